@@ -1,0 +1,90 @@
+// The loop shared by every converter operation (ToTvrCode, FromTvrCode,
+// Normalise), written once here.
+//
+// Contract:
+//  - `capacity` counts destination units, terminator included.  With a
+//    capacity of 0 (or no destination) nothing is written and 0 returned.
+//  - The destination is made empty first, then filled piece by piece.  A
+//    step reads the source at the current position (it sees the text up to
+//    its terminator, not only up to `length`) and builds one piece of at most
+//    kMaxPiece units.  A piece is appended only if it fits together with the
+//    terminator; the first one that does not fit ends the conversion.  So
+//    the destination always ends in a terminator and holds whole pieces.
+//  - `length` -1, or any value not less than the source's own length, means
+//    the whole source.
+//  - The result is the number of source units consumed.  It may exceed
+//    `length` when the last step reads past it (an escape, a vowel sign).
+#ifndef TVR_CORE_STEP_LOOP_H
+#define TVR_CORE_STEP_LOOP_H
+
+#include <cstdint>
+#include <type_traits>
+
+namespace tvr {
+
+// Largest piece one step may produce: it is built in a 32-unit scratch buffer.
+constexpr int32_t kMaxPiece = 31;
+
+// Longest run of control characters (0x01..0x1F) copied in one step.
+constexpr int32_t kMaxControlRun = 31;
+
+template <class Unit>
+int32_t TextLength(const Unit* s) {
+  int32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+// A step's output: up to kMaxPiece units.
+template <class Unit>
+struct Piece {
+  Unit units[kMaxPiece + 1];
+  int32_t length = 0;
+
+  void Clear() { length = 0; }
+  void Push(Unit u) { units[length++] = u; }
+  template <class Src>
+  void Append(const Src* s, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) units[length++] = static_cast<Unit>(s[i]);
+  }
+};
+
+// Runs `step(const In* at, Piece<Out>& piece) -> consumed` over the source.
+// Every step must consume at least one unit.
+template <class In, class Out, class Step>
+int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step) {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr) return 0;
+  const int32_t actual = TextLength(input);
+  if (length < 0 || length > actual) length = actual;
+  int32_t pos = 0;
+  int32_t written = 0;
+  Piece<Out> piece;
+  while (pos < length) {
+    piece.Clear();
+    const int32_t consumed = step(input + pos, piece);
+    if (written + piece.length + 1 > capacity) break;
+    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.units[i];
+    written += piece.length;
+    pos += consumed;
+  }
+  output[written] = 0;
+  return pos;
+}
+
+// Copies the run of control characters (1..0x1F) that starts at `at`, at most
+// kMaxControlRun of them, into `piece`; returns the number copied.
+template <class In, class Out>
+int32_t CopyControlRun(const In* at, Piece<Out>& piece) {
+  int32_t n = 0;
+  while (n < kMaxControlRun && at[n] != 0 && static_cast<uint32_t>(static_cast<typename std::make_unsigned<In>::type>(at[n])) < 0x20u) {
+    piece.Push(static_cast<Out>(static_cast<typename std::make_unsigned<In>::type>(at[n])));
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace tvr
+
+#endif  // TVR_CORE_STEP_LOOP_H
