@@ -35,13 +35,14 @@ int32_t TextLength(const Unit* s) {
   return n;
 }
 
-// A step's output: up to kMaxPiece units.
+// A step's output: up to kMaxPiece units.  The loop points it straight at
+// the destination while at least kMaxPiece + 1 units are free there, and at
+// a scratch buffer near the end, where a piece may not fit.
 template <class Unit>
 struct Piece {
-  Unit units[kMaxPiece + 1];
+  Unit* units;
   int32_t length = 0;
 
-  void Clear() { length = 0; }
   void Push(Unit u) { units[length++] = u; }
   template <class Src>
   void Append(const Src* s, int32_t n) {
@@ -60,12 +61,17 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   if (length < 0 || length > actual) length = actual;
   int32_t pos = 0;
   int32_t written = 0;
+  Out scratch[kMaxPiece + 1];
   Piece<Out> piece;
   while (pos < length) {
-    piece.Clear();
+    const bool direct = capacity - written > kMaxPiece;
+    piece.units = direct ? output + written : scratch;
+    piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
-    if (written + piece.length + 1 > capacity) break;
-    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.units[i];
+    if (!direct) {
+      if (written + piece.length + 1 > capacity) break;
+      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = scratch[i];
+    }
     written += piece.length;
     pos += consumed;
   }
