@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "braille/braille_ascii.h"
+#include "core/normaliser.h"
+#include "platform/utf8.h"
 #include "service/property_store.h"
 #include "test_util.h"
+#include "unicode/unicode.h"
 
 namespace {
 
@@ -263,6 +266,60 @@ TEST(BrailleTest, LongWordsAreConvertedWhole) {
   EXPECT_EQ(Convert(Store(""), text, 100), Bytes("4B 20"));
 }
 
+// Malayalam words from the dictionary, read through the Unicode reader and
+// the normaliser: every word gives cells and nothing else, a text of many
+// words gives the cells of its words one after another, and every capacity
+// keeps the longest run of whole words that fits.
+TEST(BrailleTest, DictionaryWords) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  const tvr::CMal_TvrCode_UNICODE unicode;
+  const tvr::TvrCodeNormaliser normaliser;
+  const PropertyStore none;
+  std::vector<char16_t> utf16;
+  std::vector<char> raw, tvrcode;
+  std::string text, joined;
+  std::vector<std::size_t> wordEnds;  // in `joined`, each word's separator included
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const int32_t n = static_cast<int32_t>(word.size());
+    utf16.assign(static_cast<std::size_t>(n) + 1, 0);
+    const int32_t units = tvr::platform::Utf8ToUtf16(word.data(), n, utf16.data(), n);
+    utf16[static_cast<std::size_t>(units)] = 0;
+    raw.assign(static_cast<std::size_t>(20 * units + 64), 0);
+    unicode.ToTvrCode(utf16.data(), -1, raw.data(), static_cast<int32_t>(raw.size()));
+    tvrcode.assign(raw.size() * 4, 0);
+    normaliser.Normalise(raw.data(), -1, tvrcode.data(), static_cast<int32_t>(tvrcode.size()));
+    const std::string code(tvrcode.data());
+    if (code.empty() || code.find_first_of(" \t\r\n\"") != std::string::npos) continue;
+
+    const std::string cells = Convert(none, code);
+    // A character the reader escapes (vocalic l, for one) gives no cell.
+    if (code.find('\xFF') == std::string::npos) {
+      ASSERT_FALSE(cells.empty()) << word;
+    }
+    for (unsigned char c : cells) ASSERT_TRUE(c >= 0x20 && c <= 0x5F) << word << ": " << Hex(cells);
+    if (!text.empty()) {
+      text += ' ';
+      joined += ' ';
+      wordEnds.back() += 1;
+    }
+    text += code;
+    joined += cells;
+    wordEnds.push_back(joined.size());
+  }
+  ASSERT_GT(wordEnds.size(), 1000u);
+  const int32_t whole = static_cast<int32_t>(joined.size()) + 1;
+  EXPECT_EQ(Convert(none, text, whole), joined);
+  for (int32_t capacity : {whole - 1, whole / 2, whole / 3, 1000, 513, 100, 2}) {
+    std::size_t fits = 0;
+    for (std::size_t end : wordEnds)
+      if (static_cast<int32_t>(end) < capacity) fits = end;
+    SCOPED_TRACE(capacity);
+    EXPECT_EQ(Convert(none, text, capacity), joined.substr(0, fits));
+  }
+}
+
 TEST(BrailleTest, Tables) {
   CTvrCode_Braille fresh;
   EXPECT_TRUE(fresh.VowelCells().ForwardRecords().empty());
@@ -280,7 +337,9 @@ TEST(BrailleTest, Tables) {
     for (const tvr::SConversionByte2Byte& r : maps[i]->ForwardRecords()) {
       EXPECT_GT(r.keyLength, 0);
       const std::string key(r.key, static_cast<std::size_t>(r.keyLength));
-      if (key != " ") EXPECT_EQ(key.find_first_of(" \t\r\n"), std::string::npos) << Hex(key);
+      if (key != " ") {
+        EXPECT_EQ(key.find_first_of(" \t\r\n"), std::string::npos) << Hex(key);
+      }
     }
   }
   Braille().Fill();
