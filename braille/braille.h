@@ -41,7 +41,7 @@ class CTvrCode_Braille {
   // terminated.
   void FromTvrCode(const PropertyStore& properties, const char* tvrcode, char* output, int32_t capacity);
 
-  // The maps, for inspection.
+  // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }
   const CByte2ByteMap& ConsonantCells() const { return consonantCells; }
   const CByte2ByteMap& SymbolCells() const { return symbolCells; }

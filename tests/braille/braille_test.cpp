@@ -146,6 +146,7 @@ const Case kCases[] = {
     // Escapes write nothing.
     {"escape", "", "FF 30 30 34 31 7A 64", "4B"},
     {"escape in a number", "", "4B FF 30 30 34 31 4C", "23 41 42"},
+    {"a short escape ends with its word", "", "FF 30 20 7A 64", "4B"},
 };
 
 TEST(BrailleTest, Cases) {
