@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
               repeats);
 
   // Pairs from UNICODE, then back into UNICODE from each format.
-  const char* const outputs[] = {"TVRCODE", "UTF-8", "COLLCODE"};
+  const char* const outputs[] = {"TVRCODE", "UTF-8", "COLLCODE", "BRAILLE"};
   for (const char* to : outputs) {
     char label[64];
     std::snprintf(label, sizeof label, "UNICODE -> %s", to);

@@ -71,6 +71,9 @@ void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t ca
 void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
+void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
+}
 
 struct FormatRoute {
   InputStage reader;
@@ -91,7 +94,7 @@ const FormatRoute kRoutes[kFormatCount] = {
     /* ISO15919_ANSI  */ {nullptr, nullptr, true},
     /* ISO15919       */ {nullptr, nullptr, true},
     /* ISO15919_UTF_8 */ {nullptr, nullptr, false},
-    /* BRAILLE        */ {nullptr, nullptr, false},  // output only
+    /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
 };
 
 void MakeEmpty(void* output, Format f) {

@@ -31,12 +31,17 @@ check "file argument" "ക്ക" "$("$koriva" convert --from UNICODE --to UNICO
 rm -f "$tmp"
 check "empty input" "" "$(printf '' | "$koriva" convert --from UNICODE --to TVRCODE)"
 
+check "BRAILLE with Unicode patterns" $'KER_;\n⠅⠑⠗⠸⠰' \
+  "$(printf 'കേരളം' | "$koriva" convert --from UNICODE --to BRAILLE --unicode-braille)"
+check "--set reaches the library" "#1" "$(printf '൧' | "$koriva" convert --from UNICODE --to BRAILLE --set TVR_KEY_NEMETH=TRUE | head -c 2)"
+
 check_error "unknown input format" "choose one of: UNICODE" "$koriva" convert --from XYZ --to UNICODE
 check_error "output-only format as input" "is not an input format" "$koriva" convert --from BRAILLE --to UNICODE
 check_error "input-only format as output" "is not an output format" "$koriva" convert --from UNICODE --to TVRKBD
 check_error "missing --to" "needs --from and --to" "$koriva" convert --from UNICODE
 check_error "missing file" "cannot read /nonexistent" "$koriva" convert --from UNICODE --to UNICODE /nonexistent
 check_error "unknown command" "unknown command" "$koriva" frobnicate
+check_error "--unicode-braille without BRAILLE" "needs --to BRAILLE" "$koriva" convert --from UNICODE --to UTF-8 --unicode-braille
 check_error "bad --set" "KEY=VALUE" "$koriva" convert --from UNICODE --to UNICODE --set novalue
 
 printf 'cli: %d passed, %d failed\n' "$passed" "$failed"
