@@ -109,11 +109,9 @@ int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out
     if (room < 1) return -1;
     out[n++] = indicator;
   }
-  char scratch[kMaxPiece + 1];
   Piece<char> piece;
-  piece.units = scratch;
   for (int32_t pos = 0; pos < units;) {
-    piece.length = 0;
+    piece.Clear();
     pos += ConvertUnitFromTvrCode(word + pos, units - pos, piece);
     if (n + piece.length > room) return -1;
     for (int32_t i = 0; i < piece.length; ++i) out[n + i] = piece.units[i];

@@ -35,14 +35,21 @@ int32_t TextLength(const Unit* s) {
   return n;
 }
 
-// A step's output: up to kMaxPiece units.  The loop points it straight at
-// the destination while at least kMaxPiece + 1 units are free there, and at
-// a scratch buffer near the end, where a piece may not fit.
+// A step's output: up to kMaxPiece units.  A Piece of its own writes into
+// its built-in scratch buffer; RunSteps points it straight at the
+// destination while at least kMaxPiece + 1 units are free there, and at the
+// scratch buffer near the end, where a piece may not fit.
 template <class Unit>
 struct Piece {
-  Unit* units;
+  Unit own[kMaxPiece + 1];
+  Unit* units = own;
   int32_t length = 0;
 
+  Piece() = default;
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+
+  void Clear() { length = 0; }
   void Push(Unit u) { units[length++] = u; }
   template <class Src>
   void Append(const Src* s, int32_t n) {
@@ -61,16 +68,15 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   if (length < 0 || length > actual) length = actual;
   int32_t pos = 0;
   int32_t written = 0;
-  Out scratch[kMaxPiece + 1];
   Piece<Out> piece;
   while (pos < length) {
     const bool direct = capacity - written > kMaxPiece;
-    piece.units = direct ? output + written : scratch;
+    piece.units = direct ? output + written : piece.own;
     piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
     if (!direct) {
       if (written + piece.length + 1 > capacity) break;
-      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = scratch[i];
+      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
     }
     written += piece.length;
     pos += consumed;
