@@ -56,7 +56,7 @@ check_imports() {
   local dir=$1 triplet=$2 file dll bad=0
   for file in "$dir"/bin/*.dll "$dir"/bin/*.exe; do
     while read -r dll; do
-      if ! printf '%s\n' "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$allowed_imports"; then
+      if ! printf '%s\n' "$dll" | grep -Eiq "$allowed_imports"; then
         printf '%s imports %s\n' "$file" "$dll" >&2
         bad=1
       fi

@@ -1,8 +1,8 @@
-// Entry point of tvr_koriva.dll.  The C runtime has built the library's
-// static objects before it calls DllMain for the attach, and destroys them
-// after the detach, so AttachLibrary and DetachLibrary see a complete
-// application object.  A failed initialisation fails the load: LoadLibrary
-// then returns NULL and the system calls the detach right away.
+// Entry point of tvr_koriva.dll.  The C runtime runs the library's static
+// constructors before DllMain sees the attach and its destructors after the
+// detach.  A failed initialisation fails the load: LoadLibrary returns NULL
+// and the detach follows at once (DetachLibrary after a failed
+// AttachLibrary, or a second time, does nothing harmful).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

@@ -22,6 +22,14 @@ using tvr_win32_test::PrintUnits;
 using tvr_win32_test::Tally;
 
 using ConvertFunction = int32_t(TVR_CALL*)(const void*, const char*, void*, const char*, int32_t);
+using CompareFunction = int32_t(TVR_CALL*)(const void*, const char*, const void*, const char*);
+using SetPropertyFunction = int32_t(TVR_CALL*)(const char*, const char*);
+
+// Through void (*)(), the type that converts to any function pointer type.
+template <class Function>
+Function Find(HMODULE dll, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
+}
 
 struct ExportEntry {
   const char* name;
@@ -33,9 +41,9 @@ struct ExportEntry {
 // absent both by name and by ordinal, or the same function both ways.
 constexpr ExportEntry kExports[] = {
     {"TvrConvert", 11, true},
-    {"TvrCompare", 12, false},
+    {"TvrCompare", 12, true},
     {"TvrDateConvert", 13, false},
-    {"TvrSetProperty", 14, false},
+    {"TvrSetProperty", 14, true},
     {"DllCanUnloadNow", 15, false},
     {"DllGetClassObject", 16, false},
     {"DllRegisterServer", 17, false},
@@ -132,6 +140,20 @@ void CheckMessage(Tally& t, ConvertFunction convert) {
   t.Check(m == 0, "an unknown output format without standard output returns 0");
 }
 
+// The other functions, called through their declared types: on 32-bit
+// Windows a wrong calling convention would unbalance the stack here.
+void CheckOtherFunctions(Tally& t, HMODULE dll) {
+  const CompareFunction compare = Find<CompareFunction>(dll, "TvrCompare");
+  if (compare != nullptr) {
+    t.Check(compare(kKeralam, "UNICODE", kKeralamUtf8, "UTF-8") == 0, "TvrCompare: one word in two formats is equal");
+    // ka before kha, in the order of the letters.
+    t.Check(compare("\x7A\x64", "TVRCODE", "\x7B\x64", "TVRCODE") == -1, "TvrCompare: ka sorts before kha");
+    t.Check(compare("\x7B\x64", "TVRCODE", "\x7A\x64", "TVRCODE") == 1, "TvrCompare: kha sorts after ka");
+  }
+  const SetPropertyFunction setProperty = Find<SetPropertyFunction>(dll, "TvrSetProperty");
+  if (setProperty != nullptr) t.Check(setProperty("TVR_KEY_NEMETH", "NO") != 0, "TvrSetProperty stores a value");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,13 +167,12 @@ int main(int argc, char** argv) {
       break;
     }
     if (round == 1) CheckExports(t, dll);
-    // Through void (*)(), the type that converts to any function pointer type.
-    const ConvertFunction convert =
-        reinterpret_cast<ConvertFunction>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "TvrConvert")));
+    const ConvertFunction convert = Find<ConvertFunction>(dll, "TvrConvert");
     if (convert != nullptr) {
       CheckConversions(t, convert);
       if (round == 1) CheckMessage(t, convert);
     }
+    if (round == 1) CheckOtherFunctions(t, dll);
     t.Check(FreeLibrary(dll) != FALSE, "FreeLibrary");
     // Nothing else holds the library, so it is unloaded now.
     t.Check(GetModuleHandleA("tvr_koriva.dll") == nullptr, "the library is unloaded by FreeLibrary");
