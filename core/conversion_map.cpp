@@ -21,16 +21,6 @@ void CopyUnits(Unit* dst, const Unit* src, int32_t n) {
   dst[n] = 0;
 }
 
-// True when `input` begins with the `n` units of `key`.  Compares unit by
-// unit and stops at the first difference, so it never reads past the input's
-// terminator (keys hold no zero unit).
-template <class Unit>
-bool StartsWith(const Unit* input, const Unit* key, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    if (input[i] != key[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 namespace detail {
@@ -44,13 +34,13 @@ void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
   if (order == Sorted) {
     const int32_t k = View::KeyLength(record);
     const int32_t v = View::ValueLength(record);
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      const int32_t rk = View::KeyLength(records_[i]);
-      if (k > rk || (k == rk && v < View::ValueLength(records_[i]))) {
-        pos = i;
-        break;
-      }
-    }
+    std::size_t i = 0;
+    while (i < records_.size() && k < View::KeyLength(records_[i])) ++i;
+    // Now at the end, before a shorter key, or at the first equal key.
+    // Among equal keys, go before the first longer value; past the group
+    // (the next key length differs, in whichever direction) go before it.
+    while (i < records_.size() && k == View::KeyLength(records_[i]) && v >= View::ValueLength(records_[i])) ++i;
+    pos = i;
   }
   records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(pos), record);
   Reindex();
@@ -70,17 +60,6 @@ void MapArray<Record, View>::Reindex() {
     const Record& r = records_[i];
     if (View::KeyLength(r) > 0) index_[count[Bucket(View::Key(r)[0])]++] = static_cast<uint16_t>(i);
   }
-}
-
-template <class Record, class View>
-const Record* MapArray<Record, View>::Find(const KeyUnit* input) const {
-  if (input == nullptr || input[0] == 0) return nullptr;
-  const unsigned b = Bucket(input[0]);
-  for (uint16_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
-    const Record& r = records_[index_[i]];
-    if (StartsWith(input, View::Key(r), View::KeyLength(r))) return &r;
-  }
-  return nullptr;
 }
 
 template class MapArray<SConversionByte2Byte, ByteForwardView>;

@@ -1,0 +1,148 @@
+// The conversion pipeline.  The input stage turns the caller's text into
+// TvrCode in work buffer A (some formats pass through buffer B on the way);
+// the output stage turns A into the requested format in the caller's buffer
+// (the UTF-8 outputs through B).  One descriptor per format says which
+// stage runs; a null stage means the format has no route in that role.
+#include "service/pipeline.h"
+
+#include "core/step_loop.h"
+#include "platform/utf8.h"
+#include "service/app.h"
+
+namespace tvr {
+namespace {
+
+constexpr int32_t kWhole = -1;
+
+// An input stage reads `n` units of `input` and leaves TvrCode in `out`;
+// `scratch` holds intermediate text (UTF-16, or TvrCode before
+// normalising).  Both buffers hold `capacity` bytes.  The conversion
+// pipeline passes buffers A and B, the comparison C and the operand's own
+// collation buffer.
+using InputStage = void (*)(CTvr_KorivaApp& app, const void* input, int32_t n, char* out, char* scratch,
+                            int32_t capacity);
+// An output stage writes the TvrCode in ws.a into `output`.
+using OutputStage = void (*)(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* output, int32_t capacity);
+
+const char* Bytes(const void* p) { return static_cast<const char*>(p); }
+const char16_t* Units(const void* p) { return static_cast<const char16_t*>(p); }
+char16_t* Units(char* p) { return reinterpret_cast<char16_t*>(p); }
+
+// Decodes n UTF-8 bytes into `dst` and terminates them: converters read up
+// to the terminator, and a step may look past the unit it converts.  n bytes
+// give at most n units, and the buffer holds 20 n + 4096 bytes.
+void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
+  const int32_t m = platform::Utf8ToUtf16(src, n, Units(dst), capacity / 2 - 1);
+  Units(dst)[m] = 0;
+}
+
+// ---- input stages ----
+
+void TvrCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.normaliser.Normalise(Bytes(in), n, out, cap);
+}
+void UnicodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.unicode.ToTvrCode(Units(in), n, out, cap);
+}
+void Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  DecodeUtf8(Bytes(in), n, scratch, cap);
+  app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
+}
+void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.collation.ToTvrCode(Units(in), n, out, cap);
+}
+
+// ---- output stages ----
+
+void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  // A plain byte copy: the cut may fall inside an escape.
+  char* o = static_cast<char*>(out);
+  int32_t i = 0;
+  for (; i < capacity - 1 && ws.a[i] != 0; ++i) o[i] = ws.a[i];
+  o[i] = 0;
+}
+void UnicodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
+  platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
+}
+void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
+}
+
+struct FormatRoute {
+  InputStage reader;
+  OutputStage writer;
+  bool comparable;  // may be an operand of the comparison
+};
+
+// Indexed by Format; the single place that routes.
+const FormatRoute kRoutes[kFormatCount] = {
+    /* MALTRANS       */ {nullptr, nullptr, true},
+    /* TVRKBD         */ {nullptr, nullptr, false},  // input only
+    /* INSCRIPT       */ {nullptr, nullptr, false},  // input only
+    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
+    /* ANSI           */ {nullptr, nullptr, true},
+    /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
+    /* UTF-8          */ {Utf8In, Utf8Out, true},
+    /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
+    /* ISO15919_ANSI  */ {nullptr, nullptr, true},
+    /* ISO15919       */ {nullptr, nullptr, true},
+    /* ISO15919_UTF_8 */ {nullptr, nullptr, false},
+    /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
+};
+
+void MakeEmpty(void* output, Format f) {
+  if (IsUtf16Format(f))
+    static_cast<char16_t*>(output)[0] = 0;
+  else
+    static_cast<char*>(output)[0] = 0;
+}
+
+}  // namespace
+
+bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
+  const FormatRoute& route = kRoutes[static_cast<int>(in)];
+  if (route.reader == nullptr || !route.comparable) return false;
+  route.reader(TheApp(), input, n, out, scratch, capacity);
+  return true;
+}
+
+int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity, bool* outOfMemory) {
+  if (outOfMemory != nullptr) *outOfMemory = false;
+  const int32_t n = MeasureText(input, in);
+  const int64_t size = RequiredBufferSize(n);
+  if (capacity == 0) return size <= kMaxBufferSize ? static_cast<int32_t>(size) : 0;
+
+  MakeEmpty(output, out);
+  ConversionWorkspace& ws = TheWorkspace();
+  CTvr_KorivaApp& app = TheApp();
+  platform::MutexLock lock(ws.mutex);
+
+  if (size > kMaxBufferSize || !ws.Reserve(static_cast<int32_t>(size))) {
+    if (outOfMemory != nullptr) *outOfMemory = true;
+    if (!IsUtf16Format(out)) {
+      static const char kMessage[] = "Out of memory.";
+      char* o = static_cast<char*>(output);
+      int32_t i = 0;
+      for (; i < capacity - 1 && kMessage[i] != 0; ++i) o[i] = kMessage[i];
+      o[i] = 0;
+    }
+    return 0;
+  }
+
+  const FormatRoute& from = kRoutes[static_cast<int>(in)];
+  if (from.reader == nullptr) return 0;
+  from.reader(app, input, n, ws.a, ws.b, ws.capacity);
+  const FormatRoute& to = kRoutes[static_cast<int>(out)];
+  if (to.writer == nullptr) return 0;
+  to.writer(app, ws, output, capacity);
+  return MeasureText(output, out);
+}
+
+}  // namespace tvr
