@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/tvrcode.h"
+#include "platform/utf8.h"
 #include "test_util.h"
 #include "translit/convert_helpers.h"
+#include "unicode/unicode.h"
 
 namespace {
 
@@ -99,6 +105,18 @@ const std::vector<Case>& Cases() {
       {kWrite, "a^^u", "64 68", "64 5F 68"},
       {kWrite, "o^^o", "74 74", "74 5F 74"},
       {kWrite, "k^^a", "7A 5F 64"},
+      // A joiner before a joiner or the separator is kept apart from it by
+      // the empty escape: '^^^' would read as the separator and a joiner.
+      {kWrite, "l^#;^^p", "99 5E 5F 90"},
+      {kWrite, "r^#;^#;^^m", "96 5E 5E 5F 94"},
+      {kWrite, "^^^^^^", "5F 5F 5F"},
+      {kWrite, "^^^k", "5F 5E 7A"},
+      {kRead, "l^^^", "99 5F 5E"},
+      // Two apostrophes, the right double quotation mark, are written "'''"
+      // since "''" is one apostrophe.
+      {kWrite, "'''", "27 27"},
+      {kWrite, "'''''", "27 27 27"},
+      {kRead, "''''", "27 27", "'''"},
       // A tilde before a spelling that it would join is doubled.
       {kWrite, "~~~", "40 40"},
       {kWrite, "~~#", "40 AC"},
@@ -250,6 +268,78 @@ TEST(MalTransTest, Tables) {
       for (const auto& e : tables[earlier]->ForwardRecords())
         for (const auto& l : tables[later]->ForwardRecords())
           EXPECT_NE(0, std::string(l.key).rfind(e.key, 0)) << e.key << " begins " << l.key;
+}
+
+// What a TvrCode text reads back as after being written as MALTRANS: the
+// same codes, with the separator that the writer puts between two vowels
+// ("ka" and the letter ഇ are written 'ka^^i', not 'kai', which is കൈ).
+std::string WithSeparatorsBetweenVowels(const std::string& tvrcode) {
+  std::string out;
+  for (size_t i = 0; i < tvrcode.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(tvrcode[i]);
+    if (b == 0xFF) {
+      out += tvrcode.substr(i, 5);
+      i += 4;
+      continue;
+    }
+    out.push_back(tvrcode[i]);
+    if (tvr::IsVowelCode(b) && i + 1 < tvrcode.size() && tvr::IsVowelCode(static_cast<unsigned char>(tvrcode[i + 1])))
+      out.push_back('\x5F');
+  }
+  return out;
+}
+
+// Every sequence of three codes that MALTRANS spells (and an escape) is
+// written so that it reads back as the same codes: the marks "~", "'",
+// "#;" and "^^" keep neighbours from running together.  Left out: the
+// accent mark 0xAC, spelled "#", which a ";" soon after it turns into an
+// escape.
+TEST(MalTransTest, EverySequenceOfThreeCodesReadsBack) {
+  const tvr::CTvrCode_MalTrans& c = Converter();
+  std::vector<std::string> codes = {Bytes("FF 30 44 34 45")};
+  for (const tvr::CByte2ByteMap* t : {&c.Special(), &c.Vowels(), &c.Consonants(), &c.Symbols()})
+    for (const auto& r : t->ReverseRecords())
+      if (static_cast<unsigned char>(r.key[0]) != 0xAC && std::find(codes.begin(), codes.end(), r.key) == codes.end())
+        codes.push_back(r.key);
+  ASSERT_EQ(105u, codes.size());  // 104 codes and the escape
+  int failures = 0;
+  for (const std::string& a : codes)
+    for (const std::string& b : codes)
+      for (const std::string& d : codes) {
+        const std::string tvrcode = a + b + d;
+        char maltrans[64], back[64];
+        c.FromTvrCode(tvrcode.c_str(), -1, maltrans, sizeof maltrans);
+        c.ToTvrCode(maltrans, -1, back, sizeof back);
+        if (back != WithSeparatorsBetweenVowels(tvrcode) && ++failures <= 20)
+          ADD_FAILURE() << Hex(tvrcode) << " -> '" << maltrans << "' -> " << Hex(back);
+      }
+}
+
+// Every word of the hunspell-ml list: its TvrCode, read from Unicode,
+// written as MALTRANS and read back, is the same TvrCode (with a separator
+// between two vowels).
+TEST(MalTransTest, WordListRoundTrips) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  const tvr::CMal_TvrCode_UNICODE unicode;
+  int failures = 0;
+  size_t separated = 0;
+  for (const std::string& w : words) {
+    char16_t u16[512];
+    const int32_t m = tvr::platform::Utf8ToUtf16(w.data(), static_cast<int32_t>(w.size()), u16, 511);
+    u16[m] = 0;
+    char tvrcode[2048], maltrans[4096], back[2048];
+    unicode.ToTvrCode(u16, -1, tvrcode, sizeof tvrcode);
+    Converter().FromTvrCode(tvrcode, -1, maltrans, sizeof maltrans);
+    Converter().ToTvrCode(maltrans, -1, back, sizeof back);
+    const std::string expected = WithSeparatorsBetweenVowels(tvrcode);
+    if (expected.size() != std::strlen(tvrcode)) ++separated;
+    if (back != expected) {
+      ADD_FAILURE() << w << ": " << Hex(tvrcode) << " -> '" << maltrans << "' -> " << Hex(back);
+      if (++failures == 20) break;
+    }
+  }
+  std::printf("word list: %zu words round-tripped through MALTRANS, %zu with a separator between vowels\n",
+              words.size(), separated);
 }
 
 }  // namespace
