@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/tvrcode.h"
+#include "platform/utf8.h"
 #include "test_util.h"
+#include "unicode/unicode.h"
 
 namespace {
 
@@ -362,6 +365,191 @@ TEST(AnsiTest, OrderSensitiveLookups) {
   // The inherent vowel's empty sign.
   EXPECT_EQ(ansi.VowelSigns().LookupForward(Bytes("64").c_str(), value), 1);
   EXPECT_EQ(Hex(value), "");
+}
+
+// ---- Round trip over the word list ----
+//
+// Every word's TvrCode, written as glyphs and read back, either returns
+// unchanged or differs only in the ways the font cannot help:
+
+enum RoundTripKind {
+  kSeparatorAdded,    // a cluster without a glyph is drawn with a visible virama
+  kSeparatorDropped,  // a separator that keeps no virama visible draws nothing
+  kJoinerDropped,     // a joiner that makes no chillu or half-u draws nothing
+  kSignReadAsShared,  // ṟa / ḷa drawn as the ra / la sign; the ra sign's ra read last
+  kEscapeAsQuestion,  // a character the font cannot hold is written "?"
+  kRoundTripKinds
+};
+const char* const kRoundTripKindNames[] = {
+    "separator added after a visible virama",
+    "separator without a virama dropped",
+    "joiner without a chillu or half-u dropped",
+    "ṟa / ḷa sign read as ra / la, ra last",
+    "escape above 0xFF written as ?",
+};
+static_assert(sizeof kRoundTripKindNames / sizeof kRoundTripKindNames[0] == kRoundTripKinds, "one name a kind");
+
+unsigned char At(const std::string& s, size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
+bool IsConsonantAt(const std::string& s, size_t i) { return tvr::IsConsonantCode(At(s, i)); }
+bool IsSignConsonant(unsigned char c) { return c == 0x95 || c == 0x96 || c == 0x97 || c == 0x99 || c == 0x9A || c == 0x9D; }
+bool HasChillu(unsigned char c) { return c == 0x88 || c == 0x8D || c == 0x96 || c == 0x99 || c == 0x9A; }
+
+// True when `read` is `cluster` as read back after its last consonants were
+// drawn as signs: ṟa as the ra sign, ḷa as the la sign, and the ra of the ra
+// signs after the other consonants.
+bool SignsReadBack(const std::string& cluster, const std::string& read) {
+  for (size_t k = 1; k < cluster.size(); ++k) {
+    std::string expected = cluster.substr(0, k), ras;
+    bool signs = true;
+    for (size_t i = k; i < cluster.size() && signs; ++i) {
+      const unsigned char c = static_cast<unsigned char>(cluster[i]);
+      signs = IsSignConsonant(c);
+      if (c == 0x96 || c == 0x97)
+        ras.push_back('\x96');
+      else
+        expected.push_back(c == 0x9A ? '\x99' : static_cast<char>(c));
+    }
+    if (signs && expected + ras == read) return true;
+  }
+  return false;
+}
+
+// Counts the kinds of difference between `t` (a word's TvrCode) and `r` (read
+// back from its glyphs); false when a difference is of none of these kinds.
+bool ExplainRoundTrip(const std::string& t, const std::string& r, int (&kinds)[kRoundTripKinds]) {
+  size_t i = 0, j = 0;
+  while (i < t.size() || j < r.size()) {
+    if (IsConsonantAt(t, i) && IsConsonantAt(r, j)) {
+      // A consonant run, which the writer may have drawn as several
+      // clusters; read back, a separator follows each one that showed a
+      // virama.  The original may hold joiners and separators between them.
+      std::vector<std::string> clusters(1);
+      while (IsConsonantAt(r, j) || (At(r, j) == 0x5F && IsConsonantAt(r, j + 1))) {
+        if (At(r, j) == 0x5F)
+          clusters.emplace_back();
+        else
+          clusters.back().push_back(r[j]);
+        ++j;
+      }
+      for (size_t c = 0; c < clusters.size(); ++c) {
+        if (c > 0) {
+          int separators = 0;
+          for (; At(t, i) == 0x5E || At(t, i) == 0x5F; ++i) {
+            if (At(t, i) == 0x5F)
+              ++separators;
+            else
+              ++kinds[kJoinerDropped];
+          }
+          if (separators == 0)
+            ++kinds[kSeparatorAdded];
+          else
+            kinds[kSeparatorDropped] += separators - 1;
+        }
+        const std::string& back = clusters[c];
+        const std::string original = t.substr(i, back.size());
+        if (original.size() != back.size()) return false;
+        for (unsigned char ch : original)
+          if (!tvr::IsConsonantCode(ch)) return false;
+        if (original != back) {
+          if (!SignsReadBack(original, back)) return false;
+          ++kinds[kSignReadAsShared];
+        }
+        i += back.size();
+      }
+      if (IsConsonantAt(t, i)) return false;
+      continue;
+    }
+    const unsigned char a = At(t, i);
+    if (i < t.size() && j < r.size() && a == At(r, j)) {
+      ++i;
+      ++j;
+      continue;
+    }
+    // A separator between a dead consonant and a letter must come back.
+    if (a == 0x5F && !(i > 0 && IsConsonantAt(t, i - 1) && tvr::IsLetterCode(At(t, i + 1)))) {
+      ++kinds[kSeparatorDropped];
+      ++i;
+      continue;
+    }
+    // So must the joiner of a chillu (a consonant alone in its run) and of a
+    // half-u after a consonant.
+    const bool chillu = i > 0 && HasChillu(At(t, i - 1)) && !(i > 1 && IsConsonantAt(t, i - 2));
+    const bool halfU = i > 1 && At(t, i - 1) == 0x68 && IsConsonantAt(t, i - 2);
+    if (a == 0x5E && !chillu && !halfU) {
+      ++kinds[kJoinerDropped];
+      ++i;
+      continue;
+    }
+    if (a == 0xFF && At(r, j) == 0x35) {
+      const char16_t unit = tvr::ReadEscapeUnit(t.c_str() + i);
+      if (unit == 0 || unit > 0xFF) {
+        ++kinds[kEscapeAsQuestion];
+        i += tvr::kEscapeLength;
+        ++j;
+        continue;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+TEST(AnsiTest, RoundTripClassifierRejectsOtherDifferences) {
+  int kinds[kRoundTripKinds] = {};
+  EXPECT_TRUE(ExplainRoundTrip(Bytes("7A 90 64"), Bytes("7A 5F 90 64"), kinds));
+  EXPECT_TRUE(ExplainRoundTrip(Bytes("7A 96 95 64"), Bytes("7A 95 96 64"), kinds));
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("58"), Bytes("58 5E"), kinds));  // a stray joiner
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 5F 64"), Bytes("7A 64"), kinds));  // the separator lost
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("8D 5E"), Bytes("8D"), kinds));  // the chillu lost
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 68 5E"), Bytes("7A 68"), kinds));  // the half-u lost
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 95 96 64"), Bytes("7A 96 95 64"), kinds));  // ra not last
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 64"), Bytes("7A 65"), kinds));
+}
+
+TEST(AnsiTest, WordListRoundTrip) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  tvr::CMal_TvrCode_UNICODE unicode;
+  CTvrCode_ANSI ansi;
+  std::vector<char16_t> utf16;
+  std::vector<char> tvr, glyphs, back;
+  int identical = 0, explained = 0, unexplained = 0;
+  int kinds[kRoundTripKinds] = {}, kindWords[kRoundTripKinds] = {};
+  for (const std::string& word : words) {
+    const int32_t n = static_cast<int32_t>(word.size());
+    utf16.assign(static_cast<size_t>(n) + 1, 0);
+    const int32_t units = tvr::platform::Utf8ToUtf16(word.data(), n, utf16.data(), n);
+    utf16[static_cast<size_t>(units)] = 0;
+    // Room enough: five TvrCode bytes a unit at most, a few glyphs a code.
+    const int32_t cap = 8 * (units + 1);
+    tvr.assign(static_cast<size_t>(cap), 0);
+    glyphs.assign(static_cast<size_t>(cap), 0);
+    back.assign(static_cast<size_t>(cap), 0);
+    unicode.ToTvrCode(utf16.data(), -1, tvr.data(), cap);
+    ansi.FromTvrCode(tvr.data(), -1, glyphs.data(), cap);
+    ansi.ToTvrCode(glyphs.data(), -1, back.data(), cap);
+    const std::string original(tvr.data()), read(back.data());
+    if (original == read) {
+      ++identical;
+      continue;
+    }
+    int wordKinds[kRoundTripKinds] = {};
+    if (ExplainRoundTrip(original, read, wordKinds)) {
+      ++explained;
+      for (int k = 0; k < kRoundTripKinds; ++k) {
+        kinds[k] += wordKinds[k];
+        kindWords[k] += wordKinds[k] > 0;
+      }
+    } else if (++unexplained <= 20) {
+      ADD_FAILURE() << word << "\n  TvrCode   " << Hex(original) << "\n  glyphs    " << Hex(std::string(glyphs.data()))
+                    << "\n  read back " << Hex(read);
+    }
+  }
+  std::printf("[ word list ] %zu words: %d identical, %d with described differences, %d other\n", words.size(),
+              identical, explained, unexplained);
+  for (int k = 0; k < kRoundTripKinds; ++k)
+    std::printf("[ word list ]   %s: %d times in %d words\n", kRoundTripKindNames[k], kinds[k], kindWords[k]);
+  EXPECT_EQ(unexplained, 0);
+  EXPECT_GT(identical, static_cast<int>(words.size() / 2));
 }
 
 }  // namespace
