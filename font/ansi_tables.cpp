@@ -34,103 +34,103 @@ constexpr bool Complete(const Row (&rows)[N]) {
 
 // Independent vowels (a vowel code that starts a syllable).
 constexpr BytePair kIndependentVowels[] = {
-    {"\x64", "\x41"},                  // അ a (A)
-    {"\x65", "\x42"},                  // ആ ā (B)
-    {"\x66", "\x43"},                  // ഇ i (C)
-    {"\x67", "\x43\xA6"},              // ഈ ī: the i glyph with the length mark
-    {"\x68", "\x44"},                  // ഉ u (D)
-    {"\x69", "\x44\xA6"},              // ഊ ū: the u glyph with the length mark
-    {"\x6A", "\x45"},                  // ഋ r̥ (E)
-    {"\x6B", "\x75"},                  // ൠ r̥̄ (u)
-    {"\x70", "\x46"},                  // എ e (F)
-    {"\x71", "\x47"},                  // ഏ ē (G)
-    {"\x72", "\xA4\x46"},              // ഐ ai: the e sign before the e glyph
-    {"\x74", "\x48"},                  // ഒ o (H)
-    {"\x75", "\x48\x78"},              // ഓ ō: the o glyph with the ā sign
-    {"\x76", "\x48\xA6"},              // ഔ au: the o glyph with the length mark
+    {"\x64", "\x41"},               // അ a (A)
+    {"\x65", "\x42"},               // ആ ā (B)
+    {"\x66", "\x43"},               // ഇ i (C)
+    {"\x67", "\x43\xA6"},           // ഈ ī: the i glyph with the length mark
+    {"\x68", "\x44"},               // ഉ u (D)
+    {"\x69", "\x44\xA6"},           // ഊ ū: the u glyph with the length mark
+    {"\x6A", "\x45"},               // ഋ r̥ (E)
+    {"\x6B", "\x75"},               // ൠ r̥̄ (u)
+    {"\x70", "\x46"},               // എ e (F)
+    {"\x71", "\x47"},               // ഏ ē (G)
+    {"\x72", "\xA4\x46"},           // ഐ ai: the e sign before the e glyph
+    {"\x74", "\x48"},               // ഒ o (H)
+    {"\x75", "\x48\x78"},           // ഓ ō: the o glyph with the ā sign
+    {"\x76", "\x48\xA6"},           // ഔ au: the o glyph with the length mark
 };
 static_assert(Complete(kIndependentVowels), "14 vowels");
 
 // Vowel signs after a consonant cluster.  The inherent vowel a has no glyph.
 // r̥̄ has no sign glyph: after a consonant it is not written as a sign.
 constexpr BytePair kVowelSigns[] = {
-    {"\x64", nullptr},                 // a, inherent
-    {"\x65", "\x78"},                  // ാ ā (x)
-    {"\x66", "\x79"},                  // ി i (y)
-    {"\x67", "\x7A"},                  // ീ ī (z)
-    {"\x68", "\xA1"},                  // ു u
-    {"\x69", "\xA2"},                  // ൂ ū
-    {"\x6A", "\xA3"},                  // ൃ r̥
-    {"\x70", "\xA4"},                  // െ e, drawn before the cluster
-    {"\x71", "\xA5"},                  // േ ē, drawn before the cluster
-    {"\x72", "\xA4\xA4"},              // ൈ ai, both glyphs before the cluster
-    {"\x74", "\xA4\x78"},              // ൊ o: e sign before, ā sign after
-    {"\x75", "\xA5\x78"},              // ോ ō: ē sign before, ā sign after
-    {"\x76", "\xA6"},                  // ൗ au: the length mark after
+    {"\x64", nullptr},              // a, inherent
+    {"\x65", "\x78"},               // ാ ā (x)
+    {"\x66", "\x79"},               // ി i (y)
+    {"\x67", "\x7A"},               // ീ ī (z)
+    {"\x68", "\xA1"},               // ു u
+    {"\x69", "\xA2"},               // ൂ ū
+    {"\x6A", "\xA3"},               // ൃ r̥
+    {"\x70", "\xA4"},               // െ e, drawn before the cluster
+    {"\x71", "\xA5"},               // േ ē, drawn before the cluster
+    {"\x72", "\xA4\xA4"},           // ൈ ai, both glyphs before the cluster
+    {"\x74", "\xA4\x78"},           // ൊ o: e sign before, ā sign after
+    {"\x75", "\xA5\x78"},           // ോ ō: ē sign before, ā sign after
+    {"\x76", "\xA6"},               // ൗ au: the length mark after
 };
 static_assert(Complete(kVowelSigns), "13 vowel signs");
 
 // Punctuation, digits and signs.
 constexpr BytePair kSymbols[] = {
     // Space and punctuation 0x20..0x2F keep their byte.
-    {"\x20", "\x20"},                  // space
-    {"\x21", "\x21"},                  // !
-    {"\x22", "\x22"},                  // "
-    {"\x23", "\x23"},                  // #
-    {"\x24", "\x24"},                  // $
-    {"\x25", "\x25"},                  // %
-    {"\x26", "\x26"},                  // &
-    {"\x27", "\x27"},                  // ' apostrophe
-    {"\x28", "\x28"},                  // (
-    {"\x29", "\x29"},                  // )
-    {"\x2A", "\x2A"},                  // *
-    {"\x2B", "\x2B"},                  // +
-    {"\x2C", "\x2C"},                  // ,
-    {"\x2D", "\x2D"},                  // -
-    {"\x2E", "\x2E"},                  // .
-    {"\x2F", "\x2F"},                  // /
+    {"\x20", "\x20"},               // space
+    {"\x21", "\x21"},               // !
+    {"\x22", "\x22"},               // "
+    {"\x23", "\x23"},               // #
+    {"\x24", "\x24"},               // $
+    {"\x25", "\x25"},               // %
+    {"\x26", "\x26"},               // &
+    {"\x27", "\x27"},               // ' apostrophe
+    {"\x28", "\x28"},               // (
+    {"\x29", "\x29"},               // )
+    {"\x2A", "\x2A"},               // *
+    {"\x2B", "\x2B"},               // +
+    {"\x2C", "\x2C"},               // ,
+    {"\x2D", "\x2D"},               // -
+    {"\x2E", "\x2E"},               // .
+    {"\x2F", "\x2F"},               // /
     // TvrCode gives these punctuation marks codes below the digits; the font
     // keeps them at their ASCII places.
-    {"\x30", "\x3A"},                  // :
-    {"\x31", "\x3B"},                  // ;
-    {"\x32", "\x3C"},                  // <
-    {"\x33", "\x3D"},                  // =
-    {"\x34", "\x3E"},                  // >
-    {"\x35", "\x3F"},                  // ?
-    {"\x37", "\x5B"},                  // [
-    {"\x38", "\x5C"},                  // backslash
-    {"\x39", "\x5D"},                  // ]
-    {"\x3A", "\x5E"},                  // ^
-    {"\x3B", "\x5F"},                  // _
-    {"\x3C", "\x60"},                  // left single quotation mark
-    {"\x3D", "\x7B"},                  // {
-    {"\x3E", "\x7C"},                  // |
-    {"\x3F", "\x7D"},                  // }
-    {"\x40", "\x7E"},                  // ~
-    {"\x41", "\x84"},                  // ഽ avagraha
-    {"\x43", "\x40"},                  // ₨ rupee sign
+    {"\x30", "\x3A"},               // :
+    {"\x31", "\x3B"},               // ;
+    {"\x32", "\x3C"},               // <
+    {"\x33", "\x3D"},               // =
+    {"\x34", "\x3E"},               // >
+    {"\x35", "\x3F"},               // ?
+    {"\x37", "\x5B"},               // [
+    {"\x38", "\x5C"},               // backslash
+    {"\x39", "\x5D"},               // ]
+    {"\x3A", "\x5E"},               // ^
+    {"\x3B", "\x5F"},               // _
+    {"\x3C", "\x60"},               // left single quotation mark
+    {"\x3D", "\x7B"},               // {
+    {"\x3E", "\x7C"},               // |
+    {"\x3F", "\x7D"},               // }
+    {"\x40", "\x7E"},               // ~
+    {"\x41", "\x84"},               // ഽ avagraha
+    {"\x43", "\x40"},               // ₨ rupee sign
     // Digits, written as ASCII digits.
-    {"\x4A", "\x30"},                  // 0
-    {"\x4B", "\x31"},                  // 1
-    {"\x4C", "\x32"},                  // 2
-    {"\x4D", "\x33"},                  // 3
-    {"\x4E", "\x34"},                  // 4
-    {"\x4F", "\x35"},                  // 5
-    {"\x50", "\x36"},                  // 6
-    {"\x51", "\x37"},                  // 7
-    {"\x52", "\x38"},                  // 8
-    {"\x53", "\x39"},                  // 9
+    {"\x4A", "\x30"},               // 0
+    {"\x4B", "\x31"},               // 1
+    {"\x4C", "\x32"},               // 2
+    {"\x4D", "\x33"},               // 3
+    {"\x4E", "\x34"},               // 4
+    {"\x4F", "\x35"},               // 5
+    {"\x50", "\x36"},               // 6
+    {"\x51", "\x37"},               // 7
+    {"\x52", "\x38"},               // 8
+    {"\x53", "\x39"},               // 9
     // Signs of the syllable.
-    {"\x58", "\x49"},                  // ം anusvara (I)
-    {"\x59", "\x4A"},                  // ഃ visarga (J)
+    {"\x58", "\x49"},               // ം anusvara (I)
+    {"\x59", "\x4A"},               // ഃ visarga (J)
     // The joiner and the separator draw nothing: forward only, in effect.
-    {"\x5E", nullptr},                 // joiner
-    {"\x5F", nullptr},                 // separator
+    {"\x5E", nullptr},              // joiner
+    {"\x5F", nullptr},              // separator
     // Accent marks.
     {"\xAB", "\x96"},
     {"\xAC", "\x97"},
     {"\xAD", "\x98"},
-    {"\xAE", "\x9A"},                  // 0xAE and 0xAF cross over
+    {"\xAE", "\x9A"},               // 0xAE and 0xAF cross over
     {"\xAF", "\x99"},
     {"\xB0", "\x9B"},
     {"\xB1", "\x9C"},
@@ -333,35 +333,35 @@ static_assert(kFirstSubjoinedGlyph + kConsonantCount - 1 == 0xFF, "subjoined gly
 // the plain signs: reading them as sign + joiner would put a stray zero
 // width joiner after every anusvara and visarga of a converted document.
 constexpr SFinalForm kFinalForms[] = {
-    {0x58, 0x49, false},               // ം anusvara (I)
-    {0x59, 0x4A, false},               // ഃ visarga (J)
-    {0x88, 0xA8, true},                // ൺ chillu of ṇa
-    {0x8D, 0xA9, true},                // ൻ chillu of na
-    {0x96, 0xAA, true},                // ർ chillu of ra
-    {0x99, 0xAB, true},                // ൽ chillu of la
-    {0x9A, 0xAC, true},                // ൾ chillu of ḷa
+    {0x58, 0x49, false},            // ം anusvara (I)
+    {0x59, 0x4A, false},            // ഃ visarga (J)
+    {0x88, 0xA8, true},             // ൺ chillu of ṇa
+    {0x8D, 0xA9, true},             // ൻ chillu of na
+    {0x96, 0xAA, true},             // ർ chillu of ra
+    {0x99, 0xAB, true},             // ൽ chillu of la
+    {0x9A, 0xAC, true},             // ൾ chillu of ḷa
 };
 static_assert(Complete(kFinalForms), "7 final forms");
 
 // Consonants that follow a cluster as signs.  ṟa shares the ra sign and ḷa
 // the la sign.
 constexpr SSignConsonant kSignConsonants[] = {
-    {0x95, 0xF5, false},               // ്യ ya sign, after
-    {0x96, 0xF6, true},                // ്ര ra sign, before the base
-    {0x97, 0xF6, true},                // ്റ ṟa: the ra sign, before the base
-    {0x99, 0xF8, false},               // ്ല la sign, after
-    {0x9A, 0xF8, false},               // ്ള ḷa: the la sign, after
-    {0x9D, 0xFB, false},               // ്വ va sign, after
+    {0x95, 0xF5, false},            // ്യ ya sign, after
+    {0x96, 0xF6, true},             // ്ര ra sign, before the base
+    {0x97, 0xF6, true},             // ്റ ṟa: the ra sign, before the base
+    {0x99, 0xF8, false},            // ്ല la sign, after
+    {0x9A, 0xF8, false},            // ്ള ḷa: the la sign, after
+    {0x9D, 0xFB, false},            // ്വ va sign, after
 };
 static_assert(Complete(kSignConsonants), "6 sign consonants");
 
 // Leading vowel-sign bytes drawn before the cluster.
 constexpr SPreBaseCount kPreBaseCounts[] = {
-    {0x70, 1},                         // െ e
-    {0x71, 1},                         // േ ē
-    {0x72, 2},                         // ൈ ai
-    {0x74, 1},                         // ൊ o: its e sign
-    {0x75, 1},                         // ോ ō: its ē sign
+    {0x70, 1},                      // െ e
+    {0x71, 1},                      // േ ē
+    {0x72, 2},                      // ൈ ai
+    {0x74, 1},                      // ൊ o: its e sign
+    {0x75, 1},                      // ോ ō: its ē sign
 };
 static_assert(Complete(kPreBaseCounts), "5 pre-base vowels");
 
@@ -369,16 +369,16 @@ static_assert(Complete(kPreBaseCounts), "5 pre-base vowels");
 // and ō whose first part was read before the base; the length mark does the
 // same for au.
 constexpr SVowelSignReading kVowelSignReadings[] = {
-    {0x78, 0x64, 0x65},                // a + ā sign = ā
-    {0x78, 0x70, 0x74},                // e + ā sign = o
-    {0x78, 0x71, 0x75},                // ē + ā sign = ō
-    {0x79, 0x64, 0x66},                // i
-    {0x7A, 0x64, 0x67},                // ī
-    {0xA1, 0x64, 0x68},                // u
-    {0xA2, 0x64, 0x69},                // ū
-    {0xA3, 0x64, 0x6A},                // r̥
-    {0xA6, 0x64, 0x76},                // au
-    {0xA6, 0x70, 0x76},                // e + length mark = au
+    {0x78, 0x64, 0x65},             // a + ā sign = ā
+    {0x78, 0x70, 0x74},             // e + ā sign = o
+    {0x78, 0x71, 0x75},             // ē + ā sign = ō
+    {0x79, 0x64, 0x66},             // i
+    {0x7A, 0x64, 0x67},             // ī
+    {0xA1, 0x64, 0x68},             // u
+    {0xA2, 0x64, 0x69},             // ū
+    {0xA3, 0x64, 0x6A},             // r̥
+    {0xA6, 0x64, 0x76},             // au
+    {0xA6, 0x70, 0x76},             // e + length mark = au
 };
 static_assert(Complete(kVowelSignReadings), "10 readings");
 
