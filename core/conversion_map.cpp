@@ -44,13 +44,13 @@ void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
   if (order == Sorted) {
     const int32_t k = View::KeyLength(record);
     const int32_t v = View::ValueLength(record);
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      const int32_t rk = View::KeyLength(records_[i]);
-      if (k > rk || (k == rk && v < View::ValueLength(records_[i]))) {
-        pos = i;
-        break;
-      }
-    }
+    std::size_t i = 0;
+    while (i < records_.size() && k < View::KeyLength(records_[i])) ++i;
+    // Now at the end, before a shorter key, or at the first equal key.
+    // Among equal keys, go before the first longer value; past the group
+    // (the next key length differs, in whichever direction) go before it.
+    while (i < records_.size() && k == View::KeyLength(records_[i]) && v >= View::ValueLength(records_[i])) ++i;
+    pos = i;
   }
   records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(pos), record);
   Reindex();

@@ -1,0 +1,44 @@
+// The application object: owns every converter, the date-word map and the
+// property store for the library's whole life.  Members are built in the
+// order below and destroyed in reverse.  Converters whose tables are fixed
+// at construction fill them in their constructors; the others are filled in
+// InitInstance, after the workspace exists.
+#ifndef TVR_SERVICE_APP_H
+#define TVR_SERVICE_APP_H
+
+#include "core/conversion_map.h"
+#include "core/normaliser.h"
+#include "service/property_store.h"
+#include "service/workspace.h"
+#include "unicode/collation.h"
+#include "unicode/unicode.h"
+
+namespace tvr {
+
+class CTvr_KorivaApp {
+ public:
+  CTvr_KorivaApp() = default;
+  ~CTvr_KorivaApp() = default;
+  CTvr_KorivaApp(const CTvr_KorivaApp&) = delete;
+  CTvr_KorivaApp& operator=(const CTvr_KorivaApp&) = delete;
+
+  // Creates the workspace and its mutex and fills the remaining tables.
+  // False when the mutex or a buffer cannot be created: the library must not
+  // be used then.
+  bool InitInstance();
+  // Waits for a call in progress, then releases the workspace.  Returns 0.
+  int ExitInstance();
+
+  CMal_TvrCode_UNICODE unicode;     // by its constructor
+  TvrCodeNormaliser normaliser;     // by its constructor
+  CTvrCode_CollCode50 collation;    // by its constructor
+  PropertyStore properties;         // starts empty
+};
+
+// The one application object and workspace; valid while LibraryReady().
+CTvr_KorivaApp& TheApp();
+ConversionWorkspace& TheWorkspace();
+
+}  // namespace tvr
+
+#endif  // TVR_SERVICE_APP_H

@@ -1,0 +1,50 @@
+// The twelve format names, in one list that decides how a text is measured,
+// how an output is terminated and in which unit capacities are counted.
+#ifndef TVR_SERVICE_FORMATS_H
+#define TVR_SERVICE_FORMATS_H
+
+#include <cstdint>
+
+namespace tvr {
+
+enum class Format : int8_t {
+  MalTrans,
+  TvrKbd,
+  Inscript,
+  TvrCode,
+  Ansi,
+  Unicode,
+  Utf8,
+  CollCode,
+  Iso15919Ansi,
+  Iso15919,
+  Iso15919Utf8,
+  Braille,
+  Unknown = -1,
+};
+constexpr int kFormatCount = 12;
+
+// Names in the order of Format.
+extern const char* const kFormatNames[kFormatCount];
+
+// "UNICODE", "COLLCODE" and "ISO15919" hold UTF-16 text; the rest bytes.
+inline bool IsUtf16Format(Format f) { return f == Format::Unicode || f == Format::CollCode || f == Format::Iso15919; }
+
+// The format a name denotes, compared without regard to ASCII case; Unknown
+// for any other name (and for null).
+Format FindFormat(const char* name);
+
+inline bool IsKnownFormat(const char* name) { return FindFormat(name) != Format::Unknown; }
+
+// Length of a text of the format up to its terminator, in its units.
+int32_t MeasureText(const void* text, Format f);
+
+// 20 units per input unit and 4096 more: room for every intermediate text.
+// Computed in 64 bits: a text longer than about 107 million units needs more
+// than a 32-bit size can say, and callers treat that as out of memory.
+inline int64_t RequiredBufferSize(int64_t n) { return 20 * n + 4096; }
+constexpr int64_t kMaxBufferSize = 0x7FFFFFFF;
+
+}  // namespace tvr
+
+#endif  // TVR_SERVICE_FORMATS_H

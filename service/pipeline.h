@@ -1,0 +1,22 @@
+// ConvertText: the two-stage conversion pipeline behind TvrConvert and the
+// automation Convert method.
+#ifndef TVR_SERVICE_PIPELINE_H
+#define TVR_SERVICE_PIPELINE_H
+
+#include <cstdint>
+
+#include "service/formats.h"
+
+namespace tvr {
+
+// Converts `input` from `in` to `out` (both known formats) into `output`,
+// which holds `capacity` units of the output format (0: size query).
+// Returns the output's length in its units, the size to allocate for a
+// size query, or 0 on failure.  Sets *outOfMemory when the workspace could
+// not grow (the output then holds "Out of memory." when it is a byte format).
+int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity,
+                    bool* outOfMemory = nullptr);
+
+}  // namespace tvr
+
+#endif  // TVR_SERVICE_PIPELINE_H

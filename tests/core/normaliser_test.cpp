@@ -1,0 +1,127 @@
+// The normaliser, its escape handling and capacity cuts; TvrCode's
+// classification and escape reading.
+#include "core/normaliser.h"
+
+#include <gtest/gtest.h>
+
+#include "core/tvrcode.h"
+#include "test_util.h"
+
+namespace tvr {
+namespace {
+
+using tvr_test::Bytes;
+using tvr_test::GuardedBuffer;
+using tvr_test::Hex;
+
+struct NormCase {
+  const char* input;
+  const char* expected;
+};
+
+TEST(Normaliser, FoldsCodesMalayalamDoesNotWrite) {
+  const NormCase cases[] = {
+      {"7A AA 64", "7A 64"},        // qa -> ka: nukta deleted
+      {"C9", "4B 4A 4A"},           // number hundred sign
+      {"C8 7A", "4B 4A 7A"},        // number ten sign
+      {"CA", "4B 4A 4A 4A"},        // number thousand sign
+      {"42", "75 58"},              // om sign -> ō + anusvara
+      {"6C 6D", "99 6A 99 6B"},     // vocalic l, ll
+      {"57 D7", "58 58"},           // candrabindu, second anusvara
+      {"6E 6F 73 BE", "64 70 74 71"},
+      {"8E 64 DC DD E1 D8", "8D 64 95 96 9D"},
+      {"AB AC B1", "AB AC B1"},     // accent marks pass
+      {"0A 09 0D", "0A 09 0D"},     // control bytes pass
+      {"FF 30 44 34 43", "FF 30 44 34 43"},  // an escape is copied unchanged
+      {"FF AA C9 AA AA 7A", "FF AA C9 AA AA 7A"},  // even when its digits look like codes
+      {"", ""},
+  };
+  TvrCodeNormaliser n;
+  for (const NormCase& c : cases) {
+    const std::string in = Bytes(c.input);
+    char out[64];
+    const int32_t consumed = n.Normalise(in.c_str(), -1, out, sizeof out);
+    EXPECT_EQ(Hex(out), Hex(Bytes(c.expected))) << c.input;
+    EXPECT_EQ(consumed, static_cast<int32_t>(in.size())) << c.input;
+  }
+}
+
+TEST(Normaliser, TableHasEighteenOneBytePairs) {
+  TvrCodeNormaliser n;
+  EXPECT_EQ(n.ForwardRecords().size(), 18u);
+  for (const auto& r : n.ForwardRecords()) EXPECT_EQ(r.keyLength, 1);
+}
+
+TEST(Normaliser, CapacityCutsBetweenWholePieces) {
+  TvrCodeNormaliser n;
+  {
+    GuardedBuffer<char> out(3);
+    const std::string in = Bytes("C8 7A");
+    EXPECT_EQ(n.Normalise(in.c_str(), -1, out.data(), out.capacity()), 1);
+    EXPECT_EQ(Hex(out.Text()), "4B 4A");
+    EXPECT_TRUE(out.Check());
+  }
+  {
+    // An escape needs its five bytes and the terminator.
+    GuardedBuffer<char> out(5);
+    const std::string in = Bytes("FF 30 30 34 31");
+    EXPECT_EQ(n.Normalise(in.c_str(), -1, out.data(), out.capacity()), 0);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_TRUE(out.Check());
+  }
+  {
+    GuardedBuffer<char> out(1);
+    EXPECT_EQ(n.Normalise("\x7A", -1, out.data(), out.capacity()), 0);
+    EXPECT_TRUE(out.Check());
+  }
+}
+
+TEST(Normaliser, TruncatedEscapeAtTheEnd) {
+  TvrCodeNormaliser n;
+  const std::string in = Bytes("7A FF 30 44");
+  char out[16];
+  EXPECT_EQ(n.Normalise(in.c_str(), -1, out, sizeof out), 6);  // the escape counts five bytes
+  EXPECT_EQ(Hex(out), "7A FF 30 44");
+}
+
+TEST(Normaliser, LengthLimitsTheInput) {
+  TvrCodeNormaliser n;
+  char out[16];
+  EXPECT_EQ(n.Normalise("\x7A\x64\x7A", 2, out, sizeof out), 2);
+  EXPECT_EQ(Hex(out), "7A 64");
+}
+
+TEST(TvrCode, Classification) {
+  EXPECT_TRUE(IsConsonantCode(0x8F));
+  EXPECT_FALSE(IsConsonantCode(0xDC));
+  EXPECT_TRUE(IsConsonantCode(0xDD));
+  EXPECT_TRUE(IsConsonantCode(0xE1));
+  EXPECT_FALSE(IsVowelCode(0x77));
+  EXPECT_TRUE(IsVowelCode(0x64));
+  EXPECT_TRUE(IsVowelCode(0x76));
+  EXPECT_TRUE(IsLetterCode(0xA1));
+  EXPECT_FALSE(IsLetterCode(0x5E));
+}
+
+TEST(TvrCode, EscapeReadsLikeStrtol) {
+  struct {
+    const char* digits;
+    char16_t unit;
+  } cases[] = {
+      {"0041", 0x0041}, {"0d4e", 0x0D4E}, {"0D4", 0x00D4}, {"", 0},     {"0000", 0},
+      {" 41", 0x41},    {"-001", 0xFFFF}, {"0x41", 0x41},  {"0xg1", 0}, {"12G4", 0x12},
+      {"FFFF", 0xFFFF}, {"+7A", 0x7A},
+  };
+  for (const auto& c : cases) {
+    const std::string escape = std::string("\xFF") + c.digits;
+    EXPECT_EQ(ReadEscapeUnit(escape.c_str()), c.unit) << "'" << c.digits << "'";
+  }
+  char out[6] = {};
+  WriteEscape(0x0041, out);
+  EXPECT_EQ(Hex(out), "FF 30 30 34 31");
+  WriteEscape(0xABCD, out);
+  EXPECT_EQ(std::string(out + 1), "ABCD");
+}
+
+}  // namespace
+}  // namespace tvr

@@ -1,0 +1,60 @@
+// The collation code: units per code, escapes, order of syllables.
+#include "unicode/collation.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace tvr {
+namespace {
+
+using tvr_test::Bytes;
+using tvr_test::GuardedBuffer;
+using tvr_test::Hex;
+
+std::u16string Coll(const CTvrCode_CollCode& c, const std::string& t) {
+  char16_t out[64];
+  c.FromTvrCode(t.c_str(), -1, out, 64);
+  return out;
+}
+
+TEST(Collation, CodesToUnits) {
+  CTvrCode_CollCode50 c;
+  EXPECT_EQ(c.collationTable.ForwardRecords().size(), 106u);
+  EXPECT_EQ(Coll(c, Bytes("7A 64")), u"\xE87A\xE864");
+  EXPECT_EQ(Coll(c, Bytes("70 71 72 74 75 76")), u"\xE86F\xE870\xE871\xE873\xE874\xE875");
+  EXPECT_EQ(Coll(c, Bytes("20 43 4A 53 58 5F 6B A1 AB B1")),
+            u"\xE820\xE843\xE84A\xE853\xE858\xE85F\xE86B\xE8A1\xE8AB\xE8B1");
+  EXPECT_EQ(Coll(c, Bytes("FF 30 30 34 31")), u"A");
+  EXPECT_EQ(Coll(c, Bytes("42 AA 6C 73 8E 09")), u"\x0009");  // no collation unit; tab kept
+}
+
+TEST(Collation, UnitsToCodes) {
+  CTvrCode_CollCode50 c;
+  char out[64];
+  c.ToTvrCode(u"\xE870\xE86F\xE87A\xE864\x0009", -1, out, sizeof out);
+  EXPECT_EQ(Hex(out), "71 70 7A 64 09");
+  c.ToTvrCode(u"\xE872\xE876", -1, out, sizeof out);
+  EXPECT_EQ(std::string(out), "\xFF" "E872" "\xFF" "E876");
+}
+
+TEST(Collation, SyllableOrder) {
+  CTvrCode_CollCode50 c;
+  const std::u16string ka = Coll(c, Bytes("7A 64")), kaa = Coll(c, Bytes("7A 65")), kka = Coll(c, Bytes("7A 7A 64"));
+  EXPECT_LT(ka, kaa);
+  EXPECT_LT(kaa, kka);
+}
+
+TEST(Collation, CapacityCut) {
+  CTvrCode_CollCode50 c;
+  GuardedBuffer<char16_t> out(2);
+  const std::string t = Bytes("7A 64 7A");
+  EXPECT_EQ(c.FromTvrCode(t.c_str(), -1, out.data(), out.capacity()), 1);
+  EXPECT_TRUE(out.Check());
+  GuardedBuffer<char> bytes(5);
+  EXPECT_EQ(c.ToTvrCode(u"\xE87A" "A", -1, bytes.data(), bytes.capacity()), 1);
+  EXPECT_TRUE(bytes.Check());
+}
+
+}  // namespace
+}  // namespace tvr

@@ -1,0 +1,34 @@
+// TvrCode <-> the collation code ("COLLCODE"), a UTF-16 private-use form of
+// TvrCode whose units sort in TvrCode order.  Codes without a collation unit
+// vanish when writing; units that are no collation unit travel as escapes
+// when reading.
+#ifndef TVR_UNICODE_COLLATION_H
+#define TVR_UNICODE_COLLATION_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+
+namespace tvr {
+
+class CTvrCode_CollCode {
+ public:
+  virtual ~CTvrCode_CollCode() = default;
+
+  // TvrCode to collation code; `capacity` in UTF-16 units.  Returns bytes consumed.
+  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  // Collation code to TvrCode; `capacity` in bytes.  Returns units consumed.
+  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+
+  CByte2WordMap collationTable;
+};
+
+// The current generation of the collation table, filled by its constructor.
+class CTvrCode_CollCode50 : public CTvrCode_CollCode {
+ public:
+  CTvrCode_CollCode50();
+};
+
+}  // namespace tvr
+
+#endif  // TVR_UNICODE_COLLATION_H

@@ -1,0 +1,52 @@
+// TvrCode <-> Unicode (UTF-16) for one script, and its Malayalam form.
+//
+// Unicode writes a consonant, then a vowel sign (none for the inherent vowel)
+// or the virama; TvrCode writes consonant codes and one vowel code, a
+// consonant without a vowel code after it being dead.  The steps below
+// bridge the two; everything else is a lookup in five tables, tried in a
+// fixed order.
+#ifndef TVR_UNICODE_UNICODE_H
+#define TVR_UNICODE_UNICODE_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+
+namespace tvr {
+
+class CTvrCode_UNICODE {
+ public:
+  virtual ~CTvrCode_UNICODE() = default;
+
+  virtual char16_t Virama() const = 0;
+  virtual bool IsIndependentVowel(char16_t unit) const = 0;
+  virtual bool IsVowelSign(char16_t unit) const = 0;
+  virtual bool IsConsonant(char16_t unit) const = 0;
+
+  // TvrCode (`length` bytes, -1: all) to UTF-16; `capacity` in code units,
+  // terminator included.  Returns the bytes consumed.
+  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  // UTF-16 (`length` units, -1: all) to TvrCode; `capacity` in bytes,
+  // terminator included.  Returns the units consumed.
+  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+
+  CByte2WordMap special;            // tried first when reading
+  CByte2WordMap independentVowels;  // vowel codes and independent letters
+  CByte2WordMap vowelSigns;         // vowel codes and dependent signs
+  CByte2WordMap consonants;         // consonant codes and letters
+  CByte2WordMap symbols;            // signs, joiners, punctuation, digits
+};
+
+class CMal_TvrCode_UNICODE : public CTvrCode_UNICODE {
+ public:
+  CMal_TvrCode_UNICODE();  // fills the five tables
+
+  char16_t Virama() const override { return 0x0D4D; }
+  bool IsIndependentVowel(char16_t u) const override { return (u >= 0x0D05 && u <= 0x0D14) || u == 0x0D60 || u == 0x0D61; }
+  bool IsVowelSign(char16_t u) const override { return (u >= 0x0D3E && u <= 0x0D4C) || u == 0x0D57; }
+  bool IsConsonant(char16_t u) const override { return u >= 0x0D15 && u <= 0x0D39; }
+};
+
+}  // namespace tvr
+
+#endif  // TVR_UNICODE_UNICODE_H
