@@ -105,7 +105,8 @@ TEST(Iso15919RoundTrip, WordList) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(otherEscapes, 0) << "the word list now has escapes of units up to U+00FF: say what they read back as";
   EXPECT_GT(wordsWithLoss, 0) << "no word exercised the 8-bit \"?\" for an escape";
-  std::printf("[ INFO     ] %zu words; %d with escapes written as \"?\" in 8 bits\n", words.size(), wordsWithLoss);
+  std::printf("[ INFO     ] %d words; %d with escapes written as \"?\" in 8 bits\n", static_cast<int>(words.size()),
+              wordsWithLoss);
 }
 
 }  // namespace
