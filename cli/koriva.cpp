@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "braille/braille_ascii.h"
 #include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "tvr_koriva.h"
@@ -36,10 +37,14 @@ const FormatInfo kFormats[] = {
 };
 
 const char kUsage[] =
-    "usage: koriva convert --from FORMAT --to FORMAT [--set KEY=VALUE]... [FILE]\n"
+    "usage: koriva convert --from FORMAT --to FORMAT [--set KEY=VALUE]... [--unicode-braille] [FILE]\n"
     "\n"
     "Converts Malayalam text read from FILE or standard input and writes it to\n"
-    "standard output.  UNICODE, COLLCODE and ISO15919 are read and written as UTF-8.\n";
+    "standard output.  UNICODE, COLLCODE and ISO15919 are read and written as UTF-8.\n"
+    "--set KEY=VALUE sets a library property first (TVR_KEY_NEMETH, TVR_KEY_SUBSCRIPT,\n"
+    "TVR_KEY_SUPERSCRIPT: TRUE for the Braille options; TVR_KEY_LANGUAGE: MARATHI,\n"
+    "BENGALI or ASSAMESE for INSCRIPT input).  --unicode-braille, with --to BRAILLE,\n"
+    "also prints the cells as Unicode Braille patterns after the Braille ASCII.\n";
 
 std::string Choices(bool asInput) {
   std::string s;
@@ -82,6 +87,7 @@ int Convert(int argc, char** argv) {
   const char* to = nullptr;
   const char* path = nullptr;
   std::vector<std::pair<std::string, std::string>> properties;
+  bool unicodeBraille = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "--from" || arg == "--to" || arg == "--set") && i + 1 >= argc)
@@ -95,6 +101,8 @@ int Convert(int argc, char** argv) {
       const size_t eq = kv.find('=');
       if (eq == std::string::npos || eq == 0) return Fail("--set needs KEY=VALUE, got '" + kv + "'");
       properties.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (arg == "--unicode-braille") {
+      unicodeBraille = true;
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -117,8 +125,9 @@ int Convert(int argc, char** argv) {
   std::string bytes;
   if (!ReadAll(path, bytes))
     return Fail(std::string("cannot read ") + (path ? path : "standard input") + ": " + std::strerror(errno));
+  if (unicodeBraille && std::strcmp(out->name, "BRAILLE") != 0) return Fail("--unicode-braille needs --to BRAILLE");
   if (bytes.find('\0') != std::string::npos) return Fail("the input holds a zero byte, which no format can carry");
-  (void)properties;  // applied once the library exports TvrSetProperty
+  for (const auto& kv : properties) TvrSetProperty(kv.first.c_str(), kv.second.c_str());
 
   // The input as the library wants it: bytes, or UTF-16 decoded from UTF-8.
   std::u16string units;
@@ -143,6 +152,16 @@ int Convert(int argc, char** argv) {
     std::vector<char> result(static_cast<size_t>(size));
     const int32_t n = TvrConvert(input, in->name, result.data(), out->name, size);
     if (!WriteAll(result.data(), static_cast<size_t>(n))) return Fail("cannot write the output");
+    if (unicodeBraille) {
+      // The same cells as Unicode Braille patterns, for a sighted reader.
+      std::u16string cells;
+      tvr::BrailleAsciiToUnicode(result.data(), cells);
+      std::string utf8(cells.size() * 3 + 2, '\0');
+      int32_t k = tvr::platform::Utf16ToUtf8(cells.data(), static_cast<int32_t>(cells.size()), &utf8[0],
+                                             static_cast<int32_t>(utf8.size()));
+      if (k == 0 || utf8[static_cast<size_t>(k) - 1] != '\n') utf8.insert(0, "\n"), ++k;
+      if (!WriteAll(utf8.data(), static_cast<size_t>(k))) return Fail("cannot write the output");
+    }
   }
   return 0;
 }

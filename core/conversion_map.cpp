@@ -21,16 +21,6 @@ void CopyUnits(Unit* dst, const Unit* src, int32_t n) {
   dst[n] = 0;
 }
 
-// True when `input` begins with the `n` units of `key`.  Compares unit by
-// unit and stops at the first difference, so it never reads past the input's
-// terminator (keys hold no zero unit).
-template <class Unit>
-bool StartsWith(const Unit* input, const Unit* key, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    if (input[i] != key[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 namespace detail {
@@ -70,17 +60,6 @@ void MapArray<Record, View>::Reindex() {
     const Record& r = records_[i];
     if (View::KeyLength(r) > 0) index_[count[Bucket(View::Key(r)[0])]++] = static_cast<uint16_t>(i);
   }
-}
-
-template <class Record, class View>
-const Record* MapArray<Record, View>::Find(const KeyUnit* input) const {
-  if (input == nullptr || input[0] == 0) return nullptr;
-  const unsigned b = Bucket(input[0]);
-  for (uint16_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
-    const Record& r = records_[index_[i]];
-    if (StartsWith(input, View::Key(r), View::KeyLength(r))) return &r;
-  }
-  return nullptr;
 }
 
 template class MapArray<SConversionByte2Byte, ByteForwardView>;

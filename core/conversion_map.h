@@ -73,7 +73,22 @@ class MapArray {
   MapArray() { bucketStart_.fill(0); }
 
   void Insert(const Record& record, InsertOrder order);
-  const Record* Find(const KeyUnit* input) const;
+  // The first record in array order whose key begins `input`, or nullptr.
+  const Record* Find(const KeyUnit* input) const {
+    if (input == nullptr || input[0] == 0) return nullptr;
+    const unsigned b = Bucket(input[0]);
+    for (uint16_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
+      const Record& r = records_[index_[i]];
+      const KeyUnit* key = View::Key(r);
+      const int32_t n = View::KeyLength(r);
+      // Unit by unit with an early exit: never reads past the input's
+      // terminator, since keys hold no zero unit.
+      int32_t k = 0;
+      while (k < n && input[k] == key[k]) ++k;
+      if (k == n) return &r;
+    }
+    return nullptr;
+  }
 
   const std::vector<Record>& Records() const { return records_; }
   std::size_t Size() const { return records_.size(); }

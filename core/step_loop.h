@@ -35,11 +35,19 @@ int32_t TextLength(const Unit* s) {
   return n;
 }
 
-// A step's output: up to kMaxPiece units.
+// A step's output: up to kMaxPiece units.  A Piece of its own writes into
+// its built-in scratch buffer; RunSteps points it straight at the
+// destination while at least kMaxPiece + 1 units are free there, and at the
+// scratch buffer near the end, where a piece may not fit.
 template <class Unit>
 struct Piece {
-  Unit units[kMaxPiece + 1];
+  Unit own[kMaxPiece + 1];
+  Unit* units = own;
   int32_t length = 0;
+
+  Piece() = default;
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
 
   void Clear() { length = 0; }
   void Push(Unit u) { units[length++] = u; }
@@ -62,10 +70,14 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   int32_t written = 0;
   Piece<Out> piece;
   while (pos < length) {
-    piece.Clear();
+    const bool direct = capacity - written > kMaxPiece;
+    piece.units = direct ? output + written : piece.own;
+    piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
-    if (written + piece.length + 1 > capacity) break;
-    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.units[i];
+    if (!direct) {
+      if (written + piece.length + 1 > capacity) break;
+      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
+    }
     written += piece.length;
     pos += consumed;
   }

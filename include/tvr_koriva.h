@@ -55,6 +55,26 @@ extern "C" {
 TVR_API int32_t TVR_CALL TvrConvert(const void* input, const char* inputFormat, void* output,
                                     const char* outputFormat, int32_t capacity);
 
+/*
+ * Compares two texts, each in its own format, in Malayalam collation
+ * order: -1 when text1 sorts first, 0 when they are equal, 1 when text1
+ * sorts after text2.  Comparable formats: UNICODE, UTF-8, ANSI, MALTRANS,
+ * ISO15919, ISO15919_ANSI, COLLCODE, TVRCODE.  Returns -1 for a format that
+ * cannot be compared, and for an unknown name (which also prints "Invalid
+ * data format." on standard output); 0 when no memory is left.
+ */
+TVR_API int32_t TVR_CALL TvrCompare(const void* text1, const char* format1, const void* text2,
+                                    const char* format2);
+
+/*
+ * Sets a property that steers the converters: "TVR_KEY_NEMETH",
+ * "TVR_KEY_SUBSCRIPT" and "TVR_KEY_SUPERSCRIPT" ("TRUE" turns the Braille
+ * option on) and "TVR_KEY_LANGUAGE" ("MARATHI", "BENGALI" or "ASSAMESE" for
+ * the INSCRIPT keyboard).  Keys are exact, values ignore case; the empty
+ * string clears a key.  Returns nonzero once the value is stored.
+ */
+TVR_API int32_t TVR_CALL TvrSetProperty(const char* key, const char* value);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,6 +26,7 @@ ConversionWorkspace& TheWorkspace() { return workspace; }
 
 bool CTvr_KorivaApp::InitInstance() {
   if (!workspace.Create()) return false;
+  braille.Fill();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #ifndef TVR_SERVICE_APP_H
 #define TVR_SERVICE_APP_H
 
+#include "braille/braille.h"
 #include "core/conversion_map.h"
 #include "core/normaliser.h"
 #include "service/property_store.h"
@@ -32,6 +33,7 @@ class CTvr_KorivaApp {
   CMal_TvrCode_UNICODE unicode;     // by its constructor
   TvrCodeNormaliser normaliser;     // by its constructor
   CTvrCode_CollCode50 collation;    // by its constructor
+  CTvrCode_Braille braille;         // in InitInstance
   PropertyStore properties;         // starts empty
 };
 

@@ -4,6 +4,7 @@
 #include "tvr_koriva.h"
 
 #include "platform/console.h"
+#include "service/compare.h"
 #include "service/formats.h"
 #include "service/library.h"
 #include "service/pipeline.h"
@@ -27,6 +28,25 @@ TVR_API int32_t TVR_CALL TvrConvert(const void* input, const char* inputFormat, 
   }
   if (input == nullptr || capacity < 0 || (output == nullptr && capacity > 0) || !LibraryReady()) return 0;
   return ConvertText(input, in, output, out, capacity);
+}
+
+TVR_API int32_t TVR_CALL TvrCompare(const void* text1, const char* format1, const void* text2,
+                                    const char* format2) {
+  if (format1 == nullptr || format2 == nullptr) return -1;
+  const Format f1 = FindFormat(format1);
+  const Format f2 = f1 == Format::Unknown ? Format::Unknown : FindFormat(format2);
+  if (f1 == Format::Unknown || f2 == Format::Unknown) {
+    platform::WriteStandardOutput("Invalid data format.\r\n");
+    return -1;
+  }
+  if (text1 == nullptr || text2 == nullptr || !LibraryReady()) return -1;
+  return CompareText(text1, f1, text2, f2);
+}
+
+TVR_API int32_t TVR_CALL TvrSetProperty(const char* key, const char* value) {
+  if (key == nullptr || value == nullptr || !LibraryReady()) return 0;
+  SetPropertyValue(key, value);
+  return 1;
 }
 
 }  // extern "C"

@@ -14,36 +14,42 @@ namespace {
 
 constexpr int32_t kWhole = -1;
 
-// An input stage reads `n` units of `input` and leaves TvrCode in ws.a.
-using InputStage = void (*)(CTvr_KorivaApp& app, ConversionWorkspace& ws, const void* input, int32_t n);
+// An input stage reads `n` units of `input` and leaves TvrCode in `out`;
+// `scratch` holds intermediate text (UTF-16, or TvrCode before
+// normalising).  Both buffers hold `capacity` bytes.  The conversion
+// pipeline passes buffers A and B, the comparison C and the operand's own
+// collation buffer.
+using InputStage = void (*)(CTvr_KorivaApp& app, const void* input, int32_t n, char* out, char* scratch,
+                            int32_t capacity);
 // An output stage writes the TvrCode in ws.a into `output`.
 using OutputStage = void (*)(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* output, int32_t capacity);
 
 const char* Bytes(const void* p) { return static_cast<const char*>(p); }
 const char16_t* Units(const void* p) { return static_cast<const char16_t*>(p); }
+char16_t* Units(char* p) { return reinterpret_cast<char16_t*>(p); }
 
 // Decodes n UTF-8 bytes into `dst` and terminates them: converters read up
 // to the terminator, and a step may look past the unit it converts.  n bytes
 // give at most n units, and the buffer holds 20 n + 4096 bytes.
-void DecodeUtf8(const char* src, int32_t n, char16_t* dst, int32_t capacity16) {
-  const int32_t m = platform::Utf8ToUtf16(src, n, dst, capacity16 - 1);
-  dst[m] = 0;
+void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
+  const int32_t m = platform::Utf8ToUtf16(src, n, Units(dst), capacity / 2 - 1);
+  Units(dst)[m] = 0;
 }
 
 // ---- input stages ----
 
-void TvrCodeIn(CTvr_KorivaApp& app, ConversionWorkspace& ws, const void* in, int32_t n) {
-  app.normaliser.Normalise(Bytes(in), n, ws.a, ws.capacity);
+void TvrCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.normaliser.Normalise(Bytes(in), n, out, cap);
 }
-void UnicodeIn(CTvr_KorivaApp& app, ConversionWorkspace& ws, const void* in, int32_t n) {
-  app.unicode.ToTvrCode(Units(in), n, ws.a, ws.capacity);
+void UnicodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.unicode.ToTvrCode(Units(in), n, out, cap);
 }
-void Utf8In(CTvr_KorivaApp& app, ConversionWorkspace& ws, const void* in, int32_t n) {
-  DecodeUtf8(Bytes(in), n, ws.b16(), ws.capacity16());
-  app.unicode.ToTvrCode(ws.b16(), kWhole, ws.a, ws.capacity);
+void Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  DecodeUtf8(Bytes(in), n, scratch, cap);
+  app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
 }
-void CollCodeIn(CTvr_KorivaApp& app, ConversionWorkspace& ws, const void* in, int32_t n) {
-  app.collation.ToTvrCode(Units(in), n, ws.a, ws.capacity);
+void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.collation.ToTvrCode(Units(in), n, out, cap);
 }
 
 // ---- output stages ----
@@ -65,26 +71,30 @@ void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t ca
 void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
+void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
+}
 
 struct FormatRoute {
   InputStage reader;
   OutputStage writer;
+  bool comparable;  // may be an operand of the comparison
 };
 
 // Indexed by Format; the single place that routes.
 const FormatRoute kRoutes[kFormatCount] = {
-    /* MALTRANS       */ {nullptr, nullptr},
-    /* TVRKBD         */ {nullptr, nullptr},  // input only
-    /* INSCRIPT       */ {nullptr, nullptr},  // input only
-    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut},
-    /* ANSI           */ {nullptr, nullptr},
-    /* UNICODE        */ {UnicodeIn, UnicodeOut},
-    /* UTF-8          */ {Utf8In, Utf8Out},
-    /* COLLCODE       */ {CollCodeIn, CollCodeOut},
-    /* ISO15919_ANSI  */ {nullptr, nullptr},
-    /* ISO15919       */ {nullptr, nullptr},
-    /* ISO15919_UTF_8 */ {nullptr, nullptr},
-    /* BRAILLE        */ {nullptr, nullptr},  // output only
+    /* MALTRANS       */ {nullptr, nullptr, true},
+    /* TVRKBD         */ {nullptr, nullptr, false},  // input only
+    /* INSCRIPT       */ {nullptr, nullptr, false},  // input only
+    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
+    /* ANSI           */ {nullptr, nullptr, true},
+    /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
+    /* UTF-8          */ {Utf8In, Utf8Out, true},
+    /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
+    /* ISO15919_ANSI  */ {nullptr, nullptr, true},
+    /* ISO15919       */ {nullptr, nullptr, true},
+    /* ISO15919_UTF_8 */ {nullptr, nullptr, false},
+    /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
 };
 
 void MakeEmpty(void* output, Format f) {
@@ -95,6 +105,13 @@ void MakeEmpty(void* output, Format f) {
 }
 
 }  // namespace
+
+bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
+  const FormatRoute& route = kRoutes[static_cast<int>(in)];
+  if (route.reader == nullptr || !route.comparable) return false;
+  route.reader(TheApp(), input, n, out, scratch, capacity);
+  return true;
+}
 
 int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity, bool* outOfMemory) {
   if (outOfMemory != nullptr) *outOfMemory = false;
@@ -121,7 +138,7 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
 
   const FormatRoute& from = kRoutes[static_cast<int>(in)];
   if (from.reader == nullptr) return 0;
-  from.reader(app, ws, input, n);
+  from.reader(app, input, n, ws.a, ws.b, ws.capacity);
   const FormatRoute& to = kRoutes[static_cast<int>(out)];
   if (to.writer == nullptr) return 0;
   to.writer(app, ws, output, capacity);

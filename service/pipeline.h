@@ -17,6 +17,13 @@ namespace tvr {
 int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity,
                     bool* outOfMemory = nullptr);
 
+// The comparison's reader: turns `n` units of `input`, a comparable format,
+// into TvrCode in `out` with the same stages as the pipeline, using
+// `scratch` for intermediate text; both buffers hold `capacity` bytes.
+// Returns false (and writes nothing) for a format that cannot be compared.
+// Call under the workspace mutex.
+bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity);
+
 }  // namespace tvr
 
 #endif  // TVR_SERVICE_PIPELINE_H

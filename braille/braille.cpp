@@ -1,0 +1,217 @@
+// CTvrCode_Braille: the word loop and the conversion step.
+//
+// The text is cut into words at space, tab, carriage return and line feed.
+// Each word is written with its separator, straight into the output; when
+// its cells would not fit with the terminator they are taken back and the
+// conversion ends, so the output holds whole words only.  A word has no
+// length limit: its cells go to the output, not to a buffer of its own.
+#include "braille/braille.h"
+
+#include "braille/braille_tables.h"
+#include "core/tvrcode.h"
+#include "service/property_store.h"
+
+namespace tvr {
+namespace {
+
+// TvrCode signs the number rules look at.
+constexpr unsigned char kTvrAsterisk = 0x2A;
+constexpr unsigned char kTvrPlus = 0x2B;
+constexpr unsigned char kTvrComma = 0x2C;
+constexpr unsigned char kTvrSolidus = 0x2F;
+constexpr unsigned char kTvrColon = 0x30;
+constexpr unsigned char kTvrReverseSolidus = 0x38;
+
+constexpr unsigned char kTab = 0x09;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+
+bool IsWordSeparator(unsigned char b) {
+  return b == kTvrSpace || b == kTab || b == kCarriageReturn || b == kLineFeed;
+}
+
+// Signs that may stand inside a number (1.5, 1,000, 3:15, 2+2, 1-2, 2*3,
+// 1/2, 1\2, 5'): after them a digit needs no new number sign.
+bool KeepsNumber(unsigned char k) {
+  return k == kTvrFullStop || k == kTvrComma || k == kTvrColon || k == kTvrPlus || k == kTvrHyphen ||
+         k == kTvrAsterisk || k == kTvrSolidus || k == kTvrReverseSolidus || k == kTvrApostrophe;
+}
+
+void AddTable(CByte2ByteMap& map, const braille::CellTable& table) {
+  for (std::size_t i = 0; i < table.size; ++i) map.Add(table.pairs[i].key, table.pairs[i].value, ForwardOnly, Sorted);
+}
+
+void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
+  piece.Append(record.value, record.valueLength);
+}
+
+}  // namespace
+
+void CTvrCode_Braille::Fill() {
+  if (!vowelCells.ForwardRecords().empty()) return;
+  AddTable(vowelCells, braille::kVowelCells);
+  AddTable(consonantCells, braille::kConsonantCells);
+  AddTable(symbolCells, braille::kSymbolCells);
+  AddTable(nemethCells, braille::kNemethCells);
+  AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
+}
+
+void CTvrCode_Braille::FromTvrCode(const PropertyStore& properties, const char* tvrcode, char* output,
+                                   int32_t capacity) {
+  options = 0;
+  if (properties.ValueIs(kKeyNemeth, "TRUE")) options |= OptionNemeth;
+  if (properties.ValueIs(kKeySubscript, "TRUE")) options |= OptionSubscript;
+  if (properties.ValueIs(kKeySuperscript, "TRUE")) options |= OptionSuperscript;
+  quoteOpen = false;
+  if (output == nullptr || capacity <= 0) return;
+  output[0] = 0;
+  if (tvrcode == nullptr) return;
+
+  // An empty text is one empty word, and a separator at the end of the text
+  // is followed by one more, empty word: each still gets its level indicator.
+  const char* at = tvrcode;
+  int32_t written = 0;
+  bool separated = true;
+  while (separated) {
+    const char* word = at;
+    int32_t length = 0;
+    separated = NextWord(at, length);
+    const int32_t n = ConvertWord(word, length + (separated ? 1 : 0), output + written, capacity - 1 - written);
+    if (n < 0) break;
+    written += n;
+  }
+  output[written] = 0;
+}
+
+bool CTvrCode_Braille::NextWord(const char*& at, int32_t& length) {
+  const char* p = at;
+  while (*p != 0 && !IsWordSeparator(static_cast<unsigned char>(*p))) ++p;
+  length = static_cast<int32_t>(p - at);
+  if (*p == 0) {
+    at = p;
+    return false;
+  }
+  at = p + 1;
+  return true;
+}
+
+int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out, int32_t room) {
+  // Every word starts a new number.
+  inNumber = false;
+  numberSignActive = false;
+  afterHyphen = false;
+
+  int32_t n = 0;
+  const char indicator = (options & OptionSubscript)     ? braille::kSubscriptIndicator
+                         : (options & OptionSuperscript) ? braille::kSuperscriptIndicator
+                                                         : 0;
+  if (indicator != 0) {
+    if (room < 1) return -1;
+    out[n++] = indicator;
+  }
+  Piece<char> piece;
+  for (int32_t pos = 0; pos < units;) {
+    piece.Clear();
+    pos += ConvertUnitFromTvrCode(word + pos, units - pos, piece);
+    if (n + piece.length > room) return -1;
+    for (int32_t i = 0; i < piece.length; ++i) out[n + i] = piece.units[i];
+    n += piece.length;
+  }
+  return n;
+}
+
+int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece) {
+  // The byte `i` places on, or 0 past the end of the word: nothing looks
+  // across a word's separator.  No key of the maps holds a separator, so
+  // their matches end inside the word too.
+  auto byteAt = [at, remaining](int32_t i) -> unsigned char {
+    return i < remaining ? static_cast<unsigned char>(at[i]) : 0;
+  };
+  const unsigned char first = byteAt(0);
+
+  // Letters.  Number state is left as it is: a letter inside a number
+  // (a unit, a suffix) does not end it.
+  if (IsLetterCode(first)) {
+    if (const SConversionByte2Byte* consonant = consonantCells.FindForward(at)) {
+      const int32_t r = consonant->keyLength;
+      const unsigned char next = byteAt(r);
+      if (!IsVowelCode(next)) {
+        // A dead consonant: the halant cell goes in front.
+        piece.Push(braille::kHalantCell);
+        AppendValue(piece, *consonant);
+        return r;
+      }
+      // The inherent a is not written, unless a vowel follows it (ka + i
+      // must not read as ki) or it carries the joiner or the separator.
+      const unsigned char after = byteAt(r + 1);
+      AppendValue(piece, *consonant);
+      if (next == kTvrVowelA && !IsVowelCode(after) && after != kTvrJoiner && after != kTvrSeparator) return r + 1;
+      if (const SConversionByte2Byte* vowel = vowelCells.FindForward(at + r)) {
+        AppendValue(piece, *vowel);
+        return r + vowel->keyLength;
+      }
+      return r;
+    }
+    // An independent vowel has the cells of the vowel sign.
+    if (const SConversionByte2Byte* vowel = vowelCells.FindForward(at)) {
+      AppendValue(piece, *vowel);
+      return vowel->keyLength;
+    }
+  }
+
+  // Number context: a digit starts it, and a byte between two digits keeps
+  // it, so that a decimal point or a fraction line inside a number takes its
+  // number cell.
+  inNumber = IsDigitCode(first) || (inNumber && IsDigitCode(byteAt(1)));
+  if (inNumber) {
+    if (const SConversionByte2Byte* sign = numberPunctuationCells.FindForward(at)) {
+      AppendValue(piece, *sign);
+      return sign->keyLength;
+    }
+  }
+
+  // Symbols: Nemeth cells first when asked, the literary cells for the rest.
+  const SConversionByte2Byte* symbol = (options & OptionNemeth) ? nemethCells.FindForward(at) : nullptr;
+  if (symbol == nullptr) symbol = symbolCells.FindForward(at);
+  if (symbol != nullptr) {
+    const unsigned char k = static_cast<unsigned char>(symbol->key[0]);
+    if (IsDigitCode(k)) {
+      // The number sign before the first digit of a number; after a level
+      // indicator digits stand without it.
+      if (!numberSignActive && !(options & (OptionSubscript | OptionSuperscript))) {
+        piece.Push(braille::kNumberSignCell);
+        numberSignActive = true;
+      }
+    } else if (!KeepsNumber(k)) {
+      numberSignActive = false;
+    }
+    // Two hyphens in a row are a dash, not a range: a digit after them
+    // starts a new number.
+    if (k == kTvrHyphen) {
+      if (afterHyphen) numberSignActive = false;
+      afterHyphen = true;
+    } else {
+      afterHyphen = false;
+    }
+    if (k == kTvrQuote) {
+      // The straight quotation mark opens and closes in turn, across words.
+      quoteOpen = !quoteOpen;
+      piece.Push(quoteOpen ? braille::kOpeningQuoteCell : braille::kClosingQuoteCell);
+    } else {
+      AppendValue(piece, *symbol);
+    }
+    return symbol->keyLength;
+  }
+
+  // Control characters are copied in runs; escapes and codes without cells
+  // write nothing.
+  if (first < 0x20) {
+    int32_t n = 0;
+    while (n < kMaxControlRun && n < remaining && byteAt(n) != 0 && byteAt(n) < 0x20) piece.Push(at[n++]);
+    return n > 0 ? n : 1;
+  }
+  if (first == kTvrEscape) return remaining < kEscapeLength ? remaining : kEscapeLength;
+  return 1;
+}
+
+}  // namespace tvr

@@ -1,0 +1,83 @@
+// CTvrCode_Braille: TvrCode to six-dot Braille, written as North American
+// Braille ASCII (one output byte per cell).  Letters follow Bharati Braille;
+// digits take the number sign, or Nemeth cells when asked; a level indicator
+// may stand before every word.  Braille is written only, never read.
+//
+// Three properties steer a conversion, read once at its start (keys exact,
+// values compared without regard to case; any value but "TRUE" is off):
+//   "TVR_KEY_NEMETH"      digits and mathematical signs in Nemeth code
+//   "TVR_KEY_SUBSCRIPT"   the subscript indicator before every word
+//   "TVR_KEY_SUPERSCRIPT" the superscript indicator before every word
+//                         (subscript wins when both are set)
+#ifndef TVR_BRAILLE_BRAILLE_H
+#define TVR_BRAILLE_BRAILLE_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+
+class PropertyStore;
+
+class CTvrCode_Braille {
+ public:
+  enum Option : uint16_t { OptionNemeth = 0x1, OptionSubscript = 0x2, OptionSuperscript = 0x4 };
+
+  // The maps start empty; Fill() fills them when the library initialises.
+  CTvrCode_Braille() = default;
+
+  // Fills the five cell maps.  A second call changes nothing.
+  void Fill();
+
+  // Converts `tvrcode` (zero-terminated, converted whole) into Braille ASCII
+  // in `output`, which holds `capacity` bytes, terminator included.  The text
+  // is split into words at space, tab, carriage return and line feed; each
+  // word is converted with its separator, and only whole words are written:
+  // the output ends before the first word whose cells do not fit with the
+  // terminator.  Words of any length are converted whole.  With `capacity`
+  // 0 or no output nothing is written; otherwise the output is always
+  // terminated.
+  void FromTvrCode(const PropertyStore& properties, const char* tvrcode, char* output, int32_t capacity);
+
+  // Read-only views of the maps.
+  const CByte2ByteMap& VowelCells() const { return vowelCells; }
+  const CByte2ByteMap& ConsonantCells() const { return consonantCells; }
+  const CByte2ByteMap& SymbolCells() const { return symbolCells; }
+  const CByte2ByteMap& NumberPunctuationCells() const { return numberPunctuationCells; }
+  const CByte2ByteMap& NemethCells() const { return nemethCells; }
+
+ private:
+  // Finds the word at `at`: its length up to the first separator (or the
+  // end of the text) goes to `length`, `at` moves past the word and its
+  // separator.  Returns whether a separator ended the word.
+  static bool NextWord(const char*& at, int32_t& length);
+
+  // Writes the cells of one word (`units` bytes, its separator included)
+  // into `out`, at most `room` bytes.  Returns the number written, or -1
+  // when the word's cells do not all fit.
+  int32_t ConvertWord(const char* word, int32_t units, char* out, int32_t room);
+
+  // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
+  // its cells into `piece` and returns the bytes consumed (1..remaining).
+  int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece);
+
+  // Per-conversion state.
+  uint16_t options = 0;
+  bool quoteOpen = false;         // a quotation mark is open, across words
+  // Per-word state.
+  bool numberSignActive = false;  // the number sign is written for this number
+  bool inNumber = false;          // a digit came last, or a byte between digits
+  bool afterHyphen = false;       // the symbol before was a hyphen-minus
+
+  CByte2ByteMap vowelCells;
+  CByte2ByteMap consonantCells;
+  CByte2ByteMap symbolCells;
+  CByte2ByteMap numberPunctuationCells;
+  CByte2ByteMap nemethCells;
+};
+
+}  // namespace tvr
+
+#endif  // TVR_BRAILLE_BRAILLE_H

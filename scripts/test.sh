@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The whole test suite: installs every package it needs, builds the native
+# library, tool and tests (plain and with sanitizers) and both Windows DLLs,
+# then runs everything natively and under Wine.  Exits non-zero on any
+# failure.  Run as root on Debian 12.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+
+step() { printf '\n==== %s ====\n' "$*"; }
+
+step "packages"
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml)
+missing=()
+for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+scripts/windows.sh deps
+
+step "word list from hunspell-ml"
+mkdir -p build-data
+python3 tools/make_corpus.py build-data/corpus.txt
+export TVR_WORDLIST="$root/build-data/corpus-words.txt"
+export TVR_CORPUS="$root/build-data/corpus.txt"
+
+step "native build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure)
+
+step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure)
+
+step "Windows DLLs (i686, x86_64) and tests under Wine"
+scripts/windows.sh build
+scripts/windows.sh test
+
+step "all tests passed"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The koriva tool end to end: conversions through the shared library, and a
+# clear message with a non-zero exit for every kind of bad use.
+#   cli_test.sh PATH/TO/koriva
+set -u
+koriva=$1
+passed=0 failed=0
+
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+}
+
+# Fails when the command succeeds, or its message lacks the given text.
+check_error() {  # name, text expected on stderr, command...
+  local name=$1 want=$2; shift 2
+  local err rc
+  err=$("$@" 2>&1 >/dev/null); rc=$?
+  if [ $rc -ne 0 ] && [[ "$err" == *"$want"* ]]; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL %s (exit %d)\n  message: %s\n' "$name" "$rc" "$err"; fi
+}
+
+check "UNICODE to TVRCODE" "7a 71 96 64 9a 64 58 0a" \
+  "$(printf 'കേരളം\n' | "$koriva" convert --from UNICODE --to TVRCODE | od -An -tx1 | tr -s ' ' | sed 's/^ //')"
+check "UTF-8 round trip" "കേരളം 2026" \
+  "$(printf 'കേരളം 2026' | "$koriva" convert --from utf-8 --to tvrcode | "$koriva" convert --from TVRCODE --to UNICODE)"
+check "COLLCODE both ways" "കാ" \
+  "$(printf 'കാ' | "$koriva" convert --from UNICODE --to COLLCODE | "$koriva" convert --from COLLCODE --to UNICODE)"
+tmp=$(mktemp); printf 'ക്ക' > "$tmp"
+check "file argument" "ക്ക" "$("$koriva" convert --from UNICODE --to UNICODE "$tmp")"
+rm -f "$tmp"
+check "empty input" "" "$(printf '' | "$koriva" convert --from UNICODE --to TVRCODE)"
+
+check "BRAILLE with Unicode patterns" $'KER_;\n⠅⠑⠗⠸⠰' \
+  "$(printf 'കേരളം' | "$koriva" convert --from UNICODE --to BRAILLE --unicode-braille)"
+check "--set reaches the library" "#1" "$(printf '൧' | "$koriva" convert --from UNICODE --to BRAILLE --set TVR_KEY_NEMETH=TRUE | head -c 2)"
+
+check_error "unknown input format" "choose one of: UNICODE" "$koriva" convert --from XYZ --to UNICODE
+check_error "output-only format as input" "is not an input format" "$koriva" convert --from BRAILLE --to UNICODE
+check_error "input-only format as output" "is not an output format" "$koriva" convert --from UNICODE --to TVRKBD
+check_error "missing --to" "needs --from and --to" "$koriva" convert --from UNICODE
+check_error "missing file" "cannot read /nonexistent" "$koriva" convert --from UNICODE --to UNICODE /nonexistent
+check_error "unknown command" "unknown command" "$koriva" frobnicate
+check_error "--unicode-braille without BRAILLE" "needs --to BRAILLE" "$koriva" convert --from UNICODE --to UTF-8 --unicode-braille
+check_error "bad --set" "KEY=VALUE" "$koriva" convert --from UNICODE --to UNICODE --set novalue
+
+printf 'cli: %d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]
