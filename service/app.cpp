@@ -26,6 +26,8 @@ ConversionWorkspace& TheWorkspace() { return workspace; }
 
 bool CTvr_KorivaApp::InitInstance() {
   if (!workspace.Create()) return false;
+  iso15919Ansi.Fill();
+  iso15919.Fill();
   braille.Fill();
   return true;
 }

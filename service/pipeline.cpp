@@ -48,6 +48,24 @@ void Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scr
   DecodeUtf8(Bytes(in), n, scratch, cap);
   app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
 }
+void AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.ansi.ToTvrCode(Bytes(in), n, out, cap);
+}
+// The romanization readers yield codes that Malayalam does not write; the
+// normaliser folds them.
+void Iso15919AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.iso15919Ansi.ToTvrCode(Bytes(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
+void Iso15919In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.iso15919.ToTvrCode(Units(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
+void Iso15919Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
+  app.iso15919.ToTvrCode(Units(out), kWhole, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
 void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.collation.ToTvrCode(Units(in), n, out, cap);
 }
@@ -61,6 +79,9 @@ void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t cap
   for (; i < capacity - 1 && ws.a[i] != 0; ++i) o[i] = ws.a[i];
   o[i] = 0;
 }
+void AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
+}
 void UnicodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
@@ -70,6 +91,16 @@ void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t ca
 }
 void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void Iso15919AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919Ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
+}
+void Iso15919Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void Iso15919Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
+  platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
 void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
@@ -87,13 +118,13 @@ const FormatRoute kRoutes[kFormatCount] = {
     /* TVRKBD         */ {nullptr, nullptr, false},  // input only
     /* INSCRIPT       */ {nullptr, nullptr, false},  // input only
     /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
-    /* ANSI           */ {nullptr, nullptr, true},
+    /* ANSI           */ {AnsiIn, AnsiOut, true},
     /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
     /* UTF-8          */ {Utf8In, Utf8Out, true},
     /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
-    /* ISO15919_ANSI  */ {nullptr, nullptr, true},
-    /* ISO15919       */ {nullptr, nullptr, true},
-    /* ISO15919_UTF_8 */ {nullptr, nullptr, false},
+    /* ISO15919_ANSI  */ {Iso15919AnsiIn, Iso15919AnsiOut, true},
+    /* ISO15919       */ {Iso15919In, Iso15919Out, true},
+    /* ISO15919_UTF_8 */ {Iso15919Utf8In, Iso15919Utf8Out, false},
     /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
 };
 
