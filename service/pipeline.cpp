@@ -38,6 +38,16 @@ void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
 
 // ---- input stages ----
 
+void MalTransIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.malTrans.ToTvrCode(Bytes(in), n, out, cap);
+}
+void TvrKbdIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.tvrKbd.ToTvrCode(Bytes(in), n, out, cap);
+}
+void InscriptIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.inscript.ToTvrCode(Bytes(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
 void TvrCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.normaliser.Normalise(Bytes(in), n, out, cap);
 }
@@ -72,6 +82,9 @@ void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*
 
 // ---- output stages ----
 
+void MalTransOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.malTrans.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
+}
 void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   // A plain byte copy: the cut may fall inside an escape.
   char* o = static_cast<char*>(out);
@@ -114,9 +127,9 @@ struct FormatRoute {
 
 // Indexed by Format; the single place that routes.
 const FormatRoute kRoutes[kFormatCount] = {
-    /* MALTRANS       */ {nullptr, nullptr, true},
-    /* TVRKBD         */ {nullptr, nullptr, false},  // input only
-    /* INSCRIPT       */ {nullptr, nullptr, false},  // input only
+    /* MALTRANS       */ {MalTransIn, MalTransOut, true},
+    /* TVRKBD         */ {TvrKbdIn, nullptr, false},    // input only
+    /* INSCRIPT       */ {InscriptIn, nullptr, false},  // input only
     /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
     /* ANSI           */ {AnsiIn, AnsiOut, true},
     /* UNICODE        */ {UnicodeIn, UnicodeOut, true},

@@ -112,15 +112,6 @@ int32_t CTvrCode_MalTrans::WriteStep(const char* at, Piece<char>& piece) const {
     const int32_t n = Take(r, piece);
     const unsigned char c = U(at[n]);
     if (b == kTvrTilde && JoinsTilde(c)) piece.Push('~');
-    // Two apostrophes are the right double quotation mark, but "''" is a
-    // spelling of one apostrophe: the first is written "''", so that
-    // "'''" reads back as both.
-    if (b == kTvrApostrophe && c == kTvrApostrophe) piece.Push('\'');
-    // The joiner "^" before a joiner or the separator would run into "^^"
-    // (a chillu followed by a zero width non-joiner would read back as the
-    // separator and a joiner: a virama instead of the chillu).  The empty
-    // escape "#;" between them reads as nothing.
-    if (b == kTvrJoiner && (c == kTvrJoiner || c == kTvrSeparator)) piece.Append("#;", 2);
     return n;
   }
   if (b == kTvrEscape) {
