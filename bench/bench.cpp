@@ -89,13 +89,13 @@ int main(int argc, char** argv) {
               repeats);
 
   // Pairs from UNICODE, then back into UNICODE from each format.
-  const char* const outputs[] = {"TVRCODE", "UTF-8", "COLLCODE", "BRAILLE"};
+  const char* const outputs[] = {"TVRCODE", "UTF-8", "COLLCODE", "ANSI", "MALTRANS", "ISO15919", "ISO15919_UTF_8", "ISO15919_ANSI", "BRAILLE"};
   for (const char* to : outputs) {
     char label[64];
     std::snprintf(label, sizeof label, "UNICODE -> %s", to);
     Report(label, unicode, BestSeconds(unicode, "UNICODE", to, repeats));
   }
-  const char* const inputs[] = {"TVRCODE", "UTF-8", "COLLCODE"};
+  const char* const inputs[] = {"TVRCODE", "UTF-8", "COLLCODE", "ANSI", "MALTRANS", "ISO15919", "ISO15919_UTF_8", "ISO15919_ANSI"};
   for (const char* from : inputs) {
     const Text in = Convert(unicode, "UNICODE", from);
     char label[64];

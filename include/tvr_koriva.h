@@ -67,6 +67,17 @@ TVR_API int32_t TVR_CALL TvrCompare(const void* text1, const char* format1, cons
                                     const char* format2);
 
 /*
+ * Translates English weekday and month names (full or abbreviated) and the
+ * markers AM and PM into their Malayalam words written in MALTRANS
+ * (`fromEnglish` nonzero; the rest of the text is upper-cased), or such
+ * MALTRANS words back into the English full names, AM and PM (`fromEnglish`
+ * 0; the rest is respelled as the MALTRANS writer spells it).  Words are
+ * matched wherever they begin.  `output` holds `capacity` bytes, terminator
+ * included.  Returns the output's length in bytes.
+ */
+TVR_API int32_t TVR_CALL TvrDateConvert(const char* input, int32_t fromEnglish, char* output, int32_t capacity);
+
+/*
  * Sets a property that steers the converters: "TVR_KEY_NEMETH",
  * "TVR_KEY_SUBSCRIPT" and "TVR_KEY_SUPERSCRIPT" ("TRUE" turns the Braille
  * option on) and "TVR_KEY_LANGUAGE" ("MARATHI", "BENGALI" or "ASSAMESE" for

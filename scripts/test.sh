@@ -36,6 +36,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DT
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure)
 
+step "thread tests under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_TSAN=ON -DTVR_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target tvr_tests tvr_koriva
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tvr_tests --gtest_filter='Threads.*:Lifetime.*:Convert.ConcurrentCallersGetTheirOwnResults'
+
 step "Windows DLLs (i686, x86_64) and tests under Wine"
 scripts/windows.sh build
 scripts/windows.sh test

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <new>
 
+#include "service/date_words.h"
 #include "service/library.h"
 
 namespace tvr {
@@ -26,7 +27,11 @@ ConversionWorkspace& TheWorkspace() { return workspace; }
 
 bool CTvr_KorivaApp::InitInstance() {
   if (!workspace.Create()) return false;
+  FillDateWordMaps(malTrans, dateWords, dateWordsAsWritten);
+  iso15919Ansi.Fill();
+  iso15919.Fill();
   braille.Fill();
+  inscript.Fill();
   return true;
 }
 

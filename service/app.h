@@ -9,8 +9,14 @@
 #include "braille/braille.h"
 #include "core/conversion_map.h"
 #include "core/normaliser.h"
+#include "font/ansi.h"
 #include "service/property_store.h"
 #include "service/workspace.h"
+#include "translit/inscript.h"
+#include "translit/iso15919.h"
+#include "translit/iso15919_ansi.h"
+#include "translit/maltrans.h"
+#include "translit/tvrkbd.h"
 #include "unicode/collation.h"
 #include "unicode/unicode.h"
 
@@ -30,9 +36,17 @@ class CTvr_KorivaApp {
   // Waits for a call in progress, then releases the workspace.  Returns 0.
   int ExitInstance();
 
+  CTvrCode_MalTrans malTrans;       // by its constructor
+  CMal_TvrKbd_TvrCode tvrKbd;       // by its constructor
+  CInscript_TvrCode inscript{&properties};  // in InitInstance; reads the store below
+  CTvrCode_ANSI ansi;               // by its constructor
   CMal_TvrCode_UNICODE unicode;     // by its constructor
   TvrCodeNormaliser normaliser;     // by its constructor
   CTvrCode_CollCode50 collation;    // by its constructor
+  CByte2ByteMap dateWords;          // in InitInstance
+  CByte2ByteMap dateWordsAsWritten; // in InitInstance, derived from dateWords
+  CTvrCode_iso15919Ansi iso15919Ansi;  // in InitInstance
+  CTvrCode_iso15919 iso15919;       // in InitInstance
   CTvrCode_Braille braille;         // in InitInstance
   PropertyStore properties;         // starts empty
 };

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "service/compare.h"
+#include "service/date_words.h"
 #include "service/formats.h"
 #include "service/library.h"
 #include "service/pipeline.h"
@@ -41,6 +42,11 @@ TVR_API int32_t TVR_CALL TvrCompare(const void* text1, const char* format1, cons
   }
   if (text1 == nullptr || text2 == nullptr || !LibraryReady()) return -1;
   return CompareText(text1, f1, text2, f2);
+}
+
+TVR_API int32_t TVR_CALL TvrDateConvert(const char* input, int32_t fromEnglish, char* output, int32_t capacity) {
+  if (input == nullptr || capacity < 0 || (output == nullptr && capacity > 0) || !LibraryReady()) return 0;
+  return ConvertDateWords(input, fromEnglish, output, capacity);
 }
 
 TVR_API int32_t TVR_CALL TvrSetProperty(const char* key, const char* value) {

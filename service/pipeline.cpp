@@ -38,6 +38,16 @@ void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
 
 // ---- input stages ----
 
+void MalTransIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.malTrans.ToTvrCode(Bytes(in), n, out, cap);
+}
+void TvrKbdIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.tvrKbd.ToTvrCode(Bytes(in), n, out, cap);
+}
+void InscriptIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.inscript.ToTvrCode(Bytes(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
 void TvrCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.normaliser.Normalise(Bytes(in), n, out, cap);
 }
@@ -48,18 +58,42 @@ void Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scr
   DecodeUtf8(Bytes(in), n, scratch, cap);
   app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
 }
+void AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.ansi.ToTvrCode(Bytes(in), n, out, cap);
+}
+// The romanization readers yield codes that Malayalam does not write; the
+// normaliser folds them.
+void Iso15919AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.iso15919Ansi.ToTvrCode(Bytes(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
+void Iso15919In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.iso15919.ToTvrCode(Units(in), n, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
+void Iso15919Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
+  app.iso15919.ToTvrCode(Units(out), kWhole, scratch, cap);
+  app.normaliser.Normalise(scratch, kWhole, out, cap);
+}
 void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.collation.ToTvrCode(Units(in), n, out, cap);
 }
 
 // ---- output stages ----
 
+void MalTransOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.malTrans.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
+}
 void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   // A plain byte copy: the cut may fall inside an escape.
   char* o = static_cast<char*>(out);
   int32_t i = 0;
   for (; i < capacity - 1 && ws.a[i] != 0; ++i) o[i] = ws.a[i];
   o[i] = 0;
+}
+void AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
 void UnicodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
@@ -70,6 +104,16 @@ void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t ca
 }
 void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void Iso15919AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919Ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
+}
+void Iso15919Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+}
+void Iso15919Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
+  platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
 void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
@@ -83,17 +127,17 @@ struct FormatRoute {
 
 // Indexed by Format; the single place that routes.
 const FormatRoute kRoutes[kFormatCount] = {
-    /* MALTRANS       */ {nullptr, nullptr, true},
-    /* TVRKBD         */ {nullptr, nullptr, false},  // input only
-    /* INSCRIPT       */ {nullptr, nullptr, false},  // input only
+    /* MALTRANS       */ {MalTransIn, MalTransOut, true},
+    /* TVRKBD         */ {TvrKbdIn, nullptr, false},    // input only
+    /* INSCRIPT       */ {InscriptIn, nullptr, false},  // input only
     /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
-    /* ANSI           */ {nullptr, nullptr, true},
+    /* ANSI           */ {AnsiIn, AnsiOut, true},
     /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
     /* UTF-8          */ {Utf8In, Utf8Out, true},
     /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
-    /* ISO15919_ANSI  */ {nullptr, nullptr, true},
-    /* ISO15919       */ {nullptr, nullptr, true},
-    /* ISO15919_UTF_8 */ {nullptr, nullptr, false},
+    /* ISO15919_ANSI  */ {Iso15919AnsiIn, Iso15919AnsiOut, true},
+    /* ISO15919       */ {Iso15919In, Iso15919Out, true},
+    /* ISO15919_UTF_8 */ {Iso15919Utf8In, Iso15919Utf8Out, false},
     /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
 };
 

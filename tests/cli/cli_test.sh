@@ -35,6 +35,19 @@ check "BRAILLE with Unicode patterns" $'KER_;\n⠅⠑⠗⠸⠰' \
   "$(printf 'കേരളം' | "$koriva" convert --from UNICODE --to BRAILLE --unicode-braille)"
 check "--set reaches the library" "#1" "$(printf '൧' | "$koriva" convert --from UNICODE --to BRAILLE --set TVR_KEY_NEMETH=TRUE | head -c 2)"
 
+check "MALTRANS" "kEraLaM" "$(printf 'കേരളം' | "$koriva" convert --from UNICODE --to MALTRANS)"
+check "ISO15919 as UTF-8" "kēraḷaṁ" "$(printf 'kEraLaM' | "$koriva" convert --from MALTRANS --to ISO15919)"
+check "ANSI round trip" "കേരളം" \
+  "$(printf 'കേരളം' | "$koriva" convert --from UNICODE --to ANSI | "$koriva" convert --from ANSI --to UNICODE)"
+check "INSCRIPT with a language property" "$(printf 'k' | "$koriva" convert --from INSCRIPT --to TVRCODE --set TVR_KEY_LANGUAGE=marathi | od -An -tx1)" \
+  "$(printf 'k' | "$koriva" convert --from INSCRIPT --to TVRCODE --set TVR_KEY_LANGUAGE=MARATHI | od -An -tx1)"
+check "compare across formats" "0" "$("$koriva" compare --format1 MALTRANS --format2 UNICODE kA കാ)"
+check "compare order" "1 -1" "$("$koriva" compare കാ ക) $("$koriva" compare ക ക്ക)"
+check "sort" $'അ\nക\nകാ\nക്ക' "$(printf 'ക്ക\nകാ\nഅ\nക\n' | "$koriva" sort)"
+check "sort MALTRANS lines, stable" $'a\nka\nkA\nkA' "$(printf 'kA\nka\nkA\na\n' | "$koriva" sort --format MALTRANS)"
+check "date from English" "ti~gkaL, 12 janavari 2009" "$("$koriva" date --from-english 'Monday, 12 January 2009')"
+check "date into English" "SATURDAY 10:30 PM" "$("$koriva" date --to-english 'shani 10:30 aparAhna')"
+
 check_error "unknown input format" "choose one of: UNICODE" "$koriva" convert --from XYZ --to UNICODE
 check_error "output-only format as input" "is not an input format" "$koriva" convert --from BRAILLE --to UNICODE
 check_error "input-only format as output" "is not an output format" "$koriva" convert --from UNICODE --to TVRKBD
@@ -42,6 +55,10 @@ check_error "missing --to" "needs --from and --to" "$koriva" convert --from UNIC
 check_error "missing file" "cannot read /nonexistent" "$koriva" convert --from UNICODE --to UNICODE /nonexistent
 check_error "unknown command" "unknown command" "$koriva" frobnicate
 check_error "--unicode-braille without BRAILLE" "needs --to BRAILLE" "$koriva" convert --from UNICODE --to UTF-8 --unicode-braille
+check_error "compare needs two texts" "needs two texts" "$koriva" compare ക
+check_error "compare with an incomparable format" "choose one of" "$koriva" compare --format TVRKBD a b
+check_error "sort with an incomparable format" "not a format that can be compared" "$koriva" sort --format ISO15919_UTF_8 /dev/null
+check_error "date without a direction" "--from-english or --to-english" "$koriva" date MONDAY
 check_error "bad --set" "KEY=VALUE" "$koriva" convert --from UNICODE --to UNICODE --set novalue
 
 printf 'cli: %d passed, %d failed\n' "$passed" "$failed"

@@ -1,0 +1,298 @@
+// The "ANSI" font converter's steps: TvrCode syllables to glyphs in drawing
+// order and glyph clusters back to TvrCode in phonetic order.  Its data is
+// in ansi_tables.cpp.
+#include "font/ansi.h"
+
+#include "core/tvrcode.h"
+
+namespace tvr {
+namespace {
+
+using ansi::kRaSignGlyph;
+using ansi::kViramaGlyph;
+
+// "No vowel" while reading: the cluster is dead.
+constexpr unsigned char kNoVowel = 0;
+constexpr unsigned char kVowelE = 0x70;
+constexpr unsigned char kVowelEe = 0x71;
+constexpr unsigned char kVowelAi = 0x72;
+
+unsigned char Byte(const char* s, int32_t i) { return static_cast<unsigned char>(s[i]); }
+
+void PushByte(Piece<char>& piece, unsigned char b) { piece.Push(static_cast<char>(b)); }
+
+const ansi::SFinalForm* FinalFormOfCode(unsigned char code) {
+  for (const ansi::SFinalForm& f : ansi::kFinalForms)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+// Only the chillu glyphs read back as code + joiner.
+const ansi::SFinalForm* FinalFormOfGlyph(unsigned char glyph) {
+  for (const ansi::SFinalForm& f : ansi::kFinalForms)
+    if (f.glyph == glyph && f.readAsFinal) return &f;
+  return nullptr;
+}
+
+const ansi::SSignConsonant* SignConsonant(unsigned char code) {
+  for (const ansi::SSignConsonant& s : ansi::kSignConsonants)
+    if (s.code == code) return &s;
+  return nullptr;
+}
+
+int32_t PreBaseBytes(unsigned char vowel) {
+  for (const ansi::SPreBaseCount& p : ansi::kPreBaseCounts)
+    if (p.vowel == vowel) return p.bytes;
+  return 0;
+}
+
+bool IsSubjoinedGlyph(unsigned char b) { return b >= ansi::kFirstSubjoinedGlyph && b != kRaSignGlyph; }
+
+unsigned char SubjoinedConsonant(unsigned char glyph) {
+  return ansi::kConsonantOrder[glyph - ansi::kFirstSubjoinedGlyph];
+}
+
+bool IsVowelSignGlyph(unsigned char b) {
+  for (const ansi::SVowelSignReading& r : ansi::kVowelSignReadings)
+    if (r.glyph == b) return true;
+  return false;
+}
+
+// The vowel that vowel-sign glyph `glyph` makes of `vowel`, or kNoVowel when
+// the glyph cannot follow it.
+unsigned char VowelAfterSign(unsigned char glyph, unsigned char vowel) {
+  for (const ansi::SVowelSignReading& r : ansi::kVowelSignReadings)
+    if (r.glyph == glyph && r.before == vowel) return r.after;
+  return kNoVowel;
+}
+
+void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
+  piece.Append(record.value, record.valueLength);
+}
+
+}  // namespace
+
+CTvrCode_ANSI::CTvrCode_ANSI() {
+  independentVowels.AddPairs(ansi::kIndependentVowels);
+  vowelSigns.AddPairs(ansi::kVowelSigns);
+  symbols.AddPairs(ansi::kSymbols);
+  consonants.AddPairs(ansi::kConsonants);
+}
+
+// ---- Writing: TvrCode to glyphs ----
+
+int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); });
+}
+
+int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {
+  // A vowel code at the start of a step follows no consonant: the letter.
+  if (const SConversionByte2Byte* vowel = independentVowels.FindForward(input)) {
+    AppendValue(piece, *vowel);
+    return vowel->keyLength;
+  }
+  if (const int32_t consumed = ClusterFromTvrCode(input, piece)) return consumed;
+  if (const SConversionByte2Byte* symbol = symbols.FindForward(input)) {
+    AppendValue(piece, *symbol);
+    return symbol->keyLength;
+  }
+  const unsigned char b = Byte(input, 0);
+  if (b < 0x20) return CopyControlRun(input, piece);
+  if (b == kTvrEscape) {
+    // A character with no TvrCode code: the font can carry it only as a
+    // single byte.
+    const char16_t unit = ReadEscapeUnit(input);
+    if (unit >= 1 && unit <= 0xFF)
+      PushByte(piece, static_cast<unsigned char>(unit));
+    else
+      piece.Push('?');
+    return kEscapeLength;
+  }
+  return 1;  // a code the font has no glyph for
+}
+
+int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece) const {
+  const SConversionByte2Byte* cluster = consonants.FindForward(input);
+  if (cluster == nullptr) return 0;
+  int32_t pos = cluster->keyLength;
+
+  // A chillu: the dead consonant with the joiner has a glyph of its own.
+  if (pos == 1 && Byte(input, 1) == kTvrJoiner) {
+    if (const ansi::SFinalForm* final = FinalFormOfCode(Byte(input, 0))) {
+      PushByte(piece, final->glyph);
+      return 2;
+    }
+  }
+
+  // The cluster's glyphs: its ligature or base-and-subjoined glyphs, with the
+  // signs of ya, la, ḷa and va after them.  The ra sign (also for ṟa) goes
+  // before the base; several ra signs all stand before it.  A cluster takes
+  // signs only while it is shorter than four codes.
+  unsigned char glyphs[8];
+  int32_t glyphCount = 0;
+  for (int32_t i = 0; i < cluster->valueLength; ++i) glyphs[glyphCount++] = Byte(cluster->value, i);
+  int32_t raSigns = 0;
+  while (pos < 4) {
+    const ansi::SSignConsonant* sign = SignConsonant(Byte(input, pos));
+    if (sign == nullptr) break;
+    if (sign->beforeBase)
+      ++raSigns;
+    else
+      glyphs[glyphCount++] = sign->glyph;
+    ++pos;
+  }
+
+  const SConversionByte2Byte* vowel = vowelSigns.FindForward(input + pos);
+  if (vowel == nullptr) {
+    // No vowel follows: a dead cluster shows the virama.
+    for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kRaSignGlyph);
+    piece.Append(glyphs, glyphCount);
+    PushByte(piece, kViramaGlyph);
+    return pos;
+  }
+
+  // The vowel sign's leading part is drawn before the cluster (and before its
+  // ra sign), the rest after it.
+  const unsigned char vowelCode = Byte(input, pos);
+  const int32_t preBase = PreBaseBytes(vowelCode);
+  piece.Append(vowel->value, preBase);
+  for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kRaSignGlyph);
+  piece.Append(glyphs, glyphCount);
+  piece.Append(vowel->value + preBase, vowel->valueLength - preBase);
+  pos += vowel->keyLength;
+
+  // The half-u (u + joiner): the u sign with the virama over it.
+  if (vowelCode == kTvrVowelU && Byte(input, pos) == kTvrJoiner) {
+    PushByte(piece, kViramaGlyph);
+    ++pos;
+  }
+  return pos;
+}
+
+// ---- Reading: glyphs to TvrCode ----
+
+int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) {
+  afterVirama = 0;
+  endsWithVirama = 0;
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece); });
+}
+
+int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece) {
+  endsWithVirama = 0;
+  int32_t consumed = 0;
+  bool letter = true;
+  if (const SConversionByte2Byte* vowel = independentVowels.FindReverse(input)) {
+    AppendValue(piece, *vowel);
+    consumed = vowel->keyLength;
+  } else if ((consumed = ClusterToTvrCode(input, piece)) == 0) {
+    letter = false;
+    const unsigned char b = Byte(input, 0);
+    if (const SConversionByte2Byte* symbol = symbols.FindReverse(input)) {
+      AppendValue(piece, *symbol);
+      consumed = symbol->keyLength;
+    } else if (b < 0x20) {
+      consumed = CopyControlRun(input, piece);
+    } else if (b < 0x80) {
+      // A printable byte the font gives no Malayalam meaning: keep it as the
+      // character it is.
+      WriteEscape(b, piece.units + piece.length);
+      piece.length += kEscapeLength;
+      consumed = 1;
+    } else {
+      consumed = 1;  // an unknown glyph
+    }
+  }
+
+  // After a visible virama a letter would join the dead consonant in
+  // TvrCode; the separator keeps the virama visible.
+  if (letter && afterVirama) {
+    for (int32_t i = piece.length; i > 0; --i) piece.units[i] = piece.units[i - 1];
+    piece.units[0] = static_cast<char>(kTvrSeparator);
+    ++piece.length;
+  }
+  afterVirama = endsWithVirama;
+  return consumed;
+}
+
+int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece) {
+  char consonantRun[16];  // CS: the base's consonants, then subjoined ones
+  int32_t consonantLength = 0;
+  int32_t raSigns = 0;  // RS: the ra signs read before the base
+  unsigned char vowel = kNoVowel;
+  bool baseFound = false;
+  bool finalForm = false;
+  bool halfU = false;
+  int32_t added = 0;  // consonants added by ra signs and subjoined glyphs
+  int32_t pos = 0;
+
+  while (Byte(input, pos) != 0 && added < 4) {
+    const unsigned char b = Byte(input, pos);
+    if (!baseFound) {
+      if (const SConversionByte2Byte* base = consonants.FindReverse(input + pos)) {
+        for (int32_t i = 0; i < base->valueLength; ++i) consonantRun[i] = base->value[i];
+        consonantLength = base->valueLength;
+        if (vowel == kNoVowel) vowel = kTvrVowelA;
+        pos += base->keyLength;
+        baseFound = true;
+      } else if (const ansi::SFinalForm* final = FinalFormOfGlyph(b)) {
+        consonantRun[consonantLength++] = static_cast<char>(final->code);
+        baseFound = true;
+        finalForm = true;
+        ++pos;
+      } else if (b == kRaSignGlyph) {
+        ++raSigns;
+        ++added;
+        ++pos;
+      } else if (b == ansi::kESignGlyph && (vowel == kNoVowel || vowel == kVowelE)) {
+        // The e sign, drawn before the base; a second one makes ai.
+        vowel = vowel == kNoVowel ? kVowelE : kVowelAi;
+        ++pos;
+      } else if (b == ansi::kEeSignGlyph && vowel == kNoVowel) {
+        vowel = kVowelEe;  // the ē sign, drawn before the base
+        ++pos;
+      } else {
+        break;
+      }
+    } else {
+      if (b == kViramaGlyph) {
+        // The virama kills the vowel, except over the u sign: the half-u.
+        if (vowel == kTvrVowelU)
+          halfU = true;
+        else
+          vowel = kNoVowel;
+        ++pos;
+        break;
+      }
+      if (IsVowelSignGlyph(b)) {
+        const unsigned char next = VowelAfterSign(b, vowel);
+        if (next == kNoVowel) break;
+        vowel = next;
+        ++pos;
+      } else if (IsSubjoinedGlyph(b)) {
+        consonantRun[consonantLength++] = static_cast<char>(SubjoinedConsonant(b));
+        ++added;
+        ++pos;
+      } else {
+        break;
+      }
+    }
+  }
+  if (!baseFound) return 0;
+
+  // Phonetic order: the consonants, the ra of the ra signs, the vowel.
+  piece.Append(consonantRun, consonantLength);
+  for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kTvrRa);
+  if (vowel != kNoVowel) {
+    PushByte(piece, vowel);
+    if (halfU) PushByte(piece, kTvrJoiner);
+  } else if (finalForm) {
+    PushByte(piece, kTvrJoiner);
+  } else {
+    endsWithVirama = 1;
+  }
+  return pos;
+}
+
+}  // namespace tvr

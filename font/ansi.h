@@ -1,0 +1,152 @@
+// The "ANSI" Malayalam font encoding: one byte per glyph of a Malayalam
+// display font, stored in drawing order.
+//
+// Drawing order differs from the phonetic order of TvrCode: the vowel signs
+// e, ē and ai (and the first half of o and ō) are drawn before the consonant
+// cluster they follow in speech, and so is the ra sign of a cluster; many
+// clusters have ligature glyphs, others a base glyph followed by subjoined
+// (post-base) glyphs; chillu letters have glyphs of their own; a dead
+// consonant that forms no ligature shows a visible virama.
+//
+// CTvrCode_ANSI writes TvrCode as glyph bytes (FromTvrCode) and reads glyph
+// bytes back into TvrCode (ToTvrCode).  Its four maps hold TvrCode on the key
+// side and glyphs on the value side: the writer looks them up forward, the
+// reader in reverse.  The fixed tables of the cluster steps and the pairs of
+// the maps are data in ansi_tables.cpp.
+#ifndef TVR_FONT_ANSI_H
+#define TVR_FONT_ANSI_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+
+namespace ansi {
+
+// Pairs of the four maps, in the order they are added (every pair `Both`,
+// `Sorted`).
+constexpr int32_t kIndependentVowelPairs = 14;
+constexpr int32_t kVowelSignPairs = 13;
+constexpr int32_t kSymbolPairs = 55;
+constexpr int32_t kConsonantPairs = 158;
+extern const BytePair kIndependentVowels[kIndependentVowelPairs];
+extern const BytePair kVowelSigns[kVowelSignPairs];
+extern const BytePair kSymbols[kSymbolPairs];
+extern const BytePair kConsonants[kConsonantPairs];
+
+// The visible virama, drawn after a dead consonant that forms no ligature.
+extern const unsigned char kViramaGlyph;
+
+// The ra sign: the subjoined form of ra, drawn before the cluster's base.
+extern const unsigned char kRaSignGlyph;
+
+// The e and ē vowel signs, drawn before the cluster (two e signs are ai).
+extern const unsigned char kESignGlyph;
+extern const unsigned char kEeSignGlyph;
+
+// The 36 consonants in the order that numbers their subjoined glyphs: the
+// subjoined glyph of kConsonantOrder[i] is kFirstSubjoinedGlyph + i, without
+// a gap up to 0xFF.  The subjoined ra is the ra sign.
+constexpr int32_t kConsonantCount = 36;
+extern const unsigned char kConsonantOrder[kConsonantCount];
+extern const unsigned char kFirstSubjoinedGlyph;
+
+// A code that, followed by the joiner, has a glyph of its own (the chillu
+// letters; the anusvara and visarga glyphs serve with or without a joiner).
+// `readAsFinal` says whether the glyph reads back as the code plus joiner.
+struct SFinalForm {
+  unsigned char code;
+  unsigned char glyph;
+  bool readAsFinal;
+};
+constexpr int32_t kFinalFormCount = 7;
+extern const SFinalForm kFinalForms[kFinalFormCount];
+
+// A consonant that follows a cluster as a sign rather than as a subjoined
+// letter, the glyph written for it, and whether it is drawn before the base.
+struct SSignConsonant {
+  unsigned char code;
+  unsigned char glyph;
+  bool beforeBase;
+};
+constexpr int32_t kSignConsonantCount = 6;
+extern const SSignConsonant kSignConsonants[kSignConsonantCount];
+
+// How many leading bytes of a vowel sign's glyphs are drawn before the
+// cluster; vowels not listed have none.
+struct SPreBaseCount {
+  unsigned char vowel;
+  int32_t bytes;
+};
+constexpr int32_t kPreBaseCountRows = 5;
+extern const SPreBaseCount kPreBaseCounts[kPreBaseCountRows];
+
+// Reading a vowel-sign glyph after the base: the glyph turns the vowel read
+// so far (`before`) into `after`.  A glyph with no row for the current vowel
+// ends the cluster.
+struct SVowelSignReading {
+  unsigned char glyph;
+  unsigned char before;
+  unsigned char after;
+};
+constexpr int32_t kVowelSignReadingRows = 10;
+extern const SVowelSignReading kVowelSignReadings[kVowelSignReadingRows];
+
+}  // namespace ansi
+
+// TvrCode <-> "ANSI" glyph bytes.
+class CTvrCode_ANSI {
+ public:
+  // Fills the four maps.
+  CTvrCode_ANSI();
+
+  // TvrCode (zero-terminated; `length` -1 or not less than the text's length
+  // means all of it) to glyph bytes in drawing order, into `output` of
+  // `capacity` bytes, terminator included.  Writes whole steps only; returns
+  // the number of input bytes consumed.
+  int32_t FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // One writing step at `input`: an independent vowel, a cluster, a symbol,
+  // a control run, an escape, or one byte without a glyph (dropped).
+  // Returns the bytes consumed (at least 1 while input remains).
+  int32_t ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const;
+
+  // One consonant cluster with its signs and vowel, in drawing order.
+  // Returns the bytes consumed, or 0 (and writes nothing) when `input` does
+  // not begin with a consonant.
+  int32_t ClusterFromTvrCode(const char* input, Piece<char>& piece) const;
+
+  // Glyph bytes (zero-terminated, `length` as above) to TvrCode in phonetic
+  // order, into `output` of `capacity` bytes, terminator included.  Returns
+  // the number of input bytes consumed.
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity);
+
+  // One reading step at `input`; reads and updates the virama flags.
+  int32_t ConvertUnitToTvrCode(const char* input, Piece<char>& piece);
+
+  // One glyph cluster: pre-base signs, base, subjoined glyphs, vowel signs
+  // and virama.  Returns the bytes consumed, or 0 (and writes nothing) when
+  // `input` does not begin with a cluster.
+  int32_t ClusterToTvrCode(const char* input, Piece<char>& piece);
+
+  const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
+  const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
+  const CByte2ByteMap& Symbols() const { return symbols; }
+  const CByte2ByteMap& Consonants() const { return consonants; }
+
+ private:
+  // While reading: the previous step ended with a visible virama.
+  int32_t afterVirama = 0;
+  // While reading: the current step ends with a visible virama.
+  int32_t endsWithVirama = 0;
+  CByte2ByteMap independentVowels;
+  CByte2ByteMap vowelSigns;  // used by the writer only
+  CByte2ByteMap symbols;
+  CByte2ByteMap consonants;
+};
+
+}  // namespace tvr
+
+#endif  // TVR_FONT_ANSI_H

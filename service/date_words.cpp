@@ -1,0 +1,103 @@
+// The date-word table and its translation in both directions.
+#include "service/date_words.h"
+
+#include <string>
+
+#include "core/step_loop.h"
+#include "core/tvrcode.h"
+#include "platform/ascii.h"
+#include "platform/mutex.h"
+#include "service/app.h"
+#include "service/formats.h"
+
+namespace tvr {
+namespace {
+
+// English -> MALTRANS, in the order of adding; first match wins.  Row 31
+// repeats row 19 and is never found.  From MALTRANS each word yields the
+// English of its first row: the full name, AM or PM.
+constexpr BytePair kDateWords[] = {
+    {"SUNDAY", "~jAyar"},     {"MONDAY", "ti~gkaL"},   {"TUESDAY", "covva"},
+    {"WEDNESDAY", "budhan"},  {"THURSDAY", "vyAzhaM"}, {"FRIDAY", "veLLi"},
+    {"SATURDAY", "shani"},
+    {"SUN", "~jAyar"},        {"MON", "ti~gkaL"},      {"TUE", "covva"},
+    {"WED", "budhan"},        {"THU", "vyAzhaM"},      {"FRI", "veLLi"},
+    {"SAT", "shani"},
+    {"JANUARY", "janavari"},  {"FEBRUARY", "Pebruvari"}, {"MARCH", "mArc"},
+    {"APRIL", "Epril"},       {"MAY", "mE"},           {"JUNE", "jUn"},
+    {"JULY", "julai"},        {"AUGUST", "AgasT"},     {"SEPTEMBER", "sepTeMbar"},
+    {"OCTOBER", "akTObar"},   {"NOVEMBER", "navaMbar"}, {"DECEMBER", "DiseMbar"},
+    {"JAN", "janavari"},      {"FEB", "Pebruvari"},    {"MAR", "mArc"},
+    {"APR", "Epril"},         {"MAY", "mE"},           {"JUN", "jUn"},
+    {"JUL", "julai"},         {"AUG", "AgasT"},        {"SEP", "sepTeMbar"},
+    {"OCT", "akTObar"},       {"NOV", "navaMbar"},     {"DEC", "DiseMbar"},
+    {"AM", "pUrvAhna"},       {"PM", "aparAhna"},
+};
+static_assert(sizeof kDateWords / sizeof kDateWords[0] == 40, "date-word table has 40 rows");
+
+// Removes joiners and separators from TvrCode text, in place.
+void DropJoiners(char* s) {
+  char* w = s;
+  for (const char* r = s; *r != 0; ++r)
+    if (*r != static_cast<char>(kTvrJoiner) && *r != static_cast<char>(kTvrSeparator)) *w++ = *r;
+  *w = 0;
+}
+
+// Rewrites MALTRANS `text` as the MALTRANS writer spells it, without joiners
+// and separators: `tvr` and `out` are buffers of `capacity` bytes.
+void Respell(const CTvrCode_MalTrans& malTrans, const char* text, char* tvr, char* out, int32_t capacity) {
+  malTrans.ToTvrCode(text, -1, tvr, capacity);
+  DropJoiners(tvr);
+  malTrans.FromTvrCode(tvr, -1, out, capacity);
+}
+
+}  // namespace
+
+void FillDateWordMaps(const CTvrCode_MalTrans& malTrans, CByte2ByteMap& dateWords, CByte2ByteMap& asWritten) {
+  dateWords.AddPairs(kDateWords, Append);
+  for (const BytePair& row : kDateWords) {
+    char tvr[64], spelled[64];
+    Respell(malTrans, row.value, tvr, spelled, sizeof spelled);
+    asWritten.Add(row.key, spelled, ReverseOnly, Append);
+  }
+}
+
+int32_t ConvertDateWords(const char* input, int32_t fromEnglish, char* output, int32_t capacity) {
+  if (capacity >= 1) output[0] = 0;
+  std::string upper;
+  if (fromEnglish) {
+    upper = input;
+    for (char& c : upper) c = platform::AsciiUpper(c);
+  }
+  ConversionWorkspace& ws = TheWorkspace();
+  CTvr_KorivaApp& app = TheApp();
+  platform::MutexLock lock(ws.mutex);
+
+  const char* text = upper.c_str();
+  const CByte2ByteMap* map = &app.dateWords;
+  if (!fromEnglish) {
+    // The whole input is rewritten, so the workspace grows for it as a
+    // conversion would; a text too large for memory translates nothing.
+    const int64_t size = RequiredBufferSize(TextLength(input));
+    if (size > kMaxBufferSize || !ws.Reserve(static_cast<int32_t>(size))) return 0;
+    Respell(app.malTrans, input, ws.a, ws.b, ws.capacity);
+    text = ws.b;
+    map = &app.dateWordsAsWritten;
+  }
+
+  int32_t written = 0;
+  if (capacity < 1) return 0;
+  for (const char* at = text; *at != 0;) {
+    const SConversionByte2Byte* r = fromEnglish ? map->FindForward(at) : map->FindReverse(at);
+    const char* piece = r ? r->value : at;
+    const int32_t length = r ? r->valueLength : 1;
+    if (written + length + 1 > capacity) break;
+    for (int32_t i = 0; i < length; ++i) output[written + i] = piece[i];
+    written += length;
+    at += r ? r->keyLength : 1;
+  }
+  output[written] = 0;
+  return written;
+}
+
+}  // namespace tvr

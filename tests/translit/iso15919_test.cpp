@@ -1,0 +1,283 @@
+// CTvrCode_iso15919: TvrCode <-> ISO 15919 romanization in UTF-16.  Cases
+// both ways, the colon rules, forms that read as another code, escapes and
+// dropped codes, case-insensitive reading, control runs, capacity cuts, and
+// the table's size and order.
+#include "translit/iso15919.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "translit/unicode_lower.h"
+
+namespace tvr {
+namespace {
+
+using tvr_test::Bytes;
+using tvr_test::GuardedBuffer;
+using tvr_test::Hex;
+
+CTvrCode_iso15919& Iso() {
+  static CTvrCode_iso15919 converter;
+  converter.Fill();  // only the first call fills
+  return converter;
+}
+
+std::u16string Write(const std::string& tvr) {
+  std::vector<char16_t> out(tvr.size() * 8 + 8);
+  Iso().FromTvrCode(tvr.c_str(), -1, out.data(), static_cast<int32_t>(out.size()));
+  return out.data();
+}
+
+std::string Read(const std::u16string& iso) {
+  std::vector<char> out(iso.size() * 12 + 8);
+  Iso().ToTvrCode(iso.c_str(), -1, out.data(), static_cast<int32_t>(out.size()));
+  return out.data();
+}
+
+enum Dir { BothWays, WriteOnly, ReadOnly };
+
+struct Case {
+  const char* tvrcode;  // hex bytes
+  const char16_t* iso;
+  Dir dir;
+  const char* note;
+};
+
+const Case kCases[] = {
+    // Words and syllables.
+    {"94 64 99 64 95 65 9A 64 58", u"malay\u0101\u1E37a\u1E41", BothWays, "malayāḷaṁ, precomposed"},
+    {"94 64 99 64 95 65 9A 64 58", u"MALAY\u0100\u1E36A\u1E40", ReadOnly, "upper case reads the same"},
+    {"94 64 99 64 95 65 9A 64 58", u"malaya\u0304l\u0323am\u0307", ReadOnly, "decomposed reads the same"},
+    {"7A 64", u"KA", ReadOnly, "capitals are lower-cased"},
+    {"7B 64", u"Kha", ReadOnly, "mixed case aspirate"},
+    {"7A 7A 64", u"kka", BothWays, "conjunct"},
+    {"8D 68 5E", u"n\u016D", BothWays, "half-u ŭ"},
+    {"8D 68 5E", u"nu\u0306", ReadOnly, "half-u with combining breve"},
+    {"8D 5E", u"n-", BothWays, "chillu: joiner as hyphen"},
+    {"7A 5F 64", u"k\u2013a", BothWays, "separator as en dash"},
+    // The colon between letters that would read as one.
+    {"7A A1 64", u"k:ha", BothWays, "k + h is not kh"},
+    {"7B 64", u"kha", BothWays, "kh"},
+    {"84 A1 64", u"\u1E6D:ha", BothWays, "ṭ + h"},
+    {"85 64", u"\u1E6Dha", BothWays, "ṭh"},
+    {"85 64", u"t\u0323ha", ReadOnly, "ṭh decomposed"},
+    {"80 A1", u"chh", BothWays, "ch is not in the aspirate set"},
+    {"A0 A1", u"sh", BothWays, "s + h needs no colon here"},
+    {"86 AA A1", u"\u1E5B:h", BothWays, "the rule looks at the first byte of a two-byte code"},
+    {"87 AA", u"\u1E5Bh", BothWays, "ṛh"},
+    {"7A 64 66", u"ka:i", BothWays, "a + i is not ai"},
+    {"7A 72", u"kai", BothWays, "ai"},
+    {"64 68", u"a:u", BothWays, "a + u is not au"},
+    {"64 76", u"aau", BothWays, "a + au needs no colon"},
+    {"64 68 5E", u"a:u-", BothWays, "a + ŭ: the colon rule takes the u alone"},
+    {"30 66", u":i", WriteOnly, "a colon code before i reads as the separated i"},
+    {"30 20 30", u": :", BothWays, "colon on its own"},
+    // Vowels and signs.
+    {"65 67 69 6A 6B", u"\u0101\u012B\u016Br\u0325r\u0304\u0325", BothWays, "long vowels, r̥, r̥̄"},
+    {"6C 6D 73", u"l\u0325l\u0304\u0325\u00F4", BothWays, "l̥, l̥̄, ô"},
+    {"70 71 74 75", u"e\u0113o\u014D", BothWays, "e ē o ō"},
+    {"57 59 D7", u"m\u0310\u1E25\u1E43", BothWays, "candrabindu, visarga, ṃ"},
+    {"42", u"\u014Dm\u0310", BothWays, "om sign"},
+    {"41", u":'", BothWays, "avagraha"},
+    {"7E 83 88 8E 97 9B 9E 9F DC", u"\u1E45\u00F1\u1E47\u1E49\u1E5F\u1E3B\u015B\u1E63\u1E8F", BothWays,
+     "consonants with diacritics"},
+    {"7E 83 88 8E 97 9B 9E 9F DC", u"n\u0307n\u0303n\u0323n\u0331r\u0331l\u0331s\u0301s\u0323y\u0307", ReadOnly,
+     "the same, decomposed"},
+    {"7A AA 7B AA 7C AA 7F AA 81 AA 91 AA", u"qk\u0332h\u0332\u0121\u0109zf", BothWays, "nukta forms"},
+    {"AA AB AC AD", u"\u0323\u0332\u030D\u030E", BothWays, "marks on their own"},
+    // Forms that read as another code.
+    {"6E", u"\u00EA", WriteOnly, "ê second form; reads as 6F"},
+    {"6F", u"\u00EA", BothWays, "ê"},
+    {"BE", u"\u0113", WriteOnly, "ē second form; reads as 71"},
+    {"DD", u"r", WriteOnly, "ra second form; reads as 96"},
+    {"8D AA", u"\u1E49", WriteOnly, "n + nukta; ṉ reads as 8E"},
+    {"95 AA", u"\u1E8F", WriteOnly, "y + nukta; ẏ reads as DC"},
+    {"C8 C9 CA", u"111", WriteOnly, "number signs written as 1"},
+    {"4B", u"1", BothWays, "digit one"},
+    {"2D", u"-", WriteOnly, "hyphen; reads as the joiner"},
+    {"5E", u"-", BothWays, "joiner"},
+    {"43", u"Rs", WriteOnly, "rupee sign"},
+    {"96 A0", u"Rs", ReadOnly, "lower-cased input never reads as the rupee sign"},
+    {"96 A0", u"rs", BothWays, "ra sa"},
+    // Dropped codes.
+    {"AE AF B0 B1 D8", u"", WriteOnly, "codes with an empty romanization"},
+    {"7A 98 64", u"ka", WriteOnly, "an unassigned code is dropped"},
+    {"F0 E2 7A", u"k", WriteOnly, "codes without a pair are dropped"},
+    // Punctuation and digits.
+    {"20 21 22 23 24 25 26 28 29 2A 2B 2C 2E 2F", u" !\"#$%&()*+,./", BothWays, "ASCII punctuation"},
+    {"31 32 33 34 35 36 37 38 39 3A 3B 3D 3E 3F 40", u";<=>?@[\\]^_{|}~", BothWays, "the 0x30 block"},
+    {"27 27 27 3C 3C 3C", u"\u201D\u2019\u201C\u2018", BothWays, "curly quotes, double ones first"},
+    {"4A 4B 4C 4D 4E 4F 50 51 52 53", u"0123456789", BothWays, "digits"},
+    // Escapes.
+    {"FF 30 44 31 35", u"\u0D15", BothWays, "a Malayalam letter travels as an escape"},
+    {"FF 30 30 34 31", u"A", WriteOnly, "output is never lower-cased"},
+    {"64", u"A", ReadOnly, "input is: A reads as a"},
+    {"FF 30 30 37 38", u"x", BothWays, "a Latin letter the scheme does not spell"},
+    {"FF 30 30 37 38", u"X", ReadOnly, "lower-cased before it is escaped"},
+    {"FF 30 30 45 39", u"\u00C9", ReadOnly, "É: lower-cased, then escaped as é"},
+    {"66 FF 30 33 30 37", u"\u0130", ReadOnly, "İ lowers to i + dot above, two units"},
+    {"FF 44 38 30 31 FF 44 43 32 38", u"\U00010400", ReadOnly, "a supplementary capital is lowered, halves escaped"},
+    {"FF 44 38 33 44 FF 44 45 30 30", u"\U0001F600", BothWays, "surrogate halves escaped on their own"},
+    {"FF 44 38 30 30 64", u"\xD800" u"a", ReadOnly, "lone surrogate"},
+    {"FF 30 30 30 30 7A", u"k", WriteOnly, "an escape of 0 writes nothing"},
+    {"FF 30 44 34", u"\u00D4", WriteOnly, "a short escape at the end reads what is there"},
+    // Control characters.
+    {"09 0A 0D 0A", u"\t\n\r\n", BothWays, "tab and line breaks"},
+};
+
+TEST(Iso15919, Cases) {
+  for (const Case& c : kCases) {
+    const std::string tvr = Bytes(c.tvrcode);
+    if (c.dir != ReadOnly) {
+      EXPECT_EQ(Hex(Write(tvr)), Hex(std::u16string(c.iso))) << c.note;
+    }
+    if (c.dir != WriteOnly) {
+      EXPECT_EQ(Hex(Read(c.iso)), Hex(tvr)) << c.note;
+    }
+  }
+}
+
+// Every code the table writes reads back as itself, or as the code that
+// shares its form, or (empty romanization) as nothing.
+TEST(Iso15919, EveryCodeReadsBack) {
+  const std::map<std::string, std::string> readsAs = {
+      {"\x6E", "\x6F"}, {"\xBE", "\x71"}, {"\xDD", "\x96"}, {"\xC8", "\x4B"}, {"\xC9", "\x4B"},
+      {"\xCA", "\x4B"}, {"\x2D", "\x5E"}, {"\x8D\xAA", "\x8E"}, {"\x95\xAA", "\xDC"}, {"\x43", "\x96\xA0"},
+      {"\xAE", ""}, {"\xAF", ""}, {"\xB0", ""}, {"\xB1", ""}, {"\xD8", ""},
+  };
+  std::set<std::string> seen;
+  for (const SConversionByte2Word& r : Iso().RomanizationTable().ForwardRecords()) {
+    const std::string code(r.bytes, static_cast<size_t>(r.bytesLength));
+    if (!seen.insert(code).second) continue;
+    const auto alias = readsAs.find(code);
+    const std::string expected = alias == readsAs.end() ? code : alias->second;
+    EXPECT_EQ(Hex(Read(Write(code))), Hex(expected)) << "code " << Hex(code);
+  }
+  EXPECT_EQ(seen.size(), 137u);  // distinct codes with a pair
+}
+
+// Input is lower-cased before it is matched, so a form with a capital in it
+// could never be read.  Only the rupee sign's "Rs" has one, on purpose.
+TEST(Iso15919, EveryReadFormIsLowerCase) {
+  for (const SConversionByte2Word& r : Iso().RomanizationTable().ReverseRecords()) {
+    if (r.textLength == 0) continue;
+    const std::u16string form(r.text, static_cast<size_t>(r.textLength));
+    char16_t lowered[64];
+    ASSERT_EQ(LowerCasedLength(form.c_str(), r.textLength), r.textLength);
+    LowerCaseUtf16(form.c_str(), r.textLength, lowered);
+    if (form == u"Rs") continue;
+    EXPECT_EQ(Hex(std::u16string(lowered, static_cast<size_t>(r.textLength))), Hex(form));
+  }
+}
+
+TEST(Iso15919, TableSizeAndOrder) {
+  const CByte2WordMap& table = Iso().RomanizationTable();
+  EXPECT_EQ(table.ForwardRecords().size(), 171u);  // 2 half-u pairs + 169
+  EXPECT_EQ(table.ReverseRecords().size(), 171u);
+  // Writing: the precomposed form, the plain letter before the colon form.
+  const struct {
+    const char* tvr;
+    const char16_t* written;
+  } kWritten[] = {{"65", u"\u0101"}, {"68 5E", u"\u016D"}, {"A1", u"h"}, {"66", u"i"}, {"85", u"\u1E6Dh"}};
+  for (const auto& w : kWritten) {
+    char16_t value[64];
+    const std::string key = Bytes(w.tvr);
+    EXPECT_EQ(table.LookupForward(key.c_str(), value), static_cast<int32_t>(key.size())) << w.tvr;
+    EXPECT_EQ(Hex(std::u16string(value)), Hex(std::u16string(w.written))) << w.tvr;
+  }
+  // Reading a form two codes share: the one added first, or the shorter.
+  const struct {
+    const char16_t* form;
+    const char* tvr;
+  } kRead[] = {{u"\u00EA", "6F"}, {u"\u0113", "71"}, {u"r", "96"}, {u"1", "4B"}, {u"-", "5E"},
+               {u"\u1E49", "8E"}, {u"\u1E8F", "DC"}, {u"t\u0323h", "85"}, {u"k\u0332h\u0332", "7B AA"}};
+  for (const auto& r : kRead) {
+    char value[64];
+    const std::u16string form(r.form);
+    EXPECT_EQ(table.LookupReverse(form.c_str(), value), static_cast<int32_t>(form.size())) << r.tvr;
+    EXPECT_EQ(Hex(std::string(value)), Hex(Bytes(r.tvr))) << r.tvr;
+  }
+}
+
+TEST(Iso15919, EmptyUntilFilled) {
+  CTvrCode_iso15919 unfilled;
+  EXPECT_TRUE(unfilled.RomanizationTable().ForwardRecords().empty());
+  char16_t out[8];
+  EXPECT_EQ(unfilled.FromTvrCode("\x7A\x64", -1, out, 8), 2);
+  EXPECT_EQ(std::u16string(out), u"");
+  unfilled.Fill();
+  unfilled.Fill();
+  EXPECT_EQ(unfilled.RomanizationTable().ForwardRecords().size(), 171u);
+}
+
+// 40 control characters are copied in two steps, 31 and 9.
+TEST(Iso15919, ControlRunOfForty) {
+  const std::string tvr(40, '\x0A');
+  const std::u16string iso(40, u'\x0A');
+  for (int32_t capacity : {32, 40, 41}) {
+    GuardedBuffer<char16_t> w(capacity);
+    const int32_t consumedW = Iso().FromTvrCode(tvr.c_str(), -1, w.data(), capacity);
+    EXPECT_TRUE(w.Check());
+    GuardedBuffer<char> r(capacity);
+    const int32_t consumedR = Iso().ToTvrCode(iso.c_str(), -1, r.data(), capacity);
+    EXPECT_TRUE(r.Check());
+    const size_t expected = capacity == 41 ? 40 : 31;
+    EXPECT_EQ(w.Text(), iso.substr(0, expected)) << capacity;
+    EXPECT_EQ(r.Text(), tvr.substr(0, expected)) << capacity;
+    EXPECT_EQ(consumedW, static_cast<int32_t>(expected));
+    EXPECT_EQ(consumedR, static_cast<int32_t>(expected));
+  }
+}
+
+TEST(Iso15919, CapacityCutsWriting) {
+  const std::string tvr = Bytes("7A A1 64");  // pieces "k:h" and "a"
+  const struct {
+    int32_t capacity;
+    const char16_t* text;
+    int32_t consumed;
+  } kCuts[] = {{0, u"", 0}, {1, u"", 0}, {3, u"", 0}, {4, u"k:h", 2}, {5, u"k:ha", 3}};
+  for (const auto& c : kCuts) {
+    GuardedBuffer<char16_t> out(c.capacity);
+    EXPECT_EQ(Iso().FromTvrCode(tvr.c_str(), -1, out.data(), c.capacity), c.consumed) << c.capacity;
+    EXPECT_TRUE(out.Check());
+    EXPECT_EQ(out.Text(), std::u16string(c.text)) << c.capacity;
+  }
+}
+
+// The result counts input units even where lower-casing lengthens the text:
+// İ becomes two units, i and the combining dot, each a piece of its own.
+TEST(Iso15919, CapacityCutsReading) {
+  const std::u16string iso = u"\u0130x";
+  const struct {
+    int32_t capacity;
+    const char* tvr;
+    int32_t consumed;
+  } kCuts[] = {{0, "", 0}, {1, "", 0}, {2, "66", 0}, {6, "66", 0}, {7, "66 FF 30 33 30 37", 1},
+               {11, "66 FF 30 33 30 37", 1}, {12, "66 FF 30 33 30 37 FF 30 30 37 38", 2}};
+  for (const auto& c : kCuts) {
+    GuardedBuffer<char> out(c.capacity);
+    EXPECT_EQ(Iso().ToTvrCode(iso.c_str(), -1, out.data(), c.capacity), c.consumed) << c.capacity;
+    EXPECT_TRUE(out.Check());
+    EXPECT_EQ(Hex(out.Text()), Hex(Bytes(c.tvr))) << c.capacity;
+  }
+}
+
+// Reading stops at `length`: the working copy ends there, so "kh" cut after
+// the k is a plain k.
+TEST(Iso15919, LengthLimitsReading) {
+  char out[16];
+  EXPECT_EQ(Iso().ToTvrCode(u"kha", 1, out, 16), 1);
+  EXPECT_EQ(Hex(std::string(out)), "7A");
+  EXPECT_EQ(Iso().ToTvrCode(u"kha", 99, out, 16), 3);
+  EXPECT_EQ(Hex(std::string(out)), "7B 64");
+  EXPECT_EQ(Iso().ToTvrCode(u"", -1, out, 16), 0);
+  EXPECT_EQ(std::string(out), "");
+}
+
+}  // namespace
+}  // namespace tvr

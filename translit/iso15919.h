@@ -1,0 +1,60 @@
+// CTvrCode_iso15919: TvrCode <-> ISO 15919 romanization of Malayalam in UTF-16
+// (the "ISO15919" format; "ISO15919_UTF_8" is the same text in UTF-8, which
+// the pipeline converts around this class).
+//
+// Writing uses precomposed letters where Unicode has them (ā U+0101, ṭ
+// U+1E6D) and a colon between two letters that would otherwise read as one
+// ("k:h" for k + h, "a:i" for a + i).  Reading accepts precomposed and
+// decomposed forms alike and ignores case: the input is lower-cased with the
+// full Unicode mapping first (see unicode_lower.h).
+//
+// The table is empty after construction; the application object calls Fill()
+// once while the library initialises.  Calls must be serialised (the library
+// holds one mutex around every conversion): ToTvrCode keeps its working copy
+// in a member.
+#ifndef TVR_TRANSLIT_ISO15919_H
+#define TVR_TRANSLIT_ISO15919_H
+
+#include <cstdint>
+#include <vector>
+
+#include "core/conversion_map.h"
+
+namespace tvr {
+
+class CTvrCode_iso15919 {
+ public:
+  CTvrCode_iso15919() = default;
+  CTvrCode_iso15919(const CTvrCode_iso15919&) = delete;
+  CTvrCode_iso15919& operator=(const CTvrCode_iso15919&) = delete;
+
+  // Fills romanizationTable: the two half-u pairs first, then the other 169
+  // pairs.  A second call does nothing.
+  void Fill();
+
+  // TvrCode (zero-terminated bytes; `length` bytes, -1 = all) to UTF-16
+  // romanization in `output` (`capacity` units, terminator included).
+  // Unmapped codes are dropped; an escape writes the unit it carries.
+  // Returns the number of TvrCode bytes consumed.
+  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity);
+
+  // UTF-16 romanization (zero-terminated; `length` units, -1 = all) to
+  // TvrCode in `output` (`capacity` bytes, terminator included).  Characters
+  // without a pair become escapes; control characters are copied.  Returns
+  // the number of input units consumed.  If the working copy cannot be
+  // allocated, the output is left empty and the result is 0.
+  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity);
+
+  virtual ~CTvrCode_iso15919() = default;
+
+  const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
+
+ private:
+  CByte2WordMap romanizationTable;
+  // ToTvrCode's lower-cased working copy; grows to the longest input seen.
+  std::vector<char16_t> lowered_;
+};
+
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_ISO15919_H

@@ -1,0 +1,51 @@
+// CTvrCode_iso15919Ansi: TvrCode <-> the 8-bit ISO 15919 font encoding
+// ("ISO15919_ANSI"): the romanization of CTvrCode_iso15919 with plain Latin
+// letters, digits and punctuation as ASCII and each letter with a diacritic
+// as one byte from 0xA1 up (ā 0xA1, ḍ 0xA2, ē 0xA3, ...).
+//
+// Unlike the UTF-16 form the input is matched exactly as given (no case
+// folding), the colon rule also separates ch, ś and s from a following h, and
+// an escape is written as its single byte when it has one.
+//
+// The table is empty after construction; the application object calls Fill()
+// once while the library initialises.  The converter keeps no state.
+#ifndef TVR_TRANSLIT_ISO15919_ANSI_H
+#define TVR_TRANSLIT_ISO15919_ANSI_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+
+namespace tvr {
+
+class CTvrCode_iso15919Ansi {
+ public:
+  CTvrCode_iso15919Ansi() = default;
+  CTvrCode_iso15919Ansi(const CTvrCode_iso15919Ansi&) = delete;
+  CTvrCode_iso15919Ansi& operator=(const CTvrCode_iso15919Ansi&) = delete;
+
+  // Fills romanizationTable: the half-u pair first, then the other 134
+  // pairs.  A second call does nothing.
+  void Fill();
+
+  // TvrCode (zero-terminated; `length` bytes, -1 = all) to the 8-bit
+  // encoding in `output` (`capacity` bytes, terminator included).  Unmapped
+  // codes are dropped; an escape of a unit from 1 to 0xFF writes that byte,
+  // any other escape "?".  Returns the number of TvrCode bytes consumed.
+  int32_t FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // The 8-bit encoding (zero-terminated; `length` bytes, -1 = all) to
+  // TvrCode.  Unmapped ASCII becomes escapes, unmapped bytes from 0x80 up
+  // are dropped, control characters are copied.  Returns the number of
+  // input bytes consumed.
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
+
+ private:
+  CByte2ByteMap romanizationTable;
+};
+
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_ISO15919_ANSI_H

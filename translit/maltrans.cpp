@@ -1,0 +1,135 @@
+// MALTRANS reading and writing steps.
+#include "translit/maltrans.h"
+
+#include "core/tvrcode.h"
+#include "translit/hash_escape.h"
+
+namespace tvr {
+namespace {
+
+// Consonants whose spelling followed by "h" spells another letter ("k"+"h"
+// is "kh", ഖ; "s"+"h" is "sh", ശ; "C"+"h" is "Ch", ഛ).  Before ഹ they are
+// written with a "~" between, which reads as nothing else: 'k~h'.
+bool RunsIntoH(unsigned char b) {
+  switch (b) {
+    case 0x7A:  // k
+    case 0x7C:  // g
+    case 0x7F:  // c
+    case 0x80:  // C
+    case 0x81:  // j
+    case 0x84:  // T
+    case 0x86:  // D
+    case 0x89:  // t
+    case 0x8B:  // d
+    case 0x90:  // p
+    case 0x92:  // b
+    case 0x9E:  // S
+    case 0xA0:  // s
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Codes whose spelling would join a preceding "~" (the tilde) into another
+// spelling: those beginning with "~", "#", "$", "&", "^", "g", "j" or "h",
+// and the escape "#hhhh;".  The tilde is then written "~~".
+bool JoinsTilde(unsigned char c) {
+  switch (c) {
+    case 0x40:  // ~
+    case 0x23:  // ~#
+    case 0xAC:  // #
+    case 0x24:  // ~$
+    case 0xAD:  // $
+    case 0x26:  // ~&
+    case 0x41:  // &
+    case 0x3A:  // ~^
+    case 0x5E:  // ^
+    case 0x5F:  // ^^
+    case 0x7E:  // ~g
+    case 0x7C:  // g
+    case 0x83:  // ~j
+    case 0x81:  // j
+    case 0xA1:  // h
+    case kTvrEscape:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
+
+// Appends the record's value; returns its key length.
+inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
+  piece.Append(r->value, r->valueLength);
+  return r->keyLength;
+}
+
+}  // namespace
+
+int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return ReadStep(at, piece); });
+}
+
+int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+}
+
+int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
+  if (const SConversionByte2Byte* r = special.FindForward(at)) return Take(r, piece);
+  if (const SConversionByte2Byte* r = vowels.FindForward(at)) return Take(r, piece);
+  if (const SConversionByte2Byte* r = consonants.FindForward(at)) return Take(r, piece);
+  // "#hhhh;" before the symbols, where a lone "#" is an accent mark.
+  if (at[0] == '#') {
+    if (const int32_t n = translit::ReadHashEscape(at, piece)) return n;
+  }
+  if (const SConversionByte2Byte* r = symbols.FindForward(at)) return Take(r, piece);
+  // Letters the scheme does not spell ("f", "x", "z", a lone "R", ...) and
+  // every byte from 0x80 up are dropped; control characters are kept.
+  if (U(at[0]) >= 0x20) return 1;
+  return CopyControlRun(at, piece);
+}
+
+int32_t CTvrCode_MalTrans::WriteStep(const char* at, Piece<char>& piece) const {
+  const unsigned char b = U(at[0]);
+  if (const SConversionByte2Byte* r = special.FindReverse(at)) return Take(r, piece);
+  if (const SConversionByte2Byte* r = vowels.FindReverse(at)) {
+    const int32_t n = Take(r, piece);
+    // A vowel followed by a vowel: "ka" then the letter ഇ would read as
+    // 'kai' (കൈ), so the separator keeps them apart: 'ka^^i'.
+    if (IsVowelCode(U(at[n]))) piece.Append("^^", 2);
+    return n;
+  }
+  if (const SConversionByte2Byte* r = consonants.FindReverse(at)) {
+    const int32_t n = Take(r, piece);
+    if (U(at[n]) == kTvrHa && RunsIntoH(b)) piece.Push('~');
+    return n;
+  }
+  if (const SConversionByte2Byte* r = symbols.FindReverse(at)) {
+    const int32_t n = Take(r, piece);
+    const unsigned char c = U(at[n]);
+    if (b == kTvrTilde && JoinsTilde(c)) piece.Push('~');
+    return n;
+  }
+  if (b == kTvrEscape) {
+    // A character with no spelling: "#", four hexadecimal digits, ";".
+    const char16_t unit = ReadEscapeUnit(at);
+    if (unit != 0) {
+      char escape[kEscapeLength];
+      WriteEscape(unit, escape);
+      piece.Push('#');
+      piece.Append(escape + 1, kEscapeLength - 1);
+      piece.Push(';');
+    }
+    return kEscapeLength;
+  }
+  // Codes MALTRANS cannot spell (the at sign, the om sign, letters Malayalam
+  // does not write, the nukta, ...) are dropped.
+  if (b >= 0x20) return 1;
+  return CopyControlRun(at, piece);
+}
+
+}  // namespace tvr

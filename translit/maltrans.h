@@ -1,0 +1,57 @@
+// MALTRANS: the ASCII Roman transliteration of Malayalam, read into TvrCode
+// and written from it.
+//
+// Each letter, sign, digit or mark has one or more spellings of one or two
+// characters; upper and lower case are different letters ("t" is ta, "T" is
+// the retroflex Ta).  One list of spelling/code pairs, split into four
+// tables, serves both directions: reading takes the longest spelling that
+// matches, writing takes each code's output spelling (the shortest, and of
+// equal lengths the one listed first).  Writing adds a mark where two
+// neighbouring spellings would run together into another letter, so that
+// what it writes reads back as the same letters.  A character with no
+// spelling travels as "#hhhh;".
+#ifndef TVR_TRANSLIT_MALTRANS_H
+#define TVR_TRANSLIT_MALTRANS_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+
+class CTvrCode_MalTrans {
+ public:
+  // Builds the four tables with all their 124 pairs (maltrans_tables.cpp).
+  CTvrCode_MalTrans();
+
+  // MALTRANS text (8-bit, zero-terminated) to TvrCode.  `length` is the
+  // number of bytes to convert (-1 or any value not less than the text's
+  // length: all of it); `capacity` counts output bytes, terminator included.
+  // The output is emptied first and always terminated; it holds whole steps
+  // only.  Returns the number of input bytes consumed.
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // TvrCode (zero-terminated) to MALTRANS, with the same arguments and
+  // result.
+  int32_t FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // The tables, tried in this order in each step.
+  const CByte2ByteMap& Special() const { return special; }
+  const CByte2ByteMap& Vowels() const { return vowels; }
+  const CByte2ByteMap& Consonants() const { return consonants; }
+  const CByte2ByteMap& Symbols() const { return symbols; }
+
+ private:
+  int32_t ReadStep(const char* at, Piece<char>& piece) const;
+  int32_t WriteStep(const char* at, Piece<char>& piece) const;
+
+  CByte2ByteMap special;
+  CByte2ByteMap vowels;
+  CByte2ByteMap consonants;
+  CByte2ByteMap symbols;
+};
+
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_MALTRANS_H

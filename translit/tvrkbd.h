@@ -1,0 +1,74 @@
+// The phonetic keyboard ("TVRKBD"): keystroke text read into TvrCode.
+//
+// A typing scheme rather than a transliteration: a consonant key alone gives
+// the consonant with its inherent vowel, a vowel key right after it gives
+// the consonant with that vowel instead, and the key "f" (the virama) takes
+// the vowel away.  There is no output direction.
+//
+// CTvrKbd_TvrCode is the script-generic reader with empty tables; it can
+// also move a ra typed with the key "F" after a cluster to the cluster's
+// front.  CMal_TvrKbd_TvrCode fills the tables with the Malayalam keys and
+// turns that ra-prefix key off.
+#ifndef TVR_TRANSLIT_TVRKBD_H
+#define TVR_TRANSLIT_TVRKBD_H
+
+#include <cstdint>
+
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+
+class CTvrKbd_TvrCode {
+ public:
+  // Makes the three tables empty.
+  CTvrKbd_TvrCode() = default;
+
+  // Whether the key "F" typed after a syllable or a dead consonant puts ra
+  // (0x96) in front of the cluster just typed.  True here.
+  virtual bool IsRaPrefixKeyEnabled() const { return true; }
+
+  virtual ~CTvrKbd_TvrCode() = default;
+
+  // Keystroke text (8-bit, zero-terminated) to TvrCode.  `length` is the
+  // number of bytes to convert (-1 or any value not less than the text's
+  // length: all of it); `capacity` counts output bytes, terminator included.
+  // The output is emptied first and always terminated.  Returns the number
+  // of input bytes consumed.
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity);
+
+  // The tables, tried in this order in each step.
+  const CByte2ByteMap& Vowels() const { return vowels; }
+  const CByte2ByteMap& Consonants() const { return consonants; }
+  const CByte2ByteMap& Symbols() const { return symbols; }
+
+ protected:
+  CByte2ByteMap vowels;
+  CByte2ByteMap consonants;
+  CByte2ByteMap symbols;
+
+ private:
+  enum class StepKind { None, Vowel, Syllable, DeadConsonant, Symbol, ControlRun };
+
+  // Dead consonants wait here for what follows (at most kMaxHeldBack bytes).
+  static constexpr int32_t kMaxHeldBack = 4;
+
+  int32_t KeyStep(const char* at, Piece<char>& piece, StepKind& kind) const;
+  int32_t LoopStep(const char* at, Piece<char>& piece, bool raPrefix);
+
+  char heldBack_[kMaxHeldBack + 2] = {};
+  int32_t heldLength_ = 0;
+};
+
+// The Malayalam keyboard: 96 keys, no ra-prefix key.
+class CMal_TvrKbd_TvrCode : public CTvrKbd_TvrCode {
+ public:
+  // Fills the tables with the Malayalam keys (tvrkbd_tables.cpp).
+  CMal_TvrKbd_TvrCode();
+
+  bool IsRaPrefixKeyEnabled() const override { return false; }
+};
+
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_TVRKBD_H
