@@ -24,6 +24,7 @@ using tvr_win32_test::Tally;
 using ConvertFunction = int32_t(TVR_CALL*)(const void*, const char*, void*, const char*, int32_t);
 using CompareFunction = int32_t(TVR_CALL*)(const void*, const char*, const void*, const char*);
 using SetPropertyFunction = int32_t(TVR_CALL*)(const char*, const char*);
+using DateConvertFunction = int32_t(TVR_CALL*)(const char*, int32_t, char*, int32_t);
 
 // Through void (*)(), the type that converts to any function pointer type.
 template <class Function>
@@ -42,7 +43,7 @@ struct ExportEntry {
 constexpr ExportEntry kExports[] = {
     {"TvrConvert", 11, true},
     {"TvrCompare", 12, true},
-    {"TvrDateConvert", 13, false},
+    {"TvrDateConvert", 13, true},
     {"TvrSetProperty", 14, true},
     {"DllCanUnloadNow", 15, false},
     {"DllGetClassObject", 16, false},
@@ -152,6 +153,14 @@ void CheckOtherFunctions(Tally& t, HMODULE dll) {
   }
   const SetPropertyFunction setProperty = Find<SetPropertyFunction>(dll, "TvrSetProperty");
   if (setProperty != nullptr) t.Check(setProperty("TVR_KEY_NEMETH", "NO") != 0, "TvrSetProperty stores a value");
+  const DateConvertFunction dateConvert = Find<DateConvertFunction>(dll, "TvrDateConvert");
+  if (dateConvert != nullptr) {
+    char out[64];
+    dateConvert("MONDAY 10:30 PM", 1, out, sizeof out);
+    t.Check(std::strcmp(out, "ti~gkaL 10:30 aparAhna") == 0, "TvrDateConvert into Malayalam words");
+    dateConvert("ti~gkaL 10:30 aparAhna", 0, out, sizeof out);
+    t.Check(std::strcmp(out, "MONDAY 10:30 PM") == 0, "TvrDateConvert into English words");
+  }
 }
 
 }  // namespace
