@@ -30,7 +30,7 @@ fail() { printf 'windows.sh: %s\n' "$*" >&2; exit 1; }
 
 deps() {
   local packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
-                  wine wine64 wine32:i386 libwine-dev googletest)
+                  wine wine64 wine32:i386 libwine-dev googletest python3 hunspell-ml)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
