@@ -1,6 +1,8 @@
-// Portable UTF-8 <-> UTF-16 conversion.  The Linux build uses it directly;
-// the Windows build uses the system's converters (platform/windows) and the
-// tests check that both give the same results.
+// Portable UTF-8 <-> UTF-16 conversion.  Both builds decode with it, so
+// malformed input gives the same U+FFFD on every target (the system
+// decoders differ from one another on ill-formed sequences); the Windows
+// build encodes with the system's converter, which agrees with this one,
+// and the tests check that.
 #include "platform/utf8.h"
 #include "platform/utf8_portable.h"
 

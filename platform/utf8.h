@@ -1,8 +1,7 @@
 // UTF-8 <-> UTF-16 conversion for the "UTF-8" and "ISO15919_UTF_8" formats.
 //
-// Decoding is lenient: each maximal ill-formed subsequence (Unicode's
-// recommended practice, as Windows and ICU do it) becomes one U+FFFD and
-// decoding goes on; characters beyond the BMP become surrogate pairs.
+// Decoding is lenient: each maximal ill-formed subsequence (the practice
+// the Unicode standard recommends) becomes one U+FFFD and decoding goes on; characters beyond the BMP become surrogate pairs.
 // Encoding writes a lone surrogate as U+FFFD and never cuts a character: it
 // stops after the last whole character that fits.
 #ifndef TVR_PLATFORM_UTF8_H

@@ -96,6 +96,16 @@ class GuardedBuffer {
   std::vector<Unit> data_;
 };
 
+// What GoogleTest's stdout capture gives back for `text`: on Windows it
+// reads its capture file in text mode, turning "\r\n" into "\n" (the DLL
+// host test checks the exact bytes through a pipe).
+inline std::string AsCaptured(std::string text) {
+#if defined(_WIN32)
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.erase(p, 1);
+#endif
+  return text;
+}
+
 // The hunspell-ml word list (one UTF-8 word a line), as written by
 // make_corpus.py.  Its path comes from TVR_WORDLIST; the test command sets
 // it.  Fails the calling test, never skips, when the list is missing.

@@ -76,10 +76,10 @@ TEST(Compare, NamesAndMessages) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(TvrCompare(u"\x0D15", "XYZ", u"\x0D15", "ABC"), -1);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid data format.\r\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), tvr_test::AsCaptured("Invalid data format.\r\n"));
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(TvrCompare(u"\x0D15", "UNICODE", u"\x0D15", "ABC"), -1);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid data format.\r\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), tvr_test::AsCaptured("Invalid data format.\r\n"));
   EXPECT_EQ(TvrCompare(nullptr, "UNICODE", u"\x0D15", "UNICODE"), -1);
 }
 

@@ -54,7 +54,7 @@ TEST(Convert, UnknownNamesPrintOneMessage) {
     char out[8] = "guard";
     ::testing::internal::CaptureStdout();
     const int32_t r = TvrConvert(kKeralam, c.in, out, c.out, sizeof out);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.in << " -> " << c.out;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), tvr_test::AsCaptured(c.message)) << c.in << " -> " << c.out;
     EXPECT_EQ(r, 0);
     EXPECT_STREQ(out, "guard");  // the output is not touched
   }
