@@ -272,21 +272,29 @@ int Sort(int argc, char** argv) {
     return Fail(std::string("cannot read ") + (path ? path : "standard input") + ": " + std::strerror(errno));
   if (!NoZeroByte(all)) return 2;
 
-  // Each line's collation key is made once; the sort compares keys.
+  // Each line's collation key is made once, by converting the line on its
+  // own into COLLCODE; the sort compares keys.  One buffer, sized for the
+  // longest line, serves every conversion.
   struct Line {
     std::string text;
     std::u16string key;
   };
   std::vector<Line> lines;
-  const FormatInfo& coll = *FindFormat("COLLCODE", Role::Output);
+  size_t longest = 0;
   for (size_t start = 0; start < all.size();) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
-    Line line{all.substr(start, end - start), {}};
-    std::string unused;
-    if (!ConvertTo(LibraryText(*f, line.text), *f, coll, unused, line.key)) return Fail("a line is too large to sort");
-    lines.push_back(std::move(line));
+    lines.push_back({all.substr(start, end - start), {}});
+    longest = std::max(longest, end - start);
     start = end + 1;
+  }
+  const int64_t capacity = 20 * static_cast<int64_t>(longest) + 4096;
+  if (capacity > 0x7FFFFFFF) return Fail("a line is too large to sort");
+  std::vector<char16_t> key(static_cast<size_t>(capacity));
+  for (Line& line : lines) {
+    const LibraryText text(*f, line.text);
+    const int32_t n = TvrConvert(text.data(), f->name, key.data(), "COLLCODE", static_cast<int32_t>(capacity));
+    line.key.assign(key.data(), static_cast<size_t>(n));
   }
   std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return CollatesBefore(a.key, b.key); });
   std::string out;

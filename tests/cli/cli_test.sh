@@ -61,5 +61,26 @@ check_error "sort with an incomparable format" "not a format that can be compare
 check_error "date without a direction" "--from-english or --to-english" "$koriva" date MONDAY
 check_error "bad --set" "KEY=VALUE" "$koriva" convert --from UNICODE --to UNICODE --set novalue
 
+# koriva sort on a shuffled sample of the hunspell-ml word list: every
+# neighbouring pair is in order by the library's own comparison, and the
+# sample comes back whole.
+if [ -z "${TVR_WORDLIST:-}" ] || [ ! -s "$TVR_WORDLIST" ]; then
+  failed=$((failed + 1)); echo "FAIL sort of the word list: TVR_WORDLIST is not set (scripts/test.sh sets it)"
+else
+  sample=$(mktemp)
+  shuf -n 400 --random-source=<(yes koriva) "$TVR_WORDLIST" > "$sample"
+  sorted=$("$koriva" sort "$sample")
+  check "sort keeps every line" "$(sort "$sample" | md5sum)" "$(printf '%s\n' "$sorted" | sort | md5sum)"
+  disorder=0 prev=
+  while IFS= read -r word; do
+    if [ -n "$prev" ] && [ "$("$koriva" compare --format UTF-8 "$prev" "$word")" = 1 ]; then
+      disorder=$((disorder + 1)); echo "out of order: $prev > $word"
+    fi
+    prev=$word
+  done <<< "$sorted"
+  check "sorted sample in collation order" 0 "$disorder"
+  rm -f "$sample"
+fi
+
 printf 'cli: %d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]
