@@ -83,6 +83,16 @@ TEST(Compare, NamesAndMessages) {
   EXPECT_EQ(TvrCompare(nullptr, "UNICODE", u"\x0D15", "UNICODE"), -1);
 }
 
+// Romanized operands pass the normaliser, as in a conversion: ṉa is na, not
+// a vowel whose consonant vanished; the nukta of qa is folded away.
+TEST(Compare, RomanizedOperandsAreNormalised) {
+  EXPECT_EQ(TvrCompare(u"\x1E49" u"a", "ISO15919", u"\x0D05", "UNICODE"), 1);
+  EXPECT_EQ(TvrCompare(u"\x1E49" u"a", "ISO15919", u"\x0D28", "UNICODE"), 0);
+  EXPECT_EQ(TvrCompare(u"\x0D15", "UNICODE", u"q" u"a", "ISO15919"), 0);
+  EXPECT_EQ(TvrCompare("\xBC", "ISO15919_ANSI", u"\x0D60", "UNICODE"), 0);
+  EXPECT_EQ(TvrCompare(u"k\x0113ra\x1E37" u"a\x1E41", "ISO15919", u"\x0D15\x0D47\x0D30\x0D33\x0D02", "UNICODE"), 0);
+}
+
 TEST(Compare, CollCodeFromConvertEqualsItsSource) {
   const char16_t word[] = u"\x0D2E\x0D32\x0D2F\x0D3E\x0D33\x0D02";
   char16_t coll[64];
