@@ -152,10 +152,16 @@ class MapArray {
   // units go on to their record.
   const Record* Scan(const KeyUnit* input, const Slot& slot) const {
     // The input's first units, as many as the bucket's keys can compare,
-    // stopping at the terminator (never read past it), packed like the
-    // entries' keys; missing units stay zero, which no key unit equals.
+    // packed like the entries' keys.  At the terminator the read position
+    // stops, so the units after it count as zero (which no key unit equals)
+    // and nothing past it is read; there is no branch on the text here.
     uint64_t head = 0;
-    for (int32_t k = 0; k < slot.peek && input[k] != 0; ++k) head |= Pack(input[k], k);
+    const KeyUnit* p = input;
+    for (int32_t k = 0; k < slot.peek; ++k) {
+      const KeyUnit u = *p;
+      head |= Pack(u, k);
+      p += (u != 0);
+    }
     for (uint32_t i = slot.begin; i < slot.end; ++i) {
       const Entry& e = entries_[i];
       if (((head ^ e.units) & e.mask) != 0) continue;
