@@ -51,14 +51,45 @@ void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
 template <class Record, class View>
 void MapArray<Record, View>::Reindex() {
   std::array<uint16_t, 257> count{};
-  for (const Record& r : records_)
-    if (View::KeyLength(r) > 0) ++count[Bucket(View::Key(r)[0]) + 1];
+  std::array<uint8_t, 256> peek{};
+  for (const Record& r : records_) {
+    const int32_t n = View::KeyLength(r);
+    if (n == 0) continue;
+    const unsigned b = Bucket(View::Key(r)[0]);
+    ++count[b + 1];
+    const uint8_t p = static_cast<uint8_t>(n < kInline ? n : kInline);
+    if (p > peek[b]) peek[b] = p;
+  }
   for (std::size_t b = 1; b < count.size(); ++b) count[b] = static_cast<uint16_t>(count[b] + count[b - 1]);
-  bucketStart_ = count;
-  index_.assign(count[256], 0);
+  for (unsigned b = 0; b < 256; ++b) {
+    Slot& slot = slots_[b];
+    slot.begin = count[b];
+    slot.end = count[b + 1];
+    slot.peek = peek[b];
+    slot.unit = static_cast<KeyUnit>(slot.begin == slot.end ? b : 0);
+    slot.decided = nullptr;
+  }
+  entries_.assign(count[256], Entry{});
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const Record& r = records_[i];
-    if (View::KeyLength(r) > 0) index_[count[Bucket(View::Key(r)[0])]++] = static_cast<uint16_t>(i);
+    const int32_t n = View::KeyLength(r);
+    if (n == 0) continue;
+    const KeyUnit* key = View::Key(r);
+    const unsigned b = Bucket(key[0]);
+    Slot& slot = slots_[b];
+    // The bucket's first record in array order, if its key is one unit,
+    // is what every input starting with that unit finds.
+    if (count[b] == slot.begin && n == 1) {
+      slot.unit = key[0];
+      slot.decided = &r;
+    }
+    Entry& e = entries_[count[b]++];
+    for (int32_t k = 0; k < n && k < kInline; ++k) {
+      e.units |= Pack(key[k], k);
+      e.mask |= Pack(static_cast<KeyUnit>(~KeyUnit{0}), k);
+    }
+    e.length = n;
+    e.record = static_cast<uint32_t>(i);
   }
 }
 

@@ -12,12 +12,14 @@
 // Lookups go through an index by the key's first unit.  The index lists, for
 // each first unit, the records that start with it in array order, so the
 // record it finds is exactly the first match of a plain scan of the array.
+// It is derived data, rebuilt whenever a record is added.
 #ifndef TVR_CORE_CONVERSION_MAP_H
 #define TVR_CORE_CONVERSION_MAP_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace tvr {
@@ -65,42 +67,121 @@ namespace detail {
 
 // One direction of a map: records in lookup order plus the first-unit index.
 // `View` says which fields of a record are the key and the value.
+//
+// The index keeps, per bucket of first units (the low 8 bits), a contiguous
+// run of compact entries in array order.  An entry holds the key's first
+// kInline units packed into a machine word with a mask over the units the
+// key has, so a scan loads the input's first units once and then tests each
+// candidate with one masked compare instead of walking a record of 136 or
+// 200 bytes.  Where the first unit alone decides the result, the bucket
+// holds that result and no scan runs: converter steps try several maps in
+// turn and most of those lookups fail, so this keeps them short and their
+// branches few.
 template <class Record, class View>
 class MapArray {
  public:
   using KeyUnit = typename View::KeyUnit;
 
-  MapArray() { bucketStart_.fill(0); }
+  MapArray() { Reindex(); }
+  // The index points into the records: a copy builds its own.
+  MapArray(const MapArray& other) : records_(other.records_) { Reindex(); }
+  MapArray& operator=(const MapArray& other) {
+    if (this != &other) {
+      records_ = other.records_;
+      Reindex();
+    }
+    return *this;
+  }
 
   void Insert(const Record& record, InsertOrder order);
   // The first record in array order whose key begins `input`, or nullptr.
   const Record* Find(const KeyUnit* input) const {
-    if (input == nullptr || input[0] == 0) return nullptr;
-    const unsigned b = Bucket(input[0]);
-    for (uint16_t i = bucketStart_[b], end = bucketStart_[b + 1]; i < end; ++i) {
-      const Record& r = records_[index_[i]];
-      const KeyUnit* key = View::Key(r);
-      const int32_t n = View::KeyLength(r);
-      // Unit by unit with an early exit: never reads past the input's
-      // terminator, since keys hold no zero unit.
-      int32_t k = 0;
-      while (k < n && input[k] == key[k]) ++k;
-      if (k == n) return &r;
-    }
-    return nullptr;
+    if (input == nullptr) return nullptr;
+    const KeyUnit first = input[0];
+    const Slot& slot = slots_[Bucket(first)];
+    // Most lookups end here: the first unit alone decides the answer (an
+    // empty bucket, or a bucket whose first record is that one unit).
+    if (first == slot.unit) return slot.decided;
+    if (slot.begin == slot.end) return nullptr;
+    return Scan(input, slot);
   }
 
   const std::vector<Record>& Records() const { return records_; }
   std::size_t Size() const { return records_.size(); }
 
  private:
+  // Key units an index entry holds inline, one machine word of them: 8 of
+  // an 8-bit key, 4 of a UTF-16 one.
+  static constexpr int32_t kInline = static_cast<int32_t>(sizeof(uint64_t) / sizeof(KeyUnit));
+  static constexpr int32_t kUnitBits = static_cast<int32_t>(8 * sizeof(KeyUnit));
+
+  // Unit `k` of a key's first kInline units, placed in its slot of the word.
+  // Built arithmetically (not through memory) on both sides, so key and
+  // input share one layout whatever the byte order.
+  static uint64_t Pack(KeyUnit unit, int32_t k) {
+    using Unsigned = typename std::make_unsigned<KeyUnit>::type;
+    return static_cast<uint64_t>(static_cast<Unsigned>(unit)) << (kUnitBits * k);
+  }
+
+  struct Entry {
+    uint64_t units;   // the key's first units, zero after its end
+    uint64_t mask;    // all ones over the key's units among those
+    int32_t length;   // the key's length in units
+    uint32_t record;  // its position in records_
+  };
+
+  // One bucket of first units.
+  struct Slot {
+    // An input starting with `unit` finds `decided` (nullptr: nothing)
+    // without a scan.  In an empty bucket that holds for its own unit value
+    // (no key starts with any unit of the bucket); in a bucket whose first
+    // entry is a one-unit key, for that key.  Otherwise `unit` is 0, which
+    // no input reaching the bucket can start with but the empty one, and
+    // that finds nothing.
+    KeyUnit unit;
+    const Record* decided;
+    uint16_t begin, end;  // the bucket's entries
+    uint8_t peek;         // input units a scan loads: its longest key, at most kInline
+  };
+
   static unsigned Bucket(KeyUnit unit) { return static_cast<unsigned>(unit) & 0xFFu; }
   void Reindex();
 
+  // The bucket's entries in array order: each tested with one masked
+  // compare of the input's first units; only keys longer than kInline
+  // units go on to their record.
+  const Record* Scan(const KeyUnit* input, const Slot& slot) const {
+    // The input's first units, as many as the bucket's keys can compare,
+    // packed like the entries' keys.  At the terminator the read position
+    // stops, so the units after it count as zero (which no key unit equals)
+    // and nothing past it is read; there is no branch on the text here.
+    uint64_t head = 0;
+    const KeyUnit* p = input;
+    for (int32_t k = 0; k < slot.peek; ++k) {
+      const KeyUnit u = *p;
+      head |= Pack(u, k);
+      p += (u != 0);
+    }
+    for (uint32_t i = slot.begin; i < slot.end; ++i) {
+      const Entry& e = entries_[i];
+      if (((head ^ e.units) & e.mask) != 0) continue;
+      const Record& r = records_[e.record];
+      if (e.length <= kInline) return &r;
+      // A longer key: its first kInline units matched, none of them zero,
+      // so the input runs at least that far.  The rest unit by unit with an
+      // early exit, as keys hold no zero unit.
+      const KeyUnit* key = View::Key(r);
+      int32_t k = kInline;
+      while (k < e.length && input[k] == key[k]) ++k;
+      if (k == e.length) return &r;
+    }
+    return nullptr;
+  }
+
   std::vector<Record> records_;
   // Records with a non-empty key, grouped by bucket, each group in array order.
-  std::vector<uint16_t> index_;
-  std::array<uint16_t, 257> bucketStart_;
+  std::vector<Entry> entries_;
+  std::array<Slot, 256> slots_;
 };
 
 struct ByteForwardView {

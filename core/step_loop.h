@@ -18,6 +18,7 @@
 #define TVR_CORE_STEP_LOOP_H
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace tvr {
@@ -35,6 +36,9 @@ int32_t TextLength(const Unit* s) {
   return n;
 }
 
+// Bytes: the C library's scan, many bytes at a time.
+inline int32_t TextLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
+
 // A step's output: up to kMaxPiece units.  A Piece of its own writes into
 // its built-in scratch buffer; RunSteps points it straight at the
 // destination while at least kMaxPiece + 1 units are free there, and at the
@@ -51,9 +55,13 @@ struct Piece {
 
   void Clear() { length = 0; }
   void Push(Unit u) { units[length++] = u; }
+  // Through a local pointer: stores to 8-bit units may alias `length` and
+  // `units` themselves, which would make the compiler reload both per unit.
   template <class Src>
   void Append(const Src* s, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) units[length++] = static_cast<Unit>(s[i]);
+    Unit* d = units + length;
+    for (int32_t i = 0; i < n; ++i) d[i] = static_cast<Unit>(s[i]);
+    length += n;
   }
 };
 

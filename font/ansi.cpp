@@ -27,13 +27,6 @@ const ansi::SFinalForm* FinalFormOfCode(unsigned char code) {
   return nullptr;
 }
 
-// Only the chillu glyphs read back as code + joiner.
-const ansi::SFinalForm* FinalFormOfGlyph(unsigned char glyph) {
-  for (const ansi::SFinalForm& f : ansi::kFinalForms)
-    if (f.glyph == glyph && f.readAsFinal) return &f;
-  return nullptr;
-}
-
 const ansi::SSignConsonant* SignConsonant(unsigned char code) {
   for (const ansi::SSignConsonant& s : ansi::kSignConsonants)
     if (s.code == code) return &s;
@@ -52,20 +45,6 @@ unsigned char SubjoinedConsonant(unsigned char glyph) {
   return ansi::kConsonantOrder[glyph - ansi::kFirstSubjoinedGlyph];
 }
 
-bool IsVowelSignGlyph(unsigned char b) {
-  for (const ansi::SVowelSignReading& r : ansi::kVowelSignReadings)
-    if (r.glyph == b) return true;
-  return false;
-}
-
-// The vowel that vowel-sign glyph `glyph` makes of `vowel`, or kNoVowel when
-// the glyph cannot follow it.
-unsigned char VowelAfterSign(unsigned char glyph, unsigned char vowel) {
-  for (const ansi::SVowelSignReading& r : ansi::kVowelSignReadings)
-    if (r.glyph == glyph && r.before == vowel) return r.after;
-  return kNoVowel;
-}
-
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
@@ -77,6 +56,20 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   vowelSigns.AddPairs(ansi::kVowelSigns);
   symbols.AddPairs(ansi::kSymbols);
   consonants.AddPairs(ansi::kConsonants);
+
+  // The reader's glyph classes.  Only the chillu glyphs read back as code +
+  // joiner.  Reverse order, so that where rows overlap the first one listed
+  // wins, as in a scan of the table.
+  for (int32_t i = ansi::kFinalFormCount - 1; i >= 0; --i)
+    if (ansi::kFinalForms[i].readAsFinal) finalFormOfGlyph_[ansi::kFinalForms[i].glyph] = &ansi::kFinalForms[i];
+  unsigned char rows = 0;
+  for (int32_t i = ansi::kVowelSignReadingRows - 1; i >= 0; --i) {
+    const ansi::SVowelSignReading& r = ansi::kVowelSignReadings[i];
+    if (vowelSignRow_[r.glyph] == 0) vowelSignRow_[r.glyph] = ++rows;
+    // Every `before` is a vowel code, inside the columns (checked where
+    // the table is defined).
+    vowelAfterSign_[vowelSignRow_[r.glyph]][r.before - kVowelColumnBase] = r.after;
+  }
 }
 
 // ---- Writing: TvrCode to glyphs ----
@@ -236,7 +229,7 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece) {
         if (vowel == kNoVowel) vowel = kTvrVowelA;
         pos += base->keyLength;
         baseFound = true;
-      } else if (const ansi::SFinalForm* final = FinalFormOfGlyph(b)) {
+      } else if (const ansi::SFinalForm* final = finalFormOfGlyph_[b]) {
         consonantRun[consonantLength++] = static_cast<char>(final->code);
         baseFound = true;
         finalForm = true;
@@ -265,8 +258,11 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece) {
         ++pos;
         break;
       }
-      if (IsVowelSignGlyph(b)) {
-        const unsigned char next = VowelAfterSign(b, vowel);
+      if (const unsigned char row = vowelSignRow_[b]) {
+        // The vowel this sign makes of the one read so far; none ends the
+        // cluster (as does a vowel outside the columns, which no row has).
+        const unsigned column = static_cast<unsigned>(vowel - kVowelColumnBase);
+        const unsigned char next = column < kVowelColumns ? vowelAfterSign_[row][column] : kNoVowel;
         if (next == kNoVowel) break;
         vowel = next;
         ++pos;

@@ -145,6 +145,19 @@ class CTvrCode_ANSI {
   CByte2ByteMap vowelSigns;  // used by the writer only
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
+
+  // The reader's glyph classes, derived from the fixed tables above by the
+  // constructor so that each is one look-up per glyph byte rather than a
+  // scan of its table.
+  // The final form a glyph reads back as (only those `readAsFinal`), or null.
+  const ansi::SFinalForm* finalFormOfGlyph_[256] = {};
+  // A vowel-sign glyph's row in vowelAfterSign_ (0: not a vowel-sign glyph).
+  unsigned char vowelSignRow_[256] = {};
+  // Row r, column `before` - kVowelColumnBase: the vowel after the sign, or 0
+  // (kNoVowel) when the sign cannot follow that vowel.  Row 0 stays empty.
+  static constexpr unsigned char kVowelColumnBase = 0x60;
+  static constexpr int32_t kVowelColumns = 0x20;
+  unsigned char vowelAfterSign_[ansi::kVowelSignReadingRows + 1][kVowelColumns] = {};
 };
 
 }  // namespace tvr

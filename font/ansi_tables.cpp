@@ -381,6 +381,13 @@ constexpr SVowelSignReading kVowelSignReadings[] = {
     {0xA6, 0x70, 0x76},             // e + length mark = au
 };
 static_assert(Complete(kVowelSignReadings), "10 readings");
+// The reader indexes these by the vowel before the sign, from 0x60 on.
+constexpr bool BeforeIsVowelColumn(const SVowelSignReading (&rows)[kVowelSignReadingRows]) {
+  for (const SVowelSignReading& r : rows)
+    if (r.before < 0x60 || r.before >= 0x80) return false;
+  return true;
+}
+static_assert(BeforeIsVowelColumn(kVowelSignReadings), "vowels before a sign lie in 0x60..0x7F");
 
 }  // namespace ansi
 }  // namespace tvr

@@ -5,6 +5,8 @@
 // stage runs; a null stage means the format has no route in that role.
 #include "service/pipeline.h"
 
+#include <cstring>
+
 #include "core/step_loop.h"
 #include "platform/utf8.h"
 #include "service/app.h"
@@ -88,9 +90,11 @@ void MalTransOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_
 void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   // A plain byte copy: the cut may fall inside an escape.
   char* o = static_cast<char*>(out);
-  int32_t i = 0;
-  for (; i < capacity - 1 && ws.a[i] != 0; ++i) o[i] = ws.a[i];
-  o[i] = 0;
+  const std::size_t length = std::strlen(ws.a);
+  const std::size_t room = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
+  const std::size_t n = length < room ? length : room;
+  std::memcpy(o, ws.a, n);
+  o[n] = 0;
 }
 void AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);

@@ -75,6 +75,11 @@ int32_t LowerCasedLength(const char16_t* in, int32_t length) {
   int32_t total = 0;
   char16_t form[kMaxLowerUnits];
   for (int32_t i = 0; i < length;) {
+    if (in[i] < 0x80) {  // ASCII, most of a romanized text: one unit stays one
+      ++total;
+      ++i;
+      continue;
+    }
     int32_t consumed = 0;
     total += LowerCaseNext(in + i, length - i, form, &consumed);
     i += consumed;
@@ -85,6 +90,12 @@ int32_t LowerCasedLength(const char16_t* in, int32_t length) {
 int32_t LowerCaseUtf16(const char16_t* in, int32_t length, char16_t* out) {
   int32_t written = 0;
   for (int32_t i = 0; i < length;) {
+    const char16_t u = in[i];
+    if (u < 0x80) {  // ASCII in line, as in LowerCaseNext
+      out[written++] = (u >= u'A' && u <= u'Z') ? static_cast<char16_t>(u + 0x20) : u;
+      ++i;
+      continue;
+    }
     int32_t consumed = 0;
     written += LowerCaseNext(in + i, length - i, out + written, &consumed);
     i += consumed;

@@ -6,8 +6,15 @@
 
 namespace tvr {
 
-int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char16_t* at, Piece<char>& piece) -> int32_t {
+template <class Script>
+int32_t CTvrCode_UNICODE::ToTvrCodeSteps(const Script& script, const char16_t* input, int32_t length, char* output,
+                                         int32_t capacity) {
+  const CByte2WordMap& special = script.special;
+  const CByte2WordMap& consonants = script.consonants;
+  const CByte2WordMap& vowelSigns = script.vowelSigns;
+  const CByte2WordMap& independentVowels = script.independentVowels;
+  const CByte2WordMap& symbols = script.symbols;
+  return RunSteps(input, length, output, capacity, [&](const char16_t* at, Piece<char>& piece) -> int32_t {
     if (const SConversionByte2Word* r = special.FindReverse(at)) {
       piece.Append(r->bytes, r->bytesLength);
       return r->textLength;
@@ -16,7 +23,7 @@ int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char*
       piece.Append(r->bytes, r->bytesLength);
       const int32_t n = r->textLength;
       const char16_t w = at[n];
-      if (IsVowelSign(w)) {
+      if (script.IsVowelSign(w)) {
         // Consonant + vowel sign: the sign's vowel code follows the consonant.
         if (const SConversionByte2Word* s = vowelSigns.FindReverse(at + n)) {
           piece.Append(s->bytes, s->bytesLength);
@@ -24,11 +31,11 @@ int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char*
         }
         return n;  // a unit of the sign range without a pair
       }
-      if (w == Virama()) {
+      if (w == script.Virama()) {
         // Dead consonant.  A vowel right after the virama must stay
         // independent, so the separator keeps it off the consonant.
         const char16_t next = at[n + 1];
-        if (IsIndependentVowel(next) || IsVowelSign(next)) piece.Push(static_cast<char>(kTvrSeparator));
+        if (script.IsIndependentVowel(next) || script.IsVowelSign(next)) piece.Push(static_cast<char>(kTvrSeparator));
         return n + 1;
       }
       piece.Push(static_cast<char>(kTvrVowelA));  // inherent vowel
@@ -52,8 +59,15 @@ int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char*
   });
 }
 
-int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) -> int32_t {
+template <class Script>
+int32_t CTvrCode_UNICODE::FromTvrCodeSteps(const Script& script, const char* input, int32_t length, char16_t* output,
+                                           int32_t capacity) {
+  const CByte2WordMap& special = script.special;
+  const CByte2WordMap& consonants = script.consonants;
+  const CByte2WordMap& vowelSigns = script.vowelSigns;
+  const CByte2WordMap& independentVowels = script.independentVowels;
+  const CByte2WordMap& symbols = script.symbols;
+  return RunSteps(input, length, output, capacity, [&](const char* at, Piece<char16_t>& piece) -> int32_t {
     const unsigned char b = static_cast<unsigned char>(*at);
     if (const SConversionByte2Word* r = special.FindForward(at)) {
       piece.Append(r->text, r->textLength);
@@ -72,7 +86,7 @@ int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_
           }
           return n;  // a vowel without a sign is left to the next step
         }
-        piece.Push(Virama());  // dead consonant
+        piece.Push(script.Virama());  // dead consonant
         return n;
       }
       if (const SConversionByte2Word* r = independentVowels.FindForward(at)) {
@@ -91,6 +105,22 @@ int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_
     }
     return 1;  // a code with no Malayalam form vanishes
   });
+}
+
+int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  return ToTvrCodeSteps(*this, input, length, output, capacity);
+}
+
+int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  return FromTvrCodeSteps(*this, input, length, output, capacity);
+}
+
+int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  return ToTvrCodeSteps(*this, input, length, output, capacity);
+}
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  return FromTvrCodeSteps(*this, input, length, output, capacity);
 }
 
 }  // namespace tvr

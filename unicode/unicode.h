@@ -35,9 +35,20 @@ class CTvrCode_UNICODE {
   CByte2WordMap vowelSigns;         // vowel codes and dependent signs
   CByte2WordMap consonants;         // consonant codes and letters
   CByte2WordMap symbols;            // signs, joiners, punctuation, digits
+
+ protected:
+  // The steps of the two conversions for a script whose class the compiler
+  // sees whole: the base class runs them through its virtual predicates, a
+  // final script class with its own, which then cost no call per unit.
+  template <class Script>
+  static int32_t ToTvrCodeSteps(const Script& script, const char16_t* input, int32_t length, char* output,
+                                int32_t capacity);
+  template <class Script>
+  static int32_t FromTvrCodeSteps(const Script& script, const char* input, int32_t length, char16_t* output,
+                                  int32_t capacity);
 };
 
-class CMal_TvrCode_UNICODE : public CTvrCode_UNICODE {
+class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
  public:
   CMal_TvrCode_UNICODE();  // fills the five tables
 
@@ -45,6 +56,10 @@ class CMal_TvrCode_UNICODE : public CTvrCode_UNICODE {
   bool IsIndependentVowel(char16_t u) const override { return (u >= 0x0D05 && u <= 0x0D14) || u == 0x0D60 || u == 0x0D61; }
   bool IsVowelSign(char16_t u) const override { return (u >= 0x0D3E && u <= 0x0D4C) || u == 0x0D57; }
   bool IsConsonant(char16_t u) const override { return u >= 0x0D15 && u <= 0x0D39; }
+
+  // The base class's conversions, with the predicates above inlined.
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const override;
+  int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const override;
 };
 
 }  // namespace tvr

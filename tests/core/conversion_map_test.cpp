@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tvr {
 namespace {
@@ -154,6 +156,81 @@ TEST(ConversionMap, IndexAgreesWithLinearScan) {
         break;
       }
     EXPECT_EQ(m.FindForward(in), expected) << "input '" << in << "'";
+  }
+}
+
+// A randomized oracle: many maps of keys over a few units (shared first
+// units, units alike in their low byte, keys longer than the index holds
+// inline), every direction and both orders, probed with random inputs and
+// key prefixes.  Each input sits in a buffer of exactly its own size, so
+// the sanitizer run catches a read past the terminator.
+template <class Unit>
+std::vector<Unit> RandomString(std::mt19937& rng, const std::vector<Unit>& alphabet, int32_t maxLength) {
+  std::vector<Unit> s(static_cast<size_t>(std::uniform_int_distribution<int32_t>(0, maxLength)(rng)));
+  for (Unit& u : s) u = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+  s.push_back(0);
+  return s;
+}
+
+template <class Record, class Unit, class KeyOf, class LengthOf>
+const Record* ScanFirstMatch(const std::vector<Record>& records, const Unit* in, KeyOf keyOf, LengthOf lengthOf) {
+  for (const Record& r : records) {
+    const int32_t n = lengthOf(r);
+    if (n == 0) continue;
+    int32_t k = 0;
+    while (k < n && in[k] == keyOf(r)[k]) ++k;
+    if (k == n) return &r;
+  }
+  return nullptr;
+}
+
+template <class Unit>
+std::vector<Unit> Probe(std::mt19937& rng, const std::vector<Unit>& alphabet, const std::vector<std::vector<Unit>>& keys) {
+  // Half the probes start with a key (or a key cut short), so matches are common.
+  if (keys.empty() || rng() % 2 == 0) return RandomString(rng, alphabet, 14);
+  std::vector<Unit> s = keys[rng() % keys.size()];
+  s.pop_back();
+  s.resize(static_cast<size_t>(std::uniform_int_distribution<size_t>(0, s.size() + 3)(rng)), alphabet[0]);
+  s.push_back(0);
+  return s;
+}
+
+TEST(ConversionMap, RandomizedIndexAgreesWithLinearScan) {
+  std::mt19937 rng(20240611);
+  const std::vector<char> bytes = {'a', 'b', 'c', '\x01', '\x80', '\xFF'};
+  const std::vector<char16_t> words = {u'a', u'b', 0x0D15, 0x0015, 0x1515, 0x0D4D, 0xFFFF};
+  const MapDirection directions[] = {Both, ForwardOnly, ReverseOnly};
+  for (int map = 0; map < 200; ++map) {
+    CByte2ByteMap b2b;
+    CByte2WordMap b2w;
+    std::vector<std::vector<char>> byteKeys;
+    std::vector<std::vector<char16_t>> wordKeys;
+    const int pairs = std::uniform_int_distribution<int>(0, 40)(rng);
+    for (int p = 0; p < pairs; ++p) {
+      std::vector<char> key = RandomString(rng, bytes, 12), value = RandomString(rng, bytes, 12);
+      std::vector<char16_t> text = RandomString(rng, words, 12);
+      const MapDirection d = directions[rng() % 3];
+      const InsertOrder order = rng() % 2 ? Sorted : Append;
+      b2b.Add(key.data(), value.data(), d, order);
+      b2w.Add(key.data(), text.data(), d, order);
+      byteKeys.push_back(key);
+      byteKeys.push_back(value);
+      wordKeys.push_back(text);
+    }
+    for (int probe = 0; probe < 100; ++probe) {
+      const std::vector<char> in = Probe(rng, bytes, byteKeys);
+      const std::vector<char16_t> in16 = Probe(rng, words, wordKeys);
+      auto key = [](const SConversionByte2Byte& r) { return r.key; };
+      auto keyLength = [](const SConversionByte2Byte& r) { return r.keyLength; };
+      EXPECT_EQ(b2b.FindForward(in.data()), ScanFirstMatch(b2b.ForwardRecords(), in.data(), key, keyLength));
+      EXPECT_EQ(b2b.FindReverse(in.data()), ScanFirstMatch(b2b.ReverseRecords(), in.data(), key, keyLength));
+      EXPECT_EQ(b2w.FindForward(in.data()),
+                ScanFirstMatch(b2w.ForwardRecords(), in.data(), [](const SConversionByte2Word& r) { return r.bytes; },
+                               [](const SConversionByte2Word& r) { return r.bytesLength; }));
+      EXPECT_EQ(b2w.FindReverse(in16.data()),
+                ScanFirstMatch(b2w.ReverseRecords(), in16.data(), [](const SConversionByte2Word& r) { return r.text; },
+                               [](const SConversionByte2Word& r) { return r.textLength; }));
+    }
   }
 }
 
