@@ -172,6 +172,26 @@ TEST(Convert, LongTextRoundTrip) {
   EXPECT_EQ(std::u16string(back.data()), text);
 }
 
+// A text so long that its work buffers would need more than a 32-bit size
+// can say takes the out-of-memory path instead of overflowing the size:
+// nothing is converted, the byte output says so, the result is 0, and the
+// workspace stays usable.
+TEST(Convert, TooLongForTheWorkspaceIsOutOfMemory) {
+  const std::string huge(108 * 1000 * 1000, 'a');
+  EXPECT_EQ(TvrConvert(huge.c_str(), "MALTRANS", nullptr, "TVRCODE", 0), 0);
+  GuardedBuffer<char> out(64);
+  EXPECT_EQ(TvrConvert(huge.c_str(), "MALTRANS", out.data(), "TVRCODE", 64), 0);
+  EXPECT_EQ(out.Text(), "Out of memory.");
+  EXPECT_TRUE(out.Check());
+  GuardedBuffer<char> cut(4);
+  EXPECT_EQ(TvrConvert(huge.c_str(), "MALTRANS", cut.data(), "TVRCODE", 4), 0);
+  EXPECT_EQ(cut.Text(), "Out");
+  EXPECT_TRUE(cut.Check());
+  EXPECT_EQ(TvrCompare(huge.c_str(), "MALTRANS", "a", "MALTRANS"), 0);
+  char ok[8];
+  EXPECT_EQ(TvrConvert("ka", "MALTRANS", ok, "TVRCODE", sizeof ok), 2);
+}
+
 // Loading afresh: the workspace starts at 1024 zero bytes, the first call
 // grows all three buffers to exactly 20 n + 4096, a shorter call keeps them.
 TEST(Convert, WorkspaceGrowsOnceAndNeverShrinks) {
