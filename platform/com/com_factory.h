@@ -14,7 +14,7 @@ class ClassFactory final : public IClassFactory {
   // Creator<T>::CreateInstance (platform/com/com_object.h).
   using CreateFunction = HRESULT (*)(IUnknown* outer, REFIID iid, void** out);
 
-  explicit ClassFactory(CreateFunction create) : create_(create) {}
+  constexpr explicit ClassFactory(CreateFunction create) : create_(create) {}
   ClassFactory(const ClassFactory&) = delete;
   ClassFactory& operator=(const ClassFactory&) = delete;
 
