@@ -4,12 +4,57 @@
 # The static library is linked into programs, never imported from a DLL.
 target_compile_definitions(tvr_koriva_static INTERFACE TVR_STATIC)
 
-option(TVR_REQUIRE_ALL_EXPORTS "Fail the build when a function listed in service/tvr_koriva.def is not defined" OFF)
+option(TVR_REQUIRE_ALL_EXPORTS "Fail the build when a function listed in service/tvr_koriva.def is not defined" ON)
 
-# Objects that only the DLL has: its entry point.
-add_library(tvr_dll_objects OBJECT platform/windows/dll_main.cpp)
+# ---- The automation server's type library ----
+# widl writes one kind of output per run: the type library (a resource of
+# the DLL), the C/C++ header and the GUID definitions.  Wine's IDL files
+# give oaidl.idl, and Wine's stdole2.tlb answers importlib("stdole2.tlb").
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(TVR_WIDL_TARGET --win32)
+  set(TVR_WINE_TYPELIBS /usr/lib/i386-linux-gnu/wine/i386-windows)
+else()
+  set(TVR_WIDL_TARGET --win64)
+  set(TVR_WINE_TYPELIBS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+endif()
+set(TVR_WINE_IDL_DIR /usr/include/wine/wine/windows CACHE PATH "Wine's IDL files (Debian package libwine-dev)")
+find_program(TVR_WIDL NAMES ${TVR_MINGW_TRIPLET}-widl widl REQUIRED)
+set(TVR_IDL ${CMAKE_CURRENT_SOURCE_DIR}/automation/tvr_koriva.idl)
+set(TVR_IDL_OUT ${CMAKE_CURRENT_BINARY_DIR}/automation)
+set(TVR_TLB ${TVR_IDL_OUT}/tvr_koriva.tlb)
+set(TVR_IDL_HEADER ${TVR_IDL_OUT}/tvr_koriva_h.h)
+set(TVR_IDL_GUIDS ${TVR_IDL_OUT}/tvr_koriva_i.c)
+file(MAKE_DIRECTORY ${TVR_IDL_OUT})
+foreach(kind IN ITEMS "-t;${TVR_TLB}" "-h;${TVR_IDL_HEADER}" "-u;${TVR_IDL_GUIDS}")
+  list(GET kind 0 flag)
+  list(GET kind 1 output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${TVR_WIDL} ${TVR_WIDL_TARGET} -I ${TVR_WINE_IDL_DIR} -L ${TVR_WINE_TYPELIBS} ${flag} -o ${output} ${TVR_IDL}
+    DEPENDS ${TVR_IDL}
+    COMMENT "widl ${flag}: ${output}"
+    VERBATIM)
+endforeach()
+add_custom_target(tvr_com_idl DEPENDS ${TVR_TLB} ${TVR_IDL_HEADER} ${TVR_IDL_GUIDS})
+
+# The interface's header and GUIDs: for the DLL and for the COM clients.
+add_library(tvr_com_interfaces STATIC ${TVR_IDL_GUIDS} ${TVR_IDL_HEADER})
+target_include_directories(tvr_com_interfaces PUBLIC ${TVR_IDL_OUT})
+add_dependencies(tvr_com_interfaces tvr_com_idl)
+
+# The COM layer: object root and wrappers, class factory, module object,
+# registrar, dispatch over the type library, error information.
+file(GLOB TVR_COM_SOURCES CONFIGURE_DEPENDS platform/com/*.cpp)
+add_library(tvr_com STATIC ${TVR_COM_SOURCES})
+target_include_directories(tvr_com PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tvr_com PUBLIC ole32 oleaut32 uuid advapi32)
+
+# Objects that only the DLL has: its entry point and the automation server.
+file(GLOB TVR_AUTOMATION_SOURCES CONFIGURE_DEPENDS automation/*.cpp)
+add_library(tvr_dll_objects OBJECT platform/windows/dll_main.cpp ${TVR_AUTOMATION_SOURCES})
 target_include_directories(tvr_dll_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_compile_definitions(tvr_dll_objects PRIVATE TVR_BUILDING_LIBRARY)
+target_link_libraries(tvr_dll_objects PRIVATE tvr_com tvr_com_interfaces)
 
 # The .def files the DLL is linked with, written from service/tvr_koriva.def
 # and the symbols its objects define.
@@ -35,9 +80,18 @@ add_custom_command(
   COMMENT "Writing the export list of tvr_koriva.dll"
   VERBATIM)
 
-add_library(tvr_koriva SHARED $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_dll_objects> ${TVR_DEF})
-target_include_directories(tvr_koriva PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(tvr_koriva PRIVATE tvr_platform)
+# The resources: type library "TYPELIB" 1, registry script "REGISTRY" 102,
+# the module's name (string 100) and the version information.
+enable_language(RC)
+set(TVR_RC ${CMAKE_CURRENT_SOURCE_DIR}/automation/tvr_koriva.rc)
+set_source_files_properties(${TVR_RC} PROPERTIES OBJECT_DEPENDS
+  "${TVR_TLB};${CMAKE_CURRENT_SOURCE_DIR}/automation/koriva50.rgs;${CMAKE_CURRENT_SOURCE_DIR}/automation/resource_ids.h")
+
+add_library(tvr_koriva SHARED $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_dll_objects> ${TVR_DEF} ${TVR_RC})
+target_include_directories(tvr_koriva PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                           PRIVATE ${TVR_IDL_OUT} ${CMAKE_CURRENT_SOURCE_DIR}/automation)
+target_link_libraries(tvr_koriva PRIVATE tvr_platform tvr_com tvr_com_interfaces)
+add_dependencies(tvr_koriva tvr_com_idl)
 set_target_properties(tvr_koriva PROPERTIES
   PREFIX ""
   IMPORT_PREFIX ""

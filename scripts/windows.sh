@@ -5,8 +5,9 @@
 #   scripts/windows.sh deps    install the packages that are missing (as root)
 #   scripts/windows.sh build   configure and build build-win32/ (i686) and
 #                              build-win64/ (x86_64); check the DLLs' imports
-#   scripts/windows.sh test    run tvr_tests.exe and the DLL host programs of
-#                              both builds in a fresh Wine prefix
+#   scripts/windows.sh test    run tvr_tests.exe, the DLL host programs and the
+#                              COM clients of both builds in a fresh Wine
+#                              prefix
 #   scripts/windows.sh         all three
 #
 # The tests read the hunspell-ml word list named by TVR_WORDLIST (a Unix
@@ -17,8 +18,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 
-# bitness build directory, toolchain
-targets=("win32 i686" "win64 x86_64")
+# bitness build directory, toolchain, Wine loader of the system programs
+# (regsvr32, cscript) of that bitness
+targets=("win32 i686 wine" "win64 x86_64 /usr/lib/wine/wine64")
 
 # DLLs that the DLL and the test programs may import: system DLLs, and the
 # library itself for its import-library host.  Everything of the compiler's
@@ -48,6 +50,8 @@ deps() {
     command -v "$tool" >/dev/null || fail "$tool not found after installing the packages"
   done
   [ -f /usr/src/googletest/CMakeLists.txt ] || fail "googletest sources not found in /usr/src/googletest"
+  [ -x /usr/lib/wine/wine64 ] || fail "/usr/lib/wine/wine64 not found after installing the packages"
+  [ -d /usr/include/wine/wine/windows ] || fail "Wine's IDL files (libwine-dev) not found"
 }
 
 # Fails when a built DLL or program imports a DLL outside the allowed list
@@ -68,7 +72,7 @@ check_imports() {
 build() {
   local t dir arch
   for t in "${targets[@]}"; do
-    read -r dir arch <<<"$t"
+    read -r dir arch _ <<<"$t"
     step "build-$dir ($arch)"
     cmake -S . -B "build-$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" >/dev/null
@@ -89,20 +93,23 @@ teardown() {
   fi
 }
 
-# Runs one program under Wine from its directory; a host program must also
-# end with the line "N passed, 0 failed".
+# Runs a command in dir/bin: "run DIR SUMMARY LOADER PROGRAM [ARGUMENT...]".
+# It must exit with 0 and, with SUMMARY yes, end with the line
+# "N passed, 0 failed" (a script host may exit with 0 after an error).
 run() {
-  local dir=$1 program=$2 summary=$3 log rc=0
+  local dir=$1 summary=$2 log rc=0
+  shift 2
+  local label="${*:2}"
   log=$(mktemp)
-  step "$dir: $program"
+  step "$dir: $label"
   set +e
-  (cd "$dir/bin" && timeout 900 wine "./$program") 2>&1 | tr -d '\r' | tee "$log"
+  (cd "$dir/bin" && timeout 900 "$@") 2>&1 | tr -d '\r' | tee "$log"
   rc=${PIPESTATUS[0]}
   set -e
   if [ "$rc" -ne 0 ]; then
-    failures+=("$dir/$program (exit $rc)")
+    failures+=("$dir: $label (exit $rc)")
   elif [ "$summary" = yes ] && ! tail -n 1 "$log" | grep -Eq '^[0-9]+ passed, 0 failed$'; then
-    failures+=("$dir/$program (no closing line \"N passed, 0 failed\")")
+    failures+=("$dir: $label (no closing line \"N passed, 0 failed\")")
   fi
   rm -f "$log"
 }
@@ -110,7 +117,7 @@ run() {
 test_all() {
   local t dir arch
   for t in "${targets[@]}"; do
-    read -r dir arch <<<"$t"
+    read -r dir arch _ <<<"$t"
     [ -f "build-$dir/bin/tvr_tests.exe" ] || fail "build-$dir is not built: run scripts/windows.sh build"
   done
   if [ -z "${TVR_WORDLIST:-}" ]; then
@@ -130,11 +137,20 @@ test_all() {
   export TVR_WORDLIST
 
   failures=()
+  local loader
   for t in "${targets[@]}"; do
-    read -r dir arch <<<"$t"
-    run "build-$dir" tvr_tests.exe no
-    run "build-$dir" dll_load_test.exe yes
-    run "build-$dir" dll_import_test.exe yes
+    read -r dir arch loader <<<"$t"
+    run "build-$dir" no wine ./tvr_tests.exe
+    run "build-$dir" yes wine ./dll_load_test.exe
+    run "build-$dir" yes wine ./dll_import_test.exe
+    # The automation server, one bitness at a time: both bitnesses share
+    # the ProgID keys.  Registered with regsvr32, used by cscript of the
+    # same bitness and by a C++ client, then unregistered.
+    run "build-$dir" yes wine ./com_registrar_test.exe
+    run "build-$dir" yes wine ./com_register_test.exe register
+    run "build-$dir" yes "$loader" cscript //nologo koriva50_client.vbs
+    run "build-$dir" yes wine ./com_client_test.exe
+    run "build-$dir" yes wine ./com_register_test.exe unregister
   done
   teardown
   trap - EXIT

@@ -45,10 +45,10 @@ constexpr ExportEntry kExports[] = {
     {"TvrCompare", 12, true},
     {"TvrDateConvert", 13, true},
     {"TvrSetProperty", 14, true},
-    {"DllCanUnloadNow", 15, false},
-    {"DllGetClassObject", 16, false},
-    {"DllRegisterServer", 17, false},
-    {"DllUnregisterServer", 18, false},
+    {"DllCanUnloadNow", 15, true},
+    {"DllGetClassObject", 16, true},
+    {"DllRegisterServer", 17, true},
+    {"DllUnregisterServer", 18, true},
 };
 
 // കേരളം: ka + the e sign, ra, La, the anusvara.
