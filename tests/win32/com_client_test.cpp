@@ -24,6 +24,7 @@
 
 namespace {
 
+using tvr_win32_test::ExeDirectory;
 using tvr_win32_test::Tally;
 
 const wchar_t kProgId[] = L"Tvr_Koriva.koriva50.1";
@@ -51,13 +52,6 @@ struct Exports {
 template <class Function>
 Function Find(HMODULE dll, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
-std::wstring ExeDirectory() {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L'\\') + 1);
 }
 
 const std::wstring kDll = ExeDirectory() + L"tvr_koriva.dll";

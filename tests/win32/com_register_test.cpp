@@ -28,6 +28,7 @@
 
 namespace {
 
+using tvr_win32_test::ExeDirectory;
 using tvr_win32_test::Tally;
 
 std::wstring GuidText(REFGUID guid) {
@@ -44,13 +45,6 @@ std::string Narrow(const std::wstring& s) {
 
 bool EqualIgnoreCase(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-std::wstring ExeDirectory() {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L'\\') + 1);
 }
 
 const std::wstring kDll = ExeDirectory() + L"tvr_koriva.dll";
