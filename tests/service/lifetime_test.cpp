@@ -84,6 +84,17 @@ TEST(Lifetime, FreshLoadState) {
   EXPECT_EQ(tvr::TheWorkspace().capacity, 1024);
   EXPECT_TRUE(tvr::TheApp().properties.Empty());
   EXPECT_EQ(TvrConvert("\x7A", "TVRCODE", out, "TVRCODE", sizeof out), 1);
+  // The five tables filled at initialisation answer at once.
+  char date[16];
+  TvrDateConvert("MONDAY", 1, date, sizeof date);
+  EXPECT_STREQ(date, "ti~gkaL");
+  EXPECT_EQ(TvrConvert("ka", "ISO15919_ANSI", out, "TVRCODE", sizeof out), 2);
+  EXPECT_STREQ(out, "\x7A\x64");
+  EXPECT_EQ(TvrConvert(u"ka", "ISO15919", out, "TVRCODE", sizeof out), 2);
+  EXPECT_STREQ(out, "\x7A\x64");
+  EXPECT_EQ(TvrConvert("\x7A\x64", "TVRCODE", out, "BRAILLE", sizeof out), 1);
+  EXPECT_STREQ(out, "K");
+  EXPECT_GT(TvrConvert("k", "INSCRIPT", out, "TVRCODE", sizeof out), 0);
 }
 
 TEST(Lifetime, UnloadWaitsForTheCallInProgress) {
