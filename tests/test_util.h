@@ -15,27 +15,32 @@
 
 namespace tvr_test {
 
-// "7A 64 FF" -> the bytes 0x7A 0x64 0xFF.
-inline std::string Bytes(const char* hex) {
-  std::string out;
+// Units written as hex, `digits` hex digits a unit; anything that is not a
+// hex digit separates.
+template <class Unit>
+std::basic_string<Unit> ParseHexUnits(const char* hex, int digits) {
+  std::basic_string<Unit> out;
   unsigned v = 0;
-  int digits = 0;
-  for (const char* p = hex;; ++p) {
+  int n = 0;
+  for (const char* p = hex; *p != 0; ++p) {
     const char c = *p;
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-    if (d >= 0) {
-      v = v * 16 + static_cast<unsigned>(d);
-      if (++digits == 2) {
-        out.push_back(static_cast<char>(v));
-        v = 0;
-        digits = 0;
-      }
-      continue;
+    const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (d < 0) continue;
+    v = v * 16 + static_cast<unsigned>(d);
+    if (++n == digits) {
+      out.push_back(static_cast<Unit>(v));
+      v = 0;
+      n = 0;
     }
-    if (c == 0) break;
   }
   return out;
 }
+
+// "7A 64 FF" -> the bytes 0x7A 0x64 0xFF.
+inline std::string Bytes(const char* hex) { return ParseHexUnits<char>(hex, 2); }
+
+// "0D15 FFFD" -> the UTF-16 units 0x0D15 0xFFFD.
+inline std::u16string Units(const char* hex) { return ParseHexUnits<char16_t>(hex, 4); }
 
 // Bytes as "7A 64 FF", for failure messages.
 inline std::string Hex(const std::string& s) {

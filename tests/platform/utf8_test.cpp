@@ -19,28 +19,7 @@ using tvr::platform::Utf8ToUtf16;
 using tvr_test::Bytes;
 using tvr_test::GuardedBuffer;
 using tvr_test::Hex;
-
-// "0D15 FFFD" -> the UTF-16 units 0x0D15 0xFFFD.
-std::u16string Units(const char* hex) {
-  std::u16string out;
-  unsigned v = 0;
-  int digits = 0;
-  for (const char* p = hex;; ++p) {
-    const char c = *p;
-    const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-    if (d >= 0) {
-      v = v * 16 + static_cast<unsigned>(d);
-      if (++digits == 4) {
-        out.push_back(static_cast<char16_t>(v));
-        v = 0;
-        digits = 0;
-      }
-    } else if (c == 0) {
-      break;
-    }
-  }
-  return out;
-}
+using tvr_test::Units;
 
 constexpr char16_t kFill = 0x5A5A;
 constexpr int kGuard = 8;
