@@ -1,19 +1,68 @@
+// The format descriptor table: each format's name, aliases, unit and
+// description, in the order of Format.  Every list of formats (the names
+// TvrConvert takes, the tool's list, the tests' pairs) derives from it.
 #include "service/formats.h"
+
+#include <iterator>
 
 #include "core/step_loop.h"
 #include "platform/ascii.h"
 
 namespace tvr {
 
-const char* const kFormatNames[kFormatCount] = {
-    "MALTRANS", "TVRKBD", "INSCRIPT", "TVRCODE", "ANSI", "UNICODE",
-    "UTF-8", "COLLCODE", "ISO15919_ANSI", "ISO15919", "ISO15919_UTF_8", "BRAILLE",
+// Do not change the order: it is the order of Format.
+const FormatDescriptor kFormatDescriptors[] = {
+    // name             aliases (space separated)                     unit  tool's text form  description
+    {"MALTRANS",       "maltrans mal-trans",                         1, "ASCII text", "ASCII transliteration (malayALaM)"},
+    {"TVRKBD",         "tvrkbd kbd phonetic",                        1, "ASCII keystrokes", "keystrokes of the phonetic keyboard"},
+    {"INSCRIPT",       "inscript",                                   1, "ASCII keystrokes", "keystrokes of the INSCRIPT layout"},
+    {"TVRCODE",        "tvrcode tvr",                                1, "bytes", "the internal 8-bit code"},
+    {"ANSI",           "ansi font legacy",                           1, "bytes", "legacy 8-bit font encoding, glyphs in drawing order"},
+    {"UNICODE",        "unicode utf16 utf-16",                       2, "UTF-8 text", "Malayalam in Unicode (UTF-16 in the library)"},
+    {"UTF-8",          "utf8 utf-8",                                 1, "UTF-8 text", "Malayalam in Unicode, UTF-8"},
+    {"COLLCODE",       "collcode collation",                         2, "UTF-8 text", "collation code: private-use units in Malayalam order"},
+    {"ISO15919_ANSI",  "iso15919-ansi iso-ansi",                     1, "bytes", "ISO 15919 in an 8-bit font encoding"},
+    {"ISO15919",       "iso15919 iso-15919 iso iso15919-utf16",      2, "UTF-8 text", "ISO 15919 romanization (UTF-16 in the library)"},
+    {"ISO15919_UTF_8", "iso15919-utf8 iso15919_utf8 iso15919-utf-8", 1, "UTF-8 text", "ISO 15919 romanization, UTF-8"},
+    {"BRAILLE",        "braille brl bharati",                        1, "Braille ASCII", "six-dot Bharati Braille in Braille ASCII"},
 };
+static_assert(std::size(kFormatDescriptors) == kFormatCount, "one descriptor per Format");
+
+const char* FormatName(Format f) { return kFormatDescriptors[static_cast<int>(f)].name; }
 
 Format FindFormat(const char* name) {
   if (name == nullptr) return Format::Unknown;
   for (int i = 0; i < kFormatCount; ++i)
-    if (platform::AsciiEqualsIgnoreCase(name, kFormatNames[i])) return static_cast<Format>(i);
+    if (platform::AsciiEqualsIgnoreCase(name, kFormatDescriptors[i].name)) return static_cast<Format>(i);
+  return Format::Unknown;
+}
+
+namespace {
+
+// Whether `name` is one of the space-separated words of `list`, ignoring case.
+bool InWordList(const char* name, const char* list) {
+  for (const char* p = list; *p != 0;) {
+    while (*p == ' ') ++p;
+    const char* end = p;
+    while (*end != 0 && *end != ' ') ++end;
+    if (end > p) {
+      const char* n = name;
+      const char* q = p;
+      while (q < end && *n != 0 && platform::AsciiUpper(*n) == platform::AsciiUpper(*q)) ++n, ++q;
+      if (q == end && *n == 0) return true;
+    }
+    p = end;
+  }
+  return false;
+}
+
+}  // namespace
+
+Format FindFormatOrAlias(const char* name) {
+  const Format f = FindFormat(name);
+  if (f != Format::Unknown || name == nullptr) return f;
+  for (int i = 0; i < kFormatCount; ++i)
+    if (InWordList(name, kFormatDescriptors[i].aliases)) return static_cast<Format>(i);
   return Format::Unknown;
 }
 

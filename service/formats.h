@@ -24,15 +24,28 @@ enum class Format : int8_t {
 };
 constexpr int kFormatCount = 12;
 
-// Names in the order of Format.
-extern const char* const kFormatNames[kFormatCount];
+// What a format is: one row per Format, in its order (formats.cpp).  Its
+// reader and writer are its row of the route table (pipeline.cpp).
+struct FormatDescriptor {
+  const char* name;         // the name TvrConvert takes
+  const char* aliases;      // other names the tool and streams take, space separated
+  int unitBytes;            // 2: UTF-16 text, 1: bytes
+  const char* textForm;     // how the koriva tool reads and writes it
+  const char* description;  // one line
+};
+extern const FormatDescriptor kFormatDescriptors[kFormatCount];
+
+const char* FormatName(Format f);
 
 // "UNICODE", "COLLCODE" and "ISO15919" hold UTF-16 text; the rest bytes.
-inline bool IsUtf16Format(Format f) { return f == Format::Unicode || f == Format::CollCode || f == Format::Iso15919; }
+inline bool IsUtf16Format(Format f) { return kFormatDescriptors[static_cast<int>(f)].unitBytes == 2; }
 
 // The format a name denotes, compared without regard to ASCII case; Unknown
 // for any other name (and for null).
 Format FindFormat(const char* name);
+
+// The same, also taking the aliases.
+Format FindFormatOrAlias(const char* name);
 
 inline bool IsKnownFormat(const char* name) { return FindFormat(name) != Format::Unknown; }
 

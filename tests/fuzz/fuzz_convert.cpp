@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int in = data[0] % tvr::kFormatCount, out = data[1] % tvr::kFormatCount;
   const int32_t capacity = 1 + data[2] % 64;
   const int32_t fromEnglish = data[2] >> 7;
-  const char* from = tvr::kFormatNames[in];
-  const char* to = tvr::kFormatNames[out];
+  const char* from = tvr::FormatName(static_cast<tvr::Format>(in));
+  const char* to = tvr::FormatName(static_cast<tvr::Format>(out));
   data += 3;
   size -= 3;
   const bool wideIn = tvr::IsUtf16Format(static_cast<tvr::Format>(in));

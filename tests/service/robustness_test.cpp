@@ -49,20 +49,20 @@ TEST(Robustness, RandomInputEveryPairEveryCapacity) {
         const int32_t cap = static_cast<int32_t>(rng() % 40) + 1;
         if (outWide) {
           GuardedBuffer<char16_t> buf(cap);
-          const int32_t n = TvrConvert(input, tvr::kFormatNames[in], buf.data(), tvr::kFormatNames[out], cap);
-          ASSERT_TRUE(buf.Check()) << tvr::kFormatNames[in] << " -> " << tvr::kFormatNames[out] << " cap " << cap;
+          const int32_t n = TvrConvert(input, tvr::FormatName(static_cast<tvr::Format>(in)), buf.data(), tvr::FormatName(static_cast<tvr::Format>(out)), cap);
+          ASSERT_TRUE(buf.Check()) << tvr::FormatName(static_cast<tvr::Format>(in)) << " -> " << tvr::FormatName(static_cast<tvr::Format>(out)) << " cap " << cap;
           ASSERT_EQ(n, static_cast<int32_t>(buf.Text().size()));
         } else {
           GuardedBuffer<char> buf(cap);
-          const int32_t n = TvrConvert(input, tvr::kFormatNames[in], buf.data(), tvr::kFormatNames[out], cap);
-          ASSERT_TRUE(buf.Check()) << tvr::kFormatNames[in] << " -> " << tvr::kFormatNames[out] << " cap " << cap;
+          const int32_t n = TvrConvert(input, tvr::FormatName(static_cast<tvr::Format>(in)), buf.data(), tvr::FormatName(static_cast<tvr::Format>(out)), cap);
+          ASSERT_TRUE(buf.Check()) << tvr::FormatName(static_cast<tvr::Format>(in)) << " -> " << tvr::FormatName(static_cast<tvr::Format>(out)) << " cap " << cap;
           ASSERT_EQ(n, static_cast<int32_t>(buf.Text().size()));
         }
         // A text equals itself in every comparable format.
         const bool comparable = fin != tvr::Format::TvrKbd && fin != tvr::Format::Inscript &&
                                 fin != tvr::Format::Iso15919Utf8 && fin != tvr::Format::Braille;
-        ASSERT_EQ(TvrCompare(input, tvr::kFormatNames[in], input, tvr::kFormatNames[in]), comparable ? 0 : -1)
-            << tvr::kFormatNames[in];
+        ASSERT_EQ(TvrCompare(input, tvr::FormatName(static_cast<tvr::Format>(in)), input, tvr::FormatName(static_cast<tvr::Format>(in))), comparable ? 0 : -1)
+            << tvr::FormatName(static_cast<tvr::Format>(in));
       }
     }
 }
