@@ -3,7 +3,7 @@
 // hunspell-ml), beside ICU and beside what the machine does with one table
 // lookup per byte, all in one process and run.
 //
-//   koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--smoke]
+//   koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--only SECTIONS] [--smoke]
 //
 // Conversions: every routed pair between UNICODE or UTF-8 and the other
 // formats, through TvrConvert on the whole text, through TvrConvert once per
@@ -15,8 +15,11 @@
 // sort keys, ICU's collator); with KORIVA (the tool), `koriva sort` of the
 // word list beside GNU sort; and inputs that would show a conversion that
 // is not linear in time.  Each figure is the best of REPEATS runs (default
-// 5).  --json writes every figure and the machine's facts; --smoke runs
-// everything once on a 200 KB slice with small inputs, to show that it runs.
+// 5).  Figures with a goal (a least ratio) say whether they meet it, and a
+// count of those met ends the table.  --json writes every figure and the
+// machine's facts; --only runs some sections (ICU's transcoding always
+// runs: the ratios need it); --smoke runs everything once on a 200 KB slice
+// with small inputs, to show that it runs.
 #include <algorithm>
 #include <atomic>
 #include <clocale>
@@ -193,39 +196,78 @@ std::vector<Pair> RoutedPairs() {
 // to what a phonetic-keyboard typist types).
 const char* SourceFormat(const std::string& from) { return from == "TVRKBD" ? "MALTRANS" : from.c_str(); }
 
+// The least ratio to ICU's transcoding that a pair is meant to reach (0:
+// none): the internal code and UTF-8 as fast as ICU, every other format
+// half as fast.
+double ConversionGoal(const Pair& p) {
+  static const char* const kAsFastAsIcu[] = {"UNICODE->TVRCODE", "TVRCODE->UNICODE", "UTF-8->UNICODE", "UNICODE->UTF-8"};
+  if (p.from == "TVRKBD") return 0;
+  for (const char* name : kAsFastAsIcu)
+    if (p.Name() == name) return 1;
+  return 0.5;
+}
+
+void SetGoal(Figure& f, double goal, const std::string& text) {
+  f.goal = goal;
+  f.goalText = text;
+}
+
+std::string Fixed(double v, const char* suffix) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.3g%s", v, suffix);
+  return buf;
+}
+
 class Bench {
  public:
-  Bench(Report& report, int repeats, double icu) : report_(report), repeats_(repeats), icu_(icu) {}
+  // `utf8` and `unicode`: the corpus; `icu`: ICU's transcoding in MB/s (0
+  // without ICU).
+  Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode)
+      : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode) {}
 
   // The three ways of converting, on every routed pair.
-  void Conversions(const Text& utf8, const Text& unicode, const std::vector<std::string>& utf8Lines);
+  void Conversions(const std::vector<std::string>& utf8Lines);
   // Streams (and TvrConvert, for contrast) on several threads at once.
-  void Threads(const Text& utf8, const Text& unicode, unsigned cores);
+  void Threads(unsigned cores);
   void Compare(const std::vector<std::string>& words, double icuCollator);
   void Sort(const char* koriva, const char* wordsPath, size_t bytes);
-  void Linearity(const std::vector<std::string>& utf8Lines, const std::string& corpus, bool smoke);
-  void LookupLoop(const Text& utf8);
-
-  const Text& Source(const std::string& format, const Text& unicode) {
-    auto it = sources_.find(format);
-    if (it == sources_.end()) it = sources_.emplace(format, Convert(unicode, "UNICODE", format.c_str())).first;
-    return it->second;
-  }
+  void Linearity(const std::vector<std::string>& utf8Lines, bool smoke);
+  void LookupLoop();
 
  private:
+  const Text& Source(const std::string& format) {
+    auto it = sources_.find(format);
+    if (it == sources_.end()) it = sources_.emplace(format, Convert(unicode_, "UNICODE", format.c_str())).first;
+    return it->second;
+  }
   Figure Conversion(const std::string& name, const Pair& p, const std::string& mode, double value) {
     return bench::MakeFigure("convert", name, p.Name(), mode, value, "MB/s", icu_, bench::kIcuTranscoding);
   }
   double Whole(const Text& in, const Pair& p, int repeats);
   double Stream(const Text& in, const Pair& p, int repeats, std::string& note);
   double Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
+  // Bytes of the pair's source text per second on the corpus, whole or
+  // streamed: from Conversions, or measured now.
+  double CorpusRate(const Pair& p, bool stream);
 
   Report& report_;
   int repeats_;
   double icu_;
+  const Text& utf8_;
+  const Text& unicode_;
   std::map<std::string, Text> sources_;
-  std::map<std::string, double> sourceRate_;  // pair + mode: bytes of source text per second on the corpus
+  std::map<std::string, double> corpusRate_;  // pair + mode: CorpusRate
 };
+
+double Bench::CorpusRate(const Pair& p, bool stream) {
+  const std::string key = p.Name() + (stream ? " stream" : " whole");
+  auto it = corpusRate_.find(key);
+  if (it != corpusRate_.end()) return it->second;
+  const Text& in = Source(SourceFormat(p.from));
+  std::string note;
+  const double t = stream ? Stream(in, p, repeats_, note) : Whole(in, p, repeats_);
+  return corpusRate_[key] = t > 0 ? in.bytes / t : 0;
+}
 
 double Bench::Whole(const Text& in, const Pair& p, int repeats) {
   const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
@@ -267,14 +309,18 @@ double Bench::Stream(const Text& in, const Pair& p, int repeats, std::string& no
   return best;
 }
 
-void Bench::Conversions(const Text& utf8, const Text& unicode, const std::vector<std::string>& utf8Lines) {
+void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
+  const Text& utf8 = utf8_;
   std::map<std::string, Lines> lines;
   for (const Pair& p : RoutedPairs()) {
     const char* src = SourceFormat(p.from);
-    const Text& in = Source(src, unicode);
+    const Text& in = Source(src);
+    const double goal = icu_ > 0 ? ConversionGoal(p) : 0;
     const double whole = Whole(in, p, repeats_);
-    report_.Add(Conversion("TvrConvert", p, "whole", MBps(utf8.bytes, whole)));
-    sourceRate_[p.Name() + " whole"] = in.bytes / whole;
+    Figure f = Conversion("TvrConvert", p, "whole", MBps(utf8.bytes, whole));
+    if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
+    report_.Add(f);
+    corpusRate_[p.Name() + " whole"] = in.bytes / whole;
 
     auto it = lines.find(src);
     if (it == lines.end()) it = lines.emplace(src, MakeLines(utf8Lines, src)).first;
@@ -285,26 +331,26 @@ void Bench::Conversions(const Text& utf8, const Text& unicode, const std::vector
     const double perLine = BestSeconds(repeats_, [&] {
       for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
     });
-    Figure f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine));
-    char note[64];
-    std::snprintf(note, sizeof note, "%.3f of whole", whole / perLine);
-    f.note = note;
+    f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine));
+    f.note = Fixed(whole / perLine, " of whole");
+    if (goal > 0) SetGoal(f, f.ratio * perLine / whole * 0.5, "0.5 x whole");
     report_.Add(f);
 
     std::string failure;
     const double stream = Stream(in, p, repeats_, failure);
     f = Conversion("koriva stream", p, "stream 64 KiB", stream > 0 ? MBps(utf8.bytes, stream) : 0);
     if (stream > 0) {
-      std::snprintf(note, sizeof note, "%.3f of whole", whole / stream);
-      f.note = note;
-      sourceRate_[p.Name() + " stream"] = in.bytes / stream;
+      f.note = Fixed(whole / stream, " of whole");
+      corpusRate_[p.Name() + " stream"] = in.bytes / stream;
     }
+    if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     if (!failure.empty()) f.note = failure;
     report_.Add(f);
   }
 }
 
-void Bench::LookupLoop(const Text& utf8) {
+void Bench::LookupLoop() {
+  const Text& utf8 = utf8_;
   // One load from a 256-entry table and one store per byte: about the
   // fastest any byte-at-a-time converter can be on this machine.
   uint16_t table[256];
@@ -341,13 +387,13 @@ double TogetherSeconds(unsigned n, Work&& work) {
   return bench::Now() - t0;
 }
 
-void Bench::Threads(const Text& utf8, const Text& unicode, unsigned cores) {
+void Bench::Threads(unsigned cores) {
   static const unsigned kThreads[] = {1, 2, 4, 8};
   const Pair pairs[] = {{"UNICODE", "MALTRANS"}, {"UTF-8", "UNICODE"}, {"UTF-8", "MALTRANS"}};
   for (int stream = 1; stream >= 0; --stream) {
     for (const Pair& p : pairs) {
       if (!stream && p.from != "UNICODE") continue;  // the lock shows on one pair
-      const Text& in = Source(p.from, unicode);
+      const Text& in = Source(p.from);
       const size_t outUnit = UnitBytes(p.to.c_str());
       const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
       double one = 0;
@@ -378,13 +424,17 @@ void Bench::Threads(const Text& utf8, const Text& unicode, unsigned cores) {
                           }));
         }
         for (koriva_stream* s : streams) koriva_close(s);
-        const double value = ok && !failed ? MBps(n * utf8.bytes, best) : 0;
+        const double value = ok && !failed ? MBps(n * utf8_.bytes, best) : 0;
         if (n == 1) one = value;
         Figure f = bench::MakeFigure("threads", stream ? "koriva stream" : "TvrConvert (one lock)", p.Name(),
                                      std::to_string(n) + (n == 1 ? " thread" : " threads"), value, "MB/s", one,
                                      "1 thread");
-        if (value == 0) f.note = ok ? "koriva_convert failed" : "koriva_open failed";
-        else if (n > cores) f.note = "more threads than cores";
+        if (value == 0)
+          f.note = ok ? "koriva_convert failed" : "koriva_open failed";
+        else if (n > cores)
+          f.note = "more threads than cores";
+        else if (stream)
+          SetGoal(f, 0.75 * n, "0.75 x threads");
         report_.Add(f);
       }
     }
@@ -401,21 +451,21 @@ int CompareKeys(const unsigned char* a, size_t na, const unsigned char* b, size_
 void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   if (words.size() < 2) return;
   std::vector<Text> utf8, mal, uni;
-  size_t bytes = 0;
   for (const std::string& w : words) {
     utf8.push_back(FromBytes(w));
     mal.push_back(Convert(utf8.back(), "UTF-8", "MALTRANS"));
     uni.push_back(Convert(utf8.back(), "UTF-8", "UNICODE"));
-    bytes += w.size();
   }
   const double pairs = static_cast<double>(words.size() - 1);
+  // Comparing (not making keys) is meant to be at least as fast as ICU's collator.
   auto add = [&](const char* name, const char* operands, const char* mode, double perSecond, std::string note) {
     Figure f = bench::MakeFigure("compare", name, operands, mode, perSecond, "ops/s", icuCollator, bench::kIcuCollator);
+    if (icuCollator > 0 && std::strcmp(mode, "neighbours") == 0) SetGoal(f, 1, "1 x ICU ucol_strcoll");
     f.note = std::move(note);
     report_.Add(f);
   };
-  // Each comparer over all neighbouring pairs; `check` counts the pairs
-  // whose sign differs from TvrCompare's (the order all of them must give).
+  // Each comparer over all neighbouring pairs; `wrong` counts the pairs
+  // whose sign differs from TvrCompare's on the UTF-8 words.
   using Comparer = int (*)(const Text&, const Text&, const Text&, const Text&, const Text&, const Text&);
   struct Case {
     const char* name;
@@ -488,7 +538,6 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   });
   add("koriva_sort_key memcmp", "keys", "neighbours", pairs / comparing,
       wrong ? std::to_string(wrong) + " pairs differ from TvrCompare UTF-8" : std::string());
-  (void)bytes;
 }
 
 // Runs argv with LC_ALL=locale (when given), standard output to /dev/null;
@@ -544,13 +593,8 @@ void Bench::Sort(const char* koriva, const char* wordsPath, size_t bytes) {
     const double value = t > 0 ? MBps(bytes, t) : 0;
     if (reference == 0) reference = value;
     Figure f = bench::MakeFigure("sort", run.name, "word list", "whole file", value, "MB/s", reference, runs[0].name);
-    if (t > 0) {
-      char note[32];
-      std::snprintf(note, sizeof note, "%.3f s", t);
-      f.note = note;
-    } else {
-      f.note = "failed";
-    }
+    f.note = t > 0 ? Fixed(t, " s") : "failed";
+    if (run.locale == nullptr) SetGoal(f, 1, std::string("1 x ") + runs[0].name);
     report_.Add(f);
   }
   if (!ml) std::printf("(no ml_IN locale on this machine: GNU sort in ml_IN not measured)\n");
@@ -561,9 +605,10 @@ void Bench::Sort(const char* koriva, const char* wordsPath, size_t bytes) {
 double Bench::Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats) {
   std::string note;
   const double t = stream ? Stream(in, p, repeats, note) : Whole(in, p, repeats);
-  const double corpus = sourceRate_[p.Name() + (stream ? " stream" : " whole")] / 1e6;
+  const double corpus = CorpusRate(p, stream) / 1e6;
   Figure f = bench::MakeFigure("linearity", input, p.Name(), stream ? "stream 64 KiB" : "whole",
                                t > 0 ? MBps(in.bytes, t) : 0, "MB/s", corpus, "corpus, same pair");
+  SetGoal(f, 1.0 / 3, "within 3 x of the corpus");
   f.note = note;
   report_.Add(f);
   return t;
@@ -576,7 +621,7 @@ std::string Repeat(const std::string& piece, size_t bytes) {
   return s;
 }
 
-void Bench::Linearity(const std::vector<std::string>& utf8Lines, const std::string& corpus, bool smoke) {
+void Bench::Linearity(const std::vector<std::string>& utf8Lines, bool smoke) {
   const size_t mb = smoke ? 20000 : 1000000;
   std::string controls;
   for (size_t i = 0; controls.size() < mb; ++i) controls += static_cast<char>(1 + i % 31);
@@ -585,7 +630,7 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, const std::stri
     if (!oneLine.empty()) oneLine += ' ';
     oneLine += line;
   }
-  oneLine = Repeat(oneLine + ' ', smoke ? std::max<size_t>(corpus.size(), 1000000) : 50000000);
+  oneLine = Repeat(oneLine + ' ', smoke ? 1000000 : 50000000);
   const std::string ka = "\xE0\xB4\x95";                       // ക
   const std::string virama = "\xE0\xB5\x8D";                   // ്
   const std::string zwj = "\xE2\x80\x8D", zwnj = "\xE2\x80\x8C";
@@ -621,7 +666,9 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, const std::stri
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--smoke]\n");
+  std::fprintf(stderr,
+               "usage: koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--only SECTIONS] [--smoke]\n"
+               "  SECTIONS: comma-separated of reference,convert,threads,compare,sort,linearity\n");
   return 2;
 }
 
@@ -630,10 +677,13 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<const char*> args;
   const char* json = nullptr;
+  std::string only;
   bool smoke = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
       json = argv[++i];
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+      only = argv[++i];
     else if (std::strcmp(argv[i], "--smoke") == 0)
       smoke = true;
     else if (argv[i][0] == '-' && argv[i][1] == '-')
@@ -667,16 +717,21 @@ int main(int argc, char** argv) {
   const Text unicode = Convert(utf8, "UTF-8", "UNICODE");
   const std::vector<std::string> lines = SplitLines(corpus);
   const double icu = bench::IcuTranscoding(corpus, repeats, report);
-  Bench b(report, repeats, icu);
-  b.LookupLoop(utf8);
-  const size_t slice = std::min(corpus.size(), corpus.rfind('\n', smoke ? 20000 : 500000) + 1);
-  bench::IcuTransliterator(corpus.substr(0, slice), repeats, icu, report);
-
-  b.Conversions(utf8, unicode, lines);
-  b.Threads(utf8, unicode, machine.cores);
-  if (!words.empty()) b.Compare(words, bench::IcuCollator(words, repeats, report));
-  if (wordsPath && koriva) b.Sort(koriva, wordsPath, wordList.size());
-  b.Linearity(lines, corpus, smoke);
+  Bench b(report, repeats, icu, utf8, unicode);
+  auto wanted = [&](const char* section) {
+    return only.empty() || ("," + only + ",").find(std::string(",") + section + ",") != std::string::npos;
+  };
+  if (wanted("reference")) {
+    b.LookupLoop();
+    const size_t slice = std::min(corpus.size(), corpus.rfind('\n', smoke ? 20000 : 500000) + 1);
+    bench::IcuTransliterator(corpus.substr(0, slice), repeats, icu, report);
+  }
+  if (wanted("convert")) b.Conversions(lines);
+  if (wanted("threads")) b.Threads(machine.cores);
+  if (wanted("compare") && !words.empty()) b.Compare(words, bench::IcuCollator(words, repeats, report));
+  if (wanted("sort") && wordsPath && koriva) b.Sort(koriva, wordsPath, wordList.size());
+  if (wanted("linearity")) b.Linearity(lines, smoke);
+  report.PrintGoals();
 
   int status = 0;
   if (json) {

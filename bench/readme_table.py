@@ -40,7 +40,7 @@ def main():
     def ordered(section, key):
         seen = []
         for f in figures:
-            if f["section"] == section and key(f) not in seen:
+            if section in (None, f["section"]) and key(f) not in seen:
                 seen.append(key(f))
         return seen
 
@@ -74,6 +74,16 @@ def main():
         rows.append([name, f"`{pair}`", cell(find("linearity", name, pair, "whole")),
                      cell(find("linearity", name, pair, "stream 64 KiB"))])
     print(table(["Input", "Pair", "whole: MB/s (× corpus)", "stream: MB/s (× corpus)"], rows))
+    print()
+    rows = []
+    for section in ordered(None, lambda f: f["section"]):
+        goals = {}
+        for f in figures:
+            if f["section"] == section and "goal" in f:
+                goals.setdefault(f["goal_text"], []).append(f["meets_goal"])
+        for text, met in goals.items():
+            rows.append([section, text, f"{sum(met)} of {len(met)}"])
+    print(table(["Goals", "Each figure at least", "Met"], rows))
 
 
 if __name__ == "__main__":

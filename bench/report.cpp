@@ -90,26 +90,39 @@ void PrintMachine(const Machine& m) {
 void Report::Add(const Figure& f) {
   if (f.section != section_) {
     section_ = f.section;
-    std::printf("\n== %s\n%-28s %-30s %-15s %12s %-6s %8s  %s\n", section_.c_str(), "what", "pair", "mode", "value",
-                "unit", "ratio", "ratio to");
+    std::printf("\n== %s\n%-28s %-30s %-15s %12s %-6s %8s %-12s %s\n", section_.c_str(), "what", "pair", "mode",
+                "value", "unit", "ratio", "goal", "ratio to");
   }
   const double shown = f.unit == "ops/s" ? f.value / 1e6 : f.value;
   std::printf("%-28s %-30s %-15s %12.2f %-6s", f.name.c_str(), f.pair.c_str(), f.mode.c_str(), shown,
               f.unit == "ops/s" ? "M/s" : f.unit.c_str());
   if (f.ratio > 0)
-    std::printf(" %8.3f  %s", f.ratio, f.ratioTo.c_str());
+    std::printf(" %8.3f", f.ratio);
   else
-    std::printf(" %8s  %s", "-", f.ratioTo.c_str());
+    std::printf(" %8s", "-");
+  char goal[32] = "";
+  if (f.HasGoal()) std::snprintf(goal, sizeof goal, "%.3f %s", f.goal, f.MeetsGoal() ? "ok" : "BELOW");
+  std::printf(" %-12s %s", goal, f.ratioTo.c_str());
   if (!f.note.empty()) std::printf("  [%s]", f.note.c_str());
   std::printf("\n");
   std::fflush(stdout);
   figures_.push_back(f);
 }
 
-double Report::Find(const std::string& name, const std::string& pair, const std::string& mode) const {
-  for (const Figure& f : figures_)
-    if (f.name == name && f.pair == pair && f.mode == mode) return f.value;
-  return 0;
+void Report::PrintGoals() const {
+  std::printf("\n== goals met\n");
+  size_t met = 0, all = 0;
+  for (size_t i = 0; i < figures_.size(); ++i) {
+    const std::string& section = figures_[i].section;
+    if (i > 0 && figures_[i - 1].section == section) continue;
+    size_t m = 0, n = 0;
+    for (const Figure& f : figures_)
+      if (f.section == section && f.HasGoal()) n++, m += f.MeetsGoal();
+    if (n) std::printf("%-12s %zu of %zu\n", section.c_str(), m, n);
+    met += m;
+    all += n;
+  }
+  std::printf("%-12s %zu of %zu\n", "all", met, all);
 }
 
 bool Report::WriteJson(const char* path, const Machine& m) const {
@@ -127,6 +140,9 @@ bool Report::WriteJson(const char* path, const Machine& m) const {
         << JsonString(f.unit == "ops/s" ? "ops_per_s" : "mb_per_s") << ": " << JsonNumber(f.value)
         << ", \"ratio\": " << (f.ratio > 0 ? JsonNumber(f.ratio) : "null")
         << ", \"ratio_to\": " << JsonString(f.ratioTo);
+    if (f.HasGoal())
+      out << ", \"goal\": " << JsonNumber(f.goal) << ", \"goal_text\": " << JsonString(f.goalText)
+          << ", \"meets_goal\": " << (f.MeetsGoal() ? "true" : "false");
     if (!f.note.empty()) out << ", \"note\": " << JsonString(f.note);
     out << "}";
   }

@@ -22,6 +22,11 @@ struct Figure {
   double ratio = 0;
   std::string ratioTo;  // the reference of `ratio`
   std::string note;     // anything a reader must know (a mismatch, a missing tool)
+  double goal = 0;      // the least `ratio` the figure is meant to reach (0: no goal)
+  std::string goalText; // that goal as a reader reads it ("0.5 x whole")
+
+  bool HasGoal() const { return goal > 0; }
+  bool MeetsGoal() const { return ratio >= goal; }
 };
 
 // A figure whose ratio is to `reference` (named `referenceName`; no ratio
@@ -49,9 +54,9 @@ class Report {
  public:
   // Adds a figure and prints its row at once (a long run shows progress).
   void Add(const Figure& f);
-  // The value of an earlier figure, or 0.
-  double Find(const std::string& name, const std::string& pair, const std::string& mode) const;
   const std::vector<Figure>& Figures() const { return figures_; }
+  // How many figures with a goal meet it, per section.
+  void PrintGoals() const;
   // Writes {"machine": {...}, "figures": [...]}; false when the file cannot be written.
   bool WriteJson(const char* path, const Machine& m) const;
 
