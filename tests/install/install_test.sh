@@ -89,7 +89,9 @@ check "tool's library path" "\$ORIGIN/../lib" \
 check "installed tool" "kEraLaM" "$(printf 'കേരളം' | "$prefix/bin/koriva" convert --from UTF-8 --to MALTRANS)"
 
 # ---- the examples against the prefix ----
-expected_c="kEraLaM"
+expected_c=$(printf '%s\n' \
+  "tvr_koriva $version: MALTRANS TVRKBD INSCRIPT TVRCODE ANSI UNICODE UTF-8 COLLCODE ISO15919_ANSI ISO15919 ISO15919_UTF_8 BRAILLE" \
+  kEraLaM kEraLaM)
 expected_cpp=$(printf '%s\n' amma kēraḷaṁ malayāḷaṁ)
 
 # Runs a built example: "run_example LABEL PROGRAM EXPECTED LINKAGE" with
@@ -114,7 +116,8 @@ for lang in c cpp; do
   source=$here/example-$lang/example.$lang
   expected=expected_$lang
   # shellcheck disable=SC2046  # pkg-config's flags are words
-  $compiler "$source" -o "$work/pc-$lang-shared" $(pc --cflags --libs tvr_koriva) -Wl,-rpath,"$prefix/lib" ||
+  # The public headers compile without a warning.
+  $compiler -Wall -Wextra -Werror "$source" -o "$work/pc-$lang-shared" $(pc --cflags --libs tvr_koriva) -Wl,-rpath,"$prefix/lib" ||
     fail "pkg-config $lang shared: build"
   run_example "pkg-config $lang shared" "$work/pc-$lang-shared" "${!expected}" shared
   # shellcheck disable=SC2046
