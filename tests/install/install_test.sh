@@ -68,6 +68,17 @@ api_names() {
   grep -ohE '(TVR|KORIVA)_CALL [A-Za-z_0-9]+\(' "$source_dir"/include/*.h | sed 's/.* //; s/($//' | LC_ALL=C sort -u | tr "\n" " "
 }
 
+# ---- the README shows the examples as they are ----
+# The code block after the line "<!-- FILE -->" in README.md.
+readme_block() {
+  awk -v marker="<!-- $1 -->" '$0 == marker {found = 1; next}
+    found && /^```/ {if (inside) exit; inside = 1; next}
+    inside {print}' "$source_dir/README.md"
+}
+for file in tests/install/example-c/example.c tests/install/example-c/CMakeLists.txt; do
+  check "README's copy of $file" "$(cat "$source_dir/$file")" "$(readme_block "$file")"
+done
+
 # ---- cmake --install ----
 prefix=$work/prefix
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
