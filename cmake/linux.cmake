@@ -17,8 +17,12 @@ add_library(tvr_koriva SHARED
   $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_platform> $<TARGET_OBJECTS:tvr_load_hook>)
 target_include_directories(tvr_koriva INTERFACE ${TVR_PUBLIC_INCLUDE})
 target_link_libraries(tvr_koriva PRIVATE Threads::Threads)
-target_link_options(tvr_koriva PRIVATE -Wl,--no-undefined
-  -Wl,--version-script=${PROJECT_SOURCE_DIR}/service/tvr_koriva.map)
+target_link_options(tvr_koriva PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/service/tvr_koriva.map)
+# Every symbol resolved at link time; but clang links no sanitizer runtime
+# into a shared library (the program brings it).
+if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND TVR_SANITIZER_OPTIONS))
+  target_link_options(tvr_koriva PRIVATE -Wl,--no-undefined)
+endif()
 set_property(TARGET tvr_koriva APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/service/tvr_koriva.map)
 set_target_properties(tvr_koriva PROPERTIES
   VERSION ${PROJECT_VERSION}
