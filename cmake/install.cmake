@@ -15,7 +15,7 @@ include(CMakePackageConfigHelpers)
 set(TVR_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tvr_koriva)
 
 install(FILES include/tvr_koriva.h include/koriva.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS tvr_koriva tvr_koriva_static EXPORT tvr_koriva-targets
+install(TARGETS tvr_koriva tvr_koriva_archive EXPORT tvr_koriva-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS koriva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -33,20 +33,20 @@ set_target_properties(tvr_koriva PROPERTIES
 # relocatable object whose internal (hidden) names are made local, so that
 # a program using any export gets the whole library with its hook, and the
 # library's own names never meet the program's.
-add_library(tvr_koriva_static STATIC
+add_library(tvr_koriva_archive STATIC
   $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_platform> $<TARGET_OBJECTS:tvr_load_hook>)
-target_include_directories(tvr_koriva_static INTERFACE ${TVR_PUBLIC_INCLUDE})
+target_include_directories(tvr_koriva_archive INTERFACE ${TVR_PUBLIC_INCLUDE})
 # A program linked by the C compiler also needs the C++ runtime.
-target_link_libraries(tvr_koriva_static INTERFACE Threads::Threads
+target_link_libraries(tvr_koriva_archive INTERFACE Threads::Threads
   $<$<NOT:$<LINK_LANGUAGE:CXX>>:stdc++> $<$<NOT:$<LINK_LANGUAGE:CXX>>:m>)
-set_target_properties(tvr_koriva_static PROPERTIES
+set_target_properties(tvr_koriva_archive PROPERTIES
   OUTPUT_NAME tvr_koriva
   EXPORT_NAME tvr_koriva_static)
 set(TVR_PRELINK_DIR ${CMAKE_CURRENT_BINARY_DIR}/prelink)
 file(GENERATE OUTPUT ${TVR_PRELINK_DIR}/objects.txt
      CONTENT "$<JOIN:$<TARGET_OBJECTS:tvr_objects>;$<TARGET_OBJECTS:tvr_platform>;$<TARGET_OBJECTS:tvr_load_hook>,\n>\n")
-add_custom_command(TARGET tvr_koriva_static POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:tvr_koriva_static> -DOBJECTS_FILE=${TVR_PRELINK_DIR}/objects.txt
+add_custom_command(TARGET tvr_koriva_archive POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:tvr_koriva_archive> -DOBJECTS_FILE=${TVR_PRELINK_DIR}/objects.txt
           -DWORK_DIR=${TVR_PRELINK_DIR} -DLINKER=${CMAKE_LINKER} -DOBJCOPY=${CMAKE_OBJCOPY} -DAR=${CMAKE_AR}
           -P ${PROJECT_SOURCE_DIR}/cmake/prelink_archive.cmake
   COMMENT "Prelinking libtvr_koriva.a into one object"
@@ -56,7 +56,7 @@ add_custom_command(TARGET tvr_koriva_static POST_BUILD
 # adds this tree with add_subdirectory.
 add_library(tvr_koriva::tvr_koriva ALIAS tvr_koriva)
 add_library(tvr_koriva::tvr_koriva_shared ALIAS tvr_koriva)
-add_library(tvr_koriva::tvr_koriva_static ALIAS tvr_koriva_static)
+add_library(tvr_koriva::tvr_koriva_static ALIAS tvr_koriva_archive)
 
 # The tool.  It still includes headers of the platform layer and Braille's
 # cell map for its terminal side, hence tvr_internal and the platform's

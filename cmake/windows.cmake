@@ -3,7 +3,7 @@
 
 # The internal static library is linked into programs, never imported from
 # a DLL.
-target_compile_definitions(tvr_koriva_internal INTERFACE TVR_STATIC)
+target_compile_definitions(tvr_koriva_static INTERFACE TVR_STATIC)
 
 option(TVR_REQUIRE_ALL_EXPORTS "Fail the build when a function listed in service/tvr_koriva.def is not defined" ON)
 
