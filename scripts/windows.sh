@@ -10,9 +10,10 @@
 #                              prefix
 #   scripts/windows.sh         all three
 #
-# The tests read the hunspell-ml word list named by TVR_WORDLIST (a Unix
-# path; it is handed to Wine as a Windows path).  When it is not set, the
-# list is built into build-data/ as scripts/test.sh does.
+# The tests read the hunspell-ml word list and the corpus named by
+# TVR_WORDLIST and TVR_CORPUS (Unix paths; they are handed to Wine as
+# Windows paths).  When they are not set, both are built into build-data/
+# as scripts/test.sh does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -120,11 +121,12 @@ test_all() {
     read -r dir arch _ <<<"$t"
     [ -f "build-$dir/bin/tvr_tests.exe" ] || fail "build-$dir is not built: run scripts/windows.sh build"
   done
-  if [ -z "${TVR_WORDLIST:-}" ]; then
-    step "word list from hunspell-ml"
+  if [ -z "${TVR_WORDLIST:-}" ] || [ -z "${TVR_CORPUS:-}" ]; then
+    step "word list and corpus from hunspell-ml"
     mkdir -p build-data
     python3 tools/make_corpus.py build-data/corpus.txt
     TVR_WORDLIST="$root/build-data/corpus-words.txt"
+    TVR_CORPUS="$root/build-data/corpus.txt"
   fi
 
   step "fresh Wine prefix"
@@ -134,7 +136,8 @@ test_all() {
   wine wineboot --init >/dev/null 2>&1
   wineserver -w
   TVR_WORDLIST=$(winepath -w "$TVR_WORDLIST")
-  export TVR_WORDLIST
+  TVR_CORPUS=$(winepath -w "$TVR_CORPUS")
+  export TVR_WORDLIST TVR_CORPUS
 
   failures=()
   local loader
