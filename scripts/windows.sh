@@ -10,10 +10,9 @@
 #                              prefix
 #   scripts/windows.sh         all three
 #
-# The tests read the hunspell-ml word list and the corpus named by
-# TVR_WORDLIST and TVR_CORPUS (Unix paths; they are handed to Wine as
-# Windows paths).  When they are not set, both are built into build-data/
-# as scripts/test.sh does.
+# The tests read the hunspell-ml word list named by TVR_WORDLIST (a Unix
+# path; it is handed to Wine as a Windows path).  When it is not set, the
+# list is built into build-data/ as scripts/test.sh does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -121,12 +120,11 @@ test_all() {
     read -r dir arch _ <<<"$t"
     [ -f "build-$dir/bin/tvr_tests.exe" ] || fail "build-$dir is not built: run scripts/windows.sh build"
   done
-  if [ -z "${TVR_WORDLIST:-}" ] || [ -z "${TVR_CORPUS:-}" ]; then
-    step "word list and corpus from hunspell-ml"
+  if [ -z "${TVR_WORDLIST:-}" ]; then
+    step "word list from hunspell-ml"
     mkdir -p build-data
     python3 tools/make_corpus.py build-data/corpus.txt
     TVR_WORDLIST="$root/build-data/corpus-words.txt"
-    TVR_CORPUS="$root/build-data/corpus.txt"
   fi
 
   step "fresh Wine prefix"
@@ -136,8 +134,18 @@ test_all() {
   wine wineboot --init >/dev/null 2>&1
   wineserver -w
   TVR_WORDLIST=$(winepath -w "$TVR_WORDLIST")
-  TVR_CORPUS=$(winepath -w "$TVR_CORPUS")
+  TVR_CORPUS_NATIVE="${TVR_CORPUS:-$root/build-data/corpus.txt}"
+  TVR_CORPUS=$(winepath -w "$TVR_CORPUS_NATIVE")
   export TVR_WORDLIST TVR_CORPUS
+
+  # What the native library gives for every pair on the whole corpus.
+  local native_host="$root/build/tests/dll_stream_test"
+  [ -x "$native_host" ] || fail "$native_host not built: build the native tree first (scripts/test.sh does)"
+  local corpus_native="${TVR_CORPUS_NATIVE:-$root/build-data/corpus.txt}"
+  step "native digests of every pair's output on the corpus"
+  "$native_host" "$root/build/libtvr_koriva.so" "$corpus_native" write "$root/build-data/native-digests.txt" | tail -n 1
+  local digests
+  digests=$(winepath -w "$root/build-data/native-digests.txt")
 
   failures=()
   local loader
@@ -146,6 +154,7 @@ test_all() {
     run "build-$dir" no wine ./tvr_tests.exe
     run "build-$dir" yes wine ./dll_load_test.exe
     run "build-$dir" yes wine ./dll_import_test.exe
+    run "build-$dir" yes wine ./dll_stream_test.exe tvr_koriva.dll "$TVR_CORPUS" check "$digests"
     # The automation server, one bitness at a time: both bitnesses share
     # the ProgID keys.  Registered with regsvr32, used by cscript of the
     # same bitness and by a C++ client, then unregistered.
