@@ -19,6 +19,12 @@ install(TARGETS tvr_koriva tvr_koriva_archive EXPORT tvr_koriva-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS koriva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# An install with stripping (cmake --install --strip, the Debian package)
+# strips the static library's debugging information too, keeping its symbols.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:tvr_koriva_archive>\")
+endif()")
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/cli/koriva.1)
   install(FILES cli/koriva.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

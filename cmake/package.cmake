@@ -17,6 +17,9 @@ This package holds the shared and static library, its C headers,
 pkg-config and CMake files, and the koriva command-line tool.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# A source package (cpack --config CPackSourceConfig.cmake) leaves out Git
+# and the build directories.
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -179,6 +179,11 @@ else
     $(PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgconfig" pkg-config --cflags --libs tvr_koriva) ||
     fail "C example against the unpacked package: build"
   run_example "C example against the unpacked package" "$work/root-c" "$expected_c" shared
+  # shellcheck disable=SC2046
+  cc -static "$here/example-c/example.c" -o "$work/root-c-static" \
+    $(PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgconfig" pkg-config --static --cflags --libs tvr_koriva) ||
+    fail "static C example against the unpacked package: build"
+  run_example "static C example against the unpacked package" "$work/root-c-static" "$expected_c" static
 fi
 
 # ---- installed on this machine ----
