@@ -19,11 +19,10 @@
 // 5).  Figures with a goal (a least ratio) say whether they meet it, and a
 // count of those met ends the table.  --json writes every figure and the
 // machine's facts; --only runs some sections (ICU's transcoding always
-// runs: the ratios need it) and --pairs some pairs; --smoke runs everything once on a 200 KB slice
-// with small inputs, to show that it runs.
+// runs: the ratios need it) and --pairs some pairs; --smoke runs everything
+// once on a 200 KB slice with small inputs, to show that it runs.
 #include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
