@@ -369,7 +369,7 @@ void Bench::LookupLoop() {
   std::unique_ptr<uint16_t[]> out(new uint16_t[utf8.bytes]);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8.data.data());
   volatile uint16_t sink = 0;
-  const double t = BestSeconds(repeats_, [&] {
+  const double t = bench::BestSecondsSpread(5, repeats_, [&] {
     for (size_t i = 0; i < utf8.bytes; ++i) out[i] = table[in[i]];
     sink = sink + out[utf8.bytes / 2];
   });

@@ -58,7 +58,9 @@ double IcuTranscoding(const std::string& utf8, int repeats, Report& report) {
   std::unique_ptr<UChar[]> utf16(new UChar[utf8.size() + 1]);
   int32_t units = 0;
   UErrorCode status = U_ZERO_ERROR;
-  const double fromUtf8 = BestSeconds(repeats, [&] {
+  // Every conversion's ratio hangs on this figure: it is taken in spread
+  // rounds (a run takes milliseconds).
+  const double fromUtf8 = BestSecondsSpread(5, repeats, [&] {
     status = U_ZERO_ERROR;
     u_strFromUTF8(utf16.get(), n + 1, &units, utf8.data(), n, &status);
   });
