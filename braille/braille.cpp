@@ -111,7 +111,7 @@ char CTvrCode_Braille::StartWord(WriteState& state) {
                                                : 0;
 }
 
-int32_t CTvrCode_Braille::Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
+int32_t CTvrCode_Braille::WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
   if (state.atWordStart) {
     if (const char indicator = StartWord(state)) piece.Push(indicator);
   }

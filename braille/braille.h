@@ -61,7 +61,7 @@ class CTvrCode_Braille {
   // up to and including the next separator, or as many as the step may
   // look at when none is that near: a word's level indicator when the step
   // starts a word, then its cells.  Returns the bytes consumed.
-  int32_t Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+  int32_t WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
 
   // At the end of the text: the level indicator of the empty word that
   // follows a final separator (or makes up an empty text).

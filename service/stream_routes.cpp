@@ -99,7 +99,7 @@ struct TvrKbdReader {
   const CTvrKbd_TvrCode* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t held = state.length;
-    const int32_t n = c->Step(at, piece, state);
+    const int32_t n = c->ReadStep(at, piece, state);
     if (state.length == held && at[0] != '#') CheckDropped(at, piece, loss, c->Vowels(), c->Consonants(), c->Symbols());
     return n;
   }
@@ -113,7 +113,7 @@ struct InscriptReader {
   const CInscript_TvrCode* c;
   InscriptLanguage language;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->Step(at, piece, language);
+    const int32_t n = c->ReadStep(at, piece, language);
     CheckDropped(at, piece, loss, c->IndependentVowels(), c->VowelSigns(), c->Consonants(), c->Symbols());
     return n;
   }
@@ -126,7 +126,7 @@ struct AnsiReader {
   using State = CTvrCode_ANSI::ReadState;
   const CTvrCode_ANSI* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
-    const int32_t n = c->ConvertUnitToTvrCode(at, piece, state);
+    const int32_t n = c->ReadStep(at, piece, state);
     CheckDroppedReverse(at, piece, loss, c->Symbols(), c->IndependentVowels(), c->Consonants());
     return n;
   }
@@ -236,7 +236,7 @@ struct AnsiWriter {
   using State = NoState;
   const CTvrCode_ANSI* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->ConvertUnitFromTvrCode(at, piece);
+    const int32_t n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     CheckQuestionMark(at, piece, loss);
     return n;
@@ -311,7 +311,7 @@ struct BrailleWriter {
     const int32_t remaining = static_cast<int32_t>(r < limit ? r + 1 : limit);
     const bool indicator = state.atWordStart && (state.options & (CTvrCode_Braille::OptionSubscript |
                                                                   CTvrCode_Braille::OptionSuperscript));
-    const int32_t n = c->Step(at, remaining, piece, state);
+    const int32_t n = c->WriteStep(at, remaining, piece, state);
     CheckWritten(at, piece.length - (indicator ? 1 : 0), loss);
     return n;
   }

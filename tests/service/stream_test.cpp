@@ -368,11 +368,16 @@ TEST(Stream, MemoryStaysBoundedWhateverTheSize) {
 // decoding, lower-casing, reading, normalising, writing, UTF-8 encoding):
 // under a mebibyte, however long the text.
 TEST(Stream, HoldsLessThanAMebibyte) {
-  const std::size_t before = mallinfo2().uordblks;
-  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
-  ASSERT_NE(nullptr, s);
+  // The heap in use, mapped blocks included.
+  auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
   const std::string text(1 << 20, 'a');
   std::vector<char> out(1 << 16);
+  const std::size_t before = inUse();
+  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
+  ASSERT_NE(nullptr, s);
   std::size_t pos = 0;
   for (;;) {
     std::size_t used = 0, made = 0;
@@ -381,7 +386,7 @@ TEST(Stream, HoldsLessThanAMebibyte) {
     if (status != KORIVA_FULL) break;
   }
   EXPECT_EQ(text.size(), pos);
-  EXPECT_LT(mallinfo2().uordblks - before, std::size_t(1) << 20);
+  EXPECT_LT(inUse() - before, std::size_t(1) << 20);
   koriva_close(s);
 }
 
