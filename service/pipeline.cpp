@@ -6,10 +6,12 @@
 #include "service/pipeline.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/step_loop.h"
 #include "platform/utf8.h"
 #include "service/app.h"
+#include "service/western_digits.h"
 
 namespace tvr {
 namespace {
@@ -100,11 +102,11 @@ void TvrCodeOut(CTvr_KorivaApp&, const ConversionOptions&, ConversionWorkspace& 
 void AnsiOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void UnicodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+void UnicodeOut(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity, options.chillu);
 }
-void Utf8Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
+void Utf8Out(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16(), options.chillu);
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
 void CollCodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
@@ -127,24 +129,32 @@ void BrailleOut(CTvr_KorivaApp& app, const ConversionOptions& options, Conversio
 struct FormatRoute {
   InputStage reader;
   OutputStage writer;
-  bool comparable;  // may be an operand of the comparison
+  bool comparable;   // may be an operand of the comparison
+  bool asciiDigits;  // spells both kinds of digit as ASCII digits
 };
 
 // Indexed by Format; the single place that routes.
 const FormatRoute kRoutes[kFormatCount] = {
-    /* MALTRANS       */ {MalTransIn, MalTransOut, true},
-    /* TVRKBD         */ {TvrKbdIn, nullptr, false},    // input only
-    /* INSCRIPT       */ {InscriptIn, nullptr, false},  // input only
-    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
-    /* ANSI           */ {AnsiIn, AnsiOut, true},
-    /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
-    /* UTF-8          */ {Utf8In, Utf8Out, true},
-    /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
-    /* ISO15919_ANSI  */ {Iso15919AnsiIn, Iso15919AnsiOut, true},
-    /* ISO15919       */ {Iso15919In, Iso15919Out, true},
-    /* ISO15919_UTF_8 */ {Iso15919Utf8In, Iso15919Utf8Out, false},
-    /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
+    /* MALTRANS       */ {MalTransIn, MalTransOut, true, true},
+    /* TVRKBD         */ {TvrKbdIn, nullptr, false, true},    // input only
+    /* INSCRIPT       */ {InscriptIn, nullptr, false, true},  // input only
+    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true, false},
+    /* ANSI           */ {AnsiIn, AnsiOut, true, true},
+    /* UNICODE        */ {UnicodeIn, UnicodeOut, true, false},
+    /* UTF-8          */ {Utf8In, Utf8Out, true, false},
+    /* COLLCODE       */ {CollCodeIn, CollCodeOut, true, false},
+    /* ISO15919_ANSI  */ {Iso15919AnsiIn, Iso15919AnsiOut, true, true},
+    /* ISO15919       */ {Iso15919In, Iso15919Out, true, true},
+    /* ISO15919_UTF_8 */ {Iso15919Utf8In, Iso15919Utf8Out, false, true},
+    /* BRAILLE        */ {nullptr, BrailleOut, false, false},  // output only
 };
+
+// Runs `step` over the TvrCode in ws.a; the result is in ws.a again.
+template <class Step>
+void Refilter(ConversionWorkspace& ws, Step step) {
+  RunSteps(ws.a, kWhole, ws.b, ws.capacity, step);
+  std::swap(ws.a, ws.b);
+}
 
 void MakeEmpty(void* output, Format f) {
   if (IsUtf16Format(f))
@@ -192,6 +202,10 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
   from.reader(app, given, input, n, ws.a, ws.b, ws.capacity);
   const FormatRoute& to = kRoutes[static_cast<int>(out)];
   if (to.writer == nullptr) return 0;
+  if (given.digits == DigitMeaning::Western) {
+    if (from.asciiDigits) Refilter(ws, WesternDigitsRead);
+    if (to.asciiDigits) Refilter(ws, WesternDigitsWrite);
+  }
   to.writer(app, given, ws, output, capacity);
   return MeasureText(output, out);
 }
@@ -203,5 +217,6 @@ namespace tvr {
 bool CanRead(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].reader != nullptr; }
 bool CanWrite(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].writer != nullptr; }
 bool CanCompare(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].comparable; }
+bool SpellsDigitsInAscii(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].asciiDigits; }
 
 }  // namespace tvr

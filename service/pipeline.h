@@ -29,6 +29,9 @@ bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scrat
 bool CanRead(Format f);
 bool CanWrite(Format f);
 bool CanCompare(Format f);
+// Whether the format spells Malayalam and Western digits alike as ASCII
+// digits, so that the digits option decides what they mean.
+bool SpellsDigitsInAscii(Format f);
 
 }  // namespace tvr
 

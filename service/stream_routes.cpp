@@ -23,6 +23,8 @@
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
 #include "service/app.h"
+#include "service/pipeline.h"
+#include "service/western_digits.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -262,8 +264,9 @@ struct UnicodeWriter {
   using Out = char16_t;
   using State = NoState;
   const CMal_TvrCode_UNICODE* c;
+  ChilluForm chillu;
   int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
+    const int32_t n = c->WriteStep(at, piece, chillu);
     CheckWritten(at, piece.length, loss);
     return n;
   }
@@ -315,6 +318,18 @@ struct BrailleWriter {
     return n;
   }
   void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state, piece); }
+};
+
+// The digits option WESTERN (service/western_digits.h): WesternDigitsRead
+// after a reader and WesternDigitsWrite before a writer of a format that
+// spells digits in ASCII.
+template <int32_t (*Filter)(const char*, Piece<char>&)>
+struct TvrCodeFilter {
+  using In = char;
+  using Out = char;
+  using State = NoState;
+  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
+  void Finish(State&, Piece<char>&) const {}
 };
 
 // TVRCODE out: the TvrCode itself.
@@ -377,8 +392,8 @@ Window<char>* AddWriter(Builder& b, Format to, const ConversionOptions& options,
     case Format::MalTrans: return b.Add(MalTransWriter{&app.malTrans}, out8);
     case Format::TvrCode: return b.Add(CopyTvrCode{}, out8);
     case Format::Ansi: return b.Add(AnsiWriter{&app.ansi}, out8);
-    case Format::Unicode: return b.Add(UnicodeWriter{&app.unicode}, out16);
-    case Format::Utf8: return b.Add(UnicodeWriter{&app.unicode}, b.Add(Utf8Encode{}, out8));
+    case Format::Unicode: return b.Add(UnicodeWriter{&app.unicode, options.chillu}, out16);
+    case Format::Utf8: return b.Add(UnicodeWriter{&app.unicode, options.chillu}, b.Add(Utf8Encode{}, out8));
     case Format::CollCode: return b.Add(CollCodeWriter{&app.collation}, out16);
     case Format::Iso15919Ansi: return b.Add(Iso15919AnsiWriter{&app.iso15919Ansi}, out8);
     case Format::Iso15919: return b.Add(Iso15919Writer{&app.iso15919}, out16);
@@ -428,6 +443,10 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   if (!(IsUtf16Format(to) ? p.output16.Allocate() : p.output8.Allocate())) return false;
   Builder b(p);
   Window<char>* tvr = AddWriter(b, to, options, p);
+  if (options.digits == DigitMeaning::Western) {
+    if (SpellsDigitsInAscii(to)) tvr = b.Add(TvrCodeFilter<WesternDigitsWrite>{}, tvr);
+    if (SpellsDigitsInAscii(from)) tvr = b.Add(TvrCodeFilter<WesternDigitsRead>{}, tvr);
+  }
   if (tvr == nullptr || !AddReader(b, from, options, tvr, p)) return false;
   // Added from the output back: run from the input on.
   std::reverse(p.stages.begin(), p.stages.end());

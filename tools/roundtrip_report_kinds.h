@@ -34,11 +34,13 @@ enum Kind {
   kJoinerSeparatorSwapped,
   kJoinerTurnedSeparator,
   kRaSignMisplaced,
+  kYaRaReadAsRaYa,
   kRraReadAsRa,
   kLllaReadAsLa,
   kDigitsTurnedMalayalam,
   kDigitsTurnedWestern,
   kSamvruthokaramEscaped,
+  kUJoinerWrittenWithVirama,
   kAtomicChilluRewritten,
   kChilluMadeAtomic,
   kVowelSignRespelled,
@@ -60,8 +62,9 @@ enum Kind {
 struct KindInfo {
   const char* name;
   // Whether the classic rules make this change (with every option at its
-  // default and none of the mends).  The others are what the mends and
-  // options take away or what an option chooses.
+  // default and none of the mends).  The others are what the mends take
+  // away, what a mend makes of spellings Malayalam does not use, or what an
+  // option chooses.
   bool classic;
 };
 
@@ -75,11 +78,13 @@ inline const KindInfo& Info(Kind k) {
       {"joiner and separator swapped", true},
       {"joiner turned separator", true},
       {"ra sign misplaced (consonant+ra+ya/va)", false},
+      {"ya/va + ra read as ra + ya/va", false},
       {"\xE1\xB9\x9F" "a read as ra", false},  // ṟa
       {"\xE1\xB8\xB7" "a read as la", true},   // ḷa
       {"digits turned Malayalam", true},
       {"digits turned Western", false},
       {"samvruthokaram escaped", false},
+      {"u + joiner written as u + virama", false},
       {"atomic chillu rewritten", true},
       {"chillu made atomic", false},
       {"vowel sign respelled", true},
@@ -238,7 +243,17 @@ inline std::vector<Rewrite> Rewrites(Kind k, const Text& s) {
           out.push_back({i + 1, 3, Text{s[i + 3], kVirama, 0x0D30}});
         break;
       case kJoinerSeparatorSwapped:
-        if (c == kZwj && next == kZwnj) out.push_back({i, 2, Text{kZwnj, kZwj}});
+        // Also the virama of the samvruthokaram, which is its joiner.
+        if ((c == kZwj || (c == kVirama && i > 0 && (s[i - 1] == 0x0D41 || s[i - 1] == 0x0D09))) && next == kZwnj)
+          out.push_back({i, 2, Text{kZwnj, kZwj}});
+        break;
+      case kYaRaReadAsRaYa:
+        if (c == kVirama && i + 3 < n && (s[i + 1] == 0x0D2F || s[i + 1] == 0x0D35) && s[i + 2] == kVirama &&
+            s[i + 3] == 0x0D30)
+          out.push_back({i + 1, 3, Text{0x0D30, kVirama, s[i + 1]}});
+        break;
+      case kUJoinerWrittenWithVirama:
+        if ((c == 0x0D41 || c == 0x0D09) && next == kZwj) out.push_back({i + 1, 1, Text(1, kVirama)});
         break;
       case kJoinerTurnedSeparator:
         if (c == kZwj) out.push_back({i, 1, Text(1, kZwnj)});
@@ -304,8 +319,9 @@ inline std::vector<Rewrite> Rewrites(Kind k, const Text& s) {
 // The kinds that the rewrites try, in order.
 constexpr Kind kRewriteKinds[] = {
     kAtomicChilluRewritten, kChilluMadeAtomic, kVowelSignRespelled, kQuoteCurled, kHyphenReadAsJoiner,
-    kLatinLowerCased, kRraReadAsRa, kRaSignMisplaced, kLllaReadAsLa, kDigitsTurnedMalayalam, kDigitsTurnedWestern, kSamvruthokaramEscaped,
-    kJoinerSeparatorSwapped, kJoinerTurnedSeparator, kSeparatorDropped, kJoinerDropped, kSeparatorAdded,
+    kLatinLowerCased, kRraReadAsRa, kRaSignMisplaced, kYaRaReadAsRaYa, kLllaReadAsLa, kDigitsTurnedMalayalam,
+    kDigitsTurnedWestern, kJoinerSeparatorSwapped, kSamvruthokaramEscaped, kUJoinerWrittenWithVirama,
+    kJoinerTurnedSeparator, kSeparatorDropped, kJoinerDropped, kSeparatorAdded,
     kJoinerAdded,
 };
 
