@@ -475,22 +475,26 @@ inline Figures RoundTrip(const std::vector<Text>& lines, const char* format, con
   return f;
 }
 
-// The kind of a character that BRAILLE leaves without a cell.
-inline Kind BrailleLossKind(char16_t c, char16_t before) {
+// The kind of a character that BRAILLE leaves without a cell; `after` is
+// the TvrCode code before its escape.
+inline Kind BrailleLossKind(char16_t c, unsigned char after) {
   if (IsAsciiDigit(c)) return kBrailleDigitLost;
   if (IsAsciiLetter(c)) return kBrailleLatinLost;
-  if (c == kVirama && (before == 0x0D41 || before == 0x0D09)) return kBrailleViramaLost;
+  if (c == kVirama && after == 0x68) return kBrailleViramaLost;  // after the u
   return kBrailleOtherLost;
 }
 
-// What UNICODE -> BRAILLE drops, line by line: a character is lost when the
-// Braille of its word is the same without it.
+// What UNICODE -> BRAILLE drops, word by word.  The stream counts what it
+// loses; a character that reaches TvrCode as an escape is one of them when
+// the word's TvrCode without that escape loses fewer; the rest are codes
+// without cells.
 inline Figures BrailleLosses(const std::vector<Text>& lines, const std::vector<std::string>& options,
                              bool* ok = nullptr) {
   Figures f;
-  Stream braille("UNICODE", "BRAILLE", options);
-  if (ok != nullptr) *ok = braille.Ok();
-  if (!braille.Ok()) return f;
+  Stream braille("UNICODE", "BRAILLE", options), toTvr("UNICODE", "TVRCODE", options),
+      fromTvr("TVRCODE", "BRAILLE", options);
+  if (ok != nullptr) *ok = braille.Ok() && toTvr.Ok() && fromTvr.Ok();
+  if (ok != nullptr && !*ok) return f;
   for (const Text& line : lines) {
     const std::vector<Text> words = SplitWords(line);
     ++f.lines;
@@ -498,18 +502,26 @@ inline Figures BrailleLosses(const std::vector<Text>& lines, const std::vector<s
     KindSet lineKinds{};
     for (const Text& w : words) {
       std::size_t lost = 0;
-      const std::string cells = braille.Convert(AsBytes(w), &lost);
+      braille.Convert(AsBytes(w), &lost);
       if (lost == 0) continue;
       KindSet kinds{};
-      for (std::size_t i = 0; i < w.size(); ++i) {
-        // The joiner and the separator are marks of the letters around
-        // them, not characters that Braille could lose.
-        if (w[i] == kZwj || w[i] == kZwnj) continue;
-        Text without = w;
-        without.erase(i, 1);
-        if (braille.Convert(AsBytes(without)) == cells) kinds[BrailleLossKind(w[i], i > 0 ? w[i - 1] : 0)] = true;
+      const std::string tvr = toTvr.Convert(AsBytes(w));
+      std::size_t all = 0, found = 0;
+      fromTvr.Convert(tvr, &all);
+      for (std::size_t p = 0; p + 5 <= tvr.size(); ++p) {
+        if (static_cast<unsigned char>(tvr[p]) != 0xFF) continue;
+        std::string without = tvr;
+        without.erase(p, 5);
+        std::size_t fewer = 0;
+        fromTvr.Convert(without, &fewer);
+        if (fewer < all) {
+          const char16_t unit = static_cast<char16_t>(std::stoul(tvr.substr(p + 1, 4), nullptr, 16));
+          kinds[BrailleLossKind(unit, p > 0 ? static_cast<unsigned char>(tvr[p - 1]) : 0)] = true;
+          ++found;
+        }
+        p += 4;
       }
-      if (std::none_of(kinds.begin(), kinds.end(), [](bool x) { return x; })) kinds[kBrailleOtherLost] = true;
+      if (found < lost) kinds[kBrailleOtherLost] = true;
       ++f.wordsChanged;
       f.Note(kinds, w, Text());
       for (int k = 0; k < kKindCount; ++k) lineKinds[k] = lineKinds[k] || kinds[k];
