@@ -149,37 +149,57 @@ TEST_F(Options, Listed) {
 
 // Streams with the options set, cut one unit at a time with one unit of
 // room, give what TvrConvert gives for the whole text with the same
-// properties.
-TEST_F(Options, StreamsCutAnyWayAgree) {
-  const std::u16string text = u"\x0D2B\x0D2F\x0D7D 10, \x0D07\x0D1F\x0D24\x0D4D\x0D24\x0D41\x0D4D Chapter 12 \x0D7B";
-  const char* const kFormats[] = {"UNICODE", "UTF-8", "ANSI", "MALTRANS", "ISO15919", "ISO15919_ANSI", "BRAILLE"};
-  TvrSetProperty("TVR_KEY_CHILLU", "ATOMIC");
-  TvrSetProperty("TVR_KEY_DIGITS", "WESTERN");
-  for (const char* to : kFormats) {
-    SCOPED_TRACE(to);
-    std::string in = AsBytes(text);
-    in.append(2, '\0');
-    std::vector<char> whole(8192);
-    const int32_t n = TvrConvert(in.data(), "UNICODE", whole.data(), to, 4096);
-    const std::size_t unit = Utf16(to) ? 2 : 1;
-    koriva_stream* s = koriva_open("UNICODE", to);
+// properties: UNICODE into every format, and every format that spells
+// digits in ASCII read back.
+class OptionStreams : public Options {
+ protected:
+  // Whole with TvrConvert, then in pieces; both with the two options set.
+  static void Agree(const char* from, const char* to, const std::string& text) {
+    SCOPED_TRACE(std::string(from) + " -> " + to);
+    const std::size_t inUnit = Utf16(from) ? 2 : 1, outUnit = Utf16(to) ? 2 : 1;
+    std::string in = text;
+    in.append(inUnit, '\0');
+    std::vector<char> whole(16384);
+    const int32_t n = TvrConvert(in.data(), from, whole.data(), to, 8192);
+    koriva_stream* s = koriva_open(from, to);
+    ASSERT_NE(s, nullptr);
     ASSERT_EQ(0, koriva_set(s, "TVR_KEY_CHILLU", "ATOMIC"));
     ASSERT_EQ(0, koriva_set(s, "TVR_KEY_DIGITS", "WESTERN"));
+    const std::size_t units = text.size() / inUnit;
     std::string out;
     char room[2];
     for (std::size_t pos = 0;;) {
-      const std::size_t piece = pos < text.size() ? 1 : 0;
-      const bool last = pos + piece >= text.size();
+      const std::size_t piece = pos < units ? 1 : 0;
+      const bool last = pos + piece >= units;
       std::size_t used = 0, made = 0;
-      const int r = koriva_convert(s, text.data() + pos, piece, last, room, 1, &used, &made);
+      const int r = koriva_convert(s, text.data() + pos * inUnit, piece, last, room, 1, &used, &made);
       ASSERT_GE(r, 0);
       pos += used;
-      out.append(room, made * unit);
-      if (r == KORIVA_OK && last && pos >= text.size()) break;
+      out.append(room, made * outUnit);
+      if (r == KORIVA_OK && last && pos >= units) break;
     }
     koriva_close(s);
-    EXPECT_EQ(Hex(out), Hex(std::string(whole.data(), static_cast<std::size_t>(n) * unit)));
+    EXPECT_EQ(Hex(out), Hex(std::string(whole.data(), static_cast<std::size_t>(n) * outUnit)));
   }
+};
+
+TEST_F(OptionStreams, CutAnyWayAgree) {
+  const std::string text =
+      AsBytes(u"\x0D2B\x0D2F\x0D7D 10, \x0D07\x0D1F\x0D24\x0D4D\x0D24\x0D41\x0D4D Chapter 12 \x0D7B \x0D67.5");
+  TvrSetProperty("TVR_KEY_CHILLU", "ATOMIC");
+  TvrSetProperty("TVR_KEY_DIGITS", "WESTERN");
+  const char* const kTo[] = {"UNICODE", "UTF-8",    "ANSI",          "MALTRANS", "ISO15919",
+                             "ISO15919_UTF_8", "ISO15919_ANSI", "TVRCODE", "COLLCODE", "BRAILLE"};
+  for (const char* to : kTo) Agree("UNICODE", to, text);
+  const char* const kFrom[] = {"ANSI", "MALTRANS", "ISO15919", "ISO15919_UTF_8", "ISO15919_ANSI"};
+  for (const char* from : kFrom) {
+    Stream there("UNICODE", from, {"TVR_KEY_DIGITS=WESTERN"});
+    const std::string spelled = there.Convert(text);
+    Agree(from, "UNICODE", spelled);
+    Agree(from, "MALTRANS", spelled);
+  }
+  Agree("TVRKBD", "UTF-8", "phayal^ 10 #0031; 2.5");
+  Agree("INSCRIPT", "UTF-8", "kd 10");
 }
 
 }  // namespace
