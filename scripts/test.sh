@@ -12,7 +12,7 @@ step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
-  gettext iso-codes eyes17-manuals-ml)
+          pkgconf dpkg-dev file gettext iso-codes eyes17-manuals-ml)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -38,6 +38,9 @@ step "what each format keeps of the word list and of real text (figures, not ass
 # README's figures were measured on).
 python3 tools/make_realtext.py build-data/realtext.txt
 build/tools/roundtrip_report build-data/corpus-words.txt build-data/realtext.txt
+
+step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
+tests/install/install_test.sh build --system
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null
