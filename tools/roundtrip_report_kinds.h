@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "koriva.h"
+#include "platform/utf8.h"
 
 namespace roundtrip {
 
@@ -535,52 +536,18 @@ inline Figures BrailleLosses(const std::vector<Text>& lines, const std::vector<s
   return f;
 }
 
-// UTF-8 to UTF-16 (the texts are well formed; anything else becomes U+FFFD).
+// UTF-8 text to UTF-16 and back, with the platform layer's codec.
 inline Text FromUtf8(const std::string& s) {
-  Text out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = 0xFFFD;
-    std::size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6 && i + 1 < s.size()) cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3F), len = 2;
-    else if ((c >> 4) == 14 && i + 2 < s.size())
-      cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3F), len = 3;
-    else if ((c >> 3) == 30 && i + 3 < s.size())
-      cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3F), len = 4;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += len;
-  }
+  Text out(s.size(), u'\0');
+  out.resize(static_cast<std::size_t>(
+      tvr::platform::Utf8ToUtf16(s.data(), static_cast<int32_t>(s.size()), &out[0], static_cast<int32_t>(out.size()))));
   return out;
 }
 
 inline std::string ToUtf8(const Text& t) {
-  std::string out;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    uint32_t c = t[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < t.size()) c = 0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  std::string out(3 * t.size() + 1, '\0');
+  out.resize(static_cast<std::size_t>(
+      tvr::platform::Utf16ToUtf8(t.data(), static_cast<int32_t>(t.size()), &out[0], static_cast<int32_t>(out.size()))));
   return out;
 }
 
