@@ -52,8 +52,8 @@ const OptionDescriptor kOptionDescriptors[] = {
     {kKeySubscript, "FALSE TRUE", "the Braille subscript indicator before every word"},
     {kKeySuperscript, "FALSE TRUE", "the Braille superscript indicator before every word"},
     {kKeyLanguage, "MALAYALAM MARATHI BENGALI ASSAMESE", "the language that INSCRIPT keystrokes type"},
-    {kKeyChillu, "SEQUENCE ATOMIC", "how UNICODE and UTF-8 output spells the chillus: consonant + virama + joiner, or the atomic letters"},
-    {kKeyDigits, "MALAYALAM WESTERN", "what ASCII digits mean in ANSI, MALTRANS, the ISO 15919 formats and the keyboards"},
+    {kKeyChillu, "SEQUENCE ATOMIC", "UNICODE and UTF-8 chillus: consonant + virama + joiner, or atomic letters"},
+    {kKeyDigits, "MALAYALAM WESTERN", "what ASCII digits are in ANSI, MALTRANS, ISO 15919 and the keyboards"},
 };
 const std::size_t kOptionCount = std::size(kOptionDescriptors);
 
