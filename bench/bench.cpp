@@ -218,6 +218,60 @@ std::string Fixed(double v, const char* suffix) {
   return buf;
 }
 
+// One conversion of a text, whole through TvrConvert or through a stream in
+// 64 KiB pieces, made ready once: room, stream, a first run (it grows the
+// library's workspace) and, for a stream, its output checked against
+// TvrConvert's.
+class Job {
+ public:
+  Job(const Text& in, const Pair& p, bool streamed)
+      : in_(in), p_(p), streamed_(streamed), outUnit_(UnitBytes(p.to.c_str())) {
+    if (!streamed_) {
+      size_ = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
+      room_.Reserve(static_cast<size_t>(size_) * outUnit_);
+      Run();
+      return;
+    }
+    stream_ = koriva_open(p.from.c_str(), p.to.c_str());
+    if (!stream_) {
+      ok_ = false;
+      note_ = "koriva_open failed";
+      return;
+    }
+    room_.Reserve(kPieceBytes);
+    std::vector<char> out;
+    ok_ = RunStream(stream_, in.data.data(), in.bytes, in.unit, room_.p.get(), outUnit_, &out);
+    const Text whole = Convert(in, p.from.c_str(), p.to.c_str());
+    if (!ok_)
+      note_ = "koriva_convert failed";
+    else if (out.size() != whole.bytes || !std::equal(out.begin(), out.end(), whole.data.begin()))
+      note_ = "output differs from TvrConvert";
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() { koriva_close(stream_); }
+
+  void Run() {
+    if (!streamed_)
+      TvrConvert(in_.data.data(), p_.from.c_str(), room_.p.get(), p_.to.c_str(), size_);
+    else if (ok_ && !RunStream(stream_, in_.data.data(), in_.bytes, in_.unit, room_.p.get(), outUnit_, nullptr))
+      ok_ = false, note_ = "koriva_convert failed";
+  }
+  bool Ok() const { return ok_; }
+  const std::string& Note() const { return note_; }
+
+ private:
+  const Text& in_;
+  const Pair p_;
+  const bool streamed_;
+  const size_t outUnit_;
+  koriva_stream* stream_ = nullptr;
+  Room room_;
+  int32_t size_ = 0;
+  bool ok_ = true;
+  std::string note_;
+};
+
 // Whether `item` is in the comma-separated `list`; an empty list holds
 // everything.
 bool Listed(const std::string& list, const std::string& item) {
@@ -254,10 +308,7 @@ class Bench {
   }
   double Whole(const Text& in, const Pair& p, int repeats);
   double Stream(const Text& in, const Pair& p, int repeats, std::string& note);
-  double Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
-  // Bytes of the pair's source text per second on the corpus, whole or
-  // streamed: from Conversions, or measured now.
-  double CorpusRate(const Pair& p, bool stream);
+  void Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
 
   Report& report_;
   int repeats_;
@@ -265,58 +316,21 @@ class Bench {
   const Text& utf8_;
   const Text& unicode_;
   std::map<std::string, Text> sources_;
-  std::map<std::string, double> corpusRate_;  // pair + mode: CorpusRate
   std::string pairs_;
 };
 
-double Bench::CorpusRate(const Pair& p, bool stream) {
-  const std::string key = p.Name() + (stream ? " stream" : " whole");
-  auto it = corpusRate_.find(key);
-  if (it != corpusRate_.end()) return it->second;
-  const Text& in = Source(SourceFormat(p.from));
-  std::string note;
-  const double t = stream ? Stream(in, p, repeats_, note) : Whole(in, p, repeats_);
-  return corpusRate_[key] = t > 0 ? in.bytes / t : 0;
-}
-
 double Bench::Whole(const Text& in, const Pair& p, int repeats) {
-  const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
-  Room room;
-  room.Reserve(static_cast<size_t>(size) * UnitBytes(p.to.c_str()));
-  auto run = [&] { TvrConvert(in.data.data(), p.from.c_str(), room.p.get(), p.to.c_str(), size); };
-  run();  // the first run grows the library's workspace
-  return BestSeconds(repeats, run);
+  Job job(in, p, false);
+  return BestSeconds(repeats, [&] { job.Run(); });
 }
 
 // Seconds of the best stream run; 0 when the stream cannot be opened or
-// fails.  Checks once that the output equals TvrConvert's.
+// fails.  `note` says so, or that the output differs from TvrConvert's.
 double Bench::Stream(const Text& in, const Pair& p, int repeats, std::string& note) {
-  koriva_stream* s = koriva_open(p.from.c_str(), p.to.c_str());
-  if (!s) {
-    note = "koriva_open failed";
-    return 0;
-  }
-  const size_t outUnit = UnitBytes(p.to.c_str());
-  std::vector<char> room(kPieceBytes);
-  std::vector<char> out;
-  bool ok = RunStream(s, in.data.data(), in.bytes, in.unit, room.data(), outUnit, &out);
-  if (ok) {
-    const Text whole = Convert(in, p.from.c_str(), p.to.c_str());
-    if (out.size() != whole.bytes || !std::equal(out.begin(), out.end(), whole.data.begin()))
-      note = "output differs from TvrConvert";
-  }
-  double best = 0;
-  if (ok) {
-    best = BestSeconds(repeats, [&] {
-      ok = ok && RunStream(s, in.data.data(), in.bytes, in.unit, room.data(), outUnit, nullptr);
-    });
-  }
-  koriva_close(s);
-  if (!ok) {
-    note = "koriva_convert failed";
-    return 0;
-  }
-  return best;
+  Job job(in, p, true);
+  const double t = job.Ok() ? BestSeconds(repeats, [&] { job.Run(); }) : 0;
+  note = job.Note();
+  return job.Ok() ? t : 0;
 }
 
 void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
@@ -331,7 +345,6 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     Figure f = Conversion("TvrConvert", p, "whole", MBps(utf8.bytes, whole));
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     report_.Add(f);
-    corpusRate_[p.Name() + " whole"] = in.bytes / whole;
 
     auto it = lines.find(src);
     if (it == lines.end()) it = lines.emplace(src, MakeLines(utf8Lines, src)).first;
@@ -352,7 +365,6 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     f = Conversion("koriva stream", p, "stream 64 KiB", stream > 0 ? MBps(utf8.bytes, stream) : 0);
     if (stream > 0) {
       f.note = Fixed(whole / stream, " of whole");
-      corpusRate_[p.Name() + " stream"] = in.bytes / stream;
     }
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     if (!failure.empty()) f.note = failure;
@@ -408,7 +420,6 @@ void Bench::Threads(unsigned cores) {
       const Text& in = Source(p.from);
       const size_t outUnit = UnitBytes(p.to.c_str());
       const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
-      double one = 0;
       for (const unsigned n : kThreads) {
         std::vector<koriva_stream*> streams(n, nullptr);
         std::vector<Room> rooms(n);
@@ -423,29 +434,32 @@ void Bench::Threads(unsigned cores) {
           }
         }
         std::atomic<bool> failed{false};
-        double best = 1e30;
+        auto work = [&](unsigned i) {
+          if (stream) {
+            if (!RunStream(streams[i], in.data.data(), in.bytes, in.unit, rooms[i].p.get(), outUnit, nullptr))
+              failed = true;
+          } else {
+            TvrConvert(in.data.data(), p.from.c_str(), rooms[i].p.get(), p.to.c_str(), size);
+          }
+        };
+        // One thread and n threads in turn, so that the ratio compares runs
+        // under the same load on the machine.
+        double best = 1e30, bestOne = 1e30;
         for (int r = 0; ok && r < repeats_; ++r) {
-          best = std::min(best, TogetherSeconds(n, [&](unsigned i) {
-                            if (stream) {
-                              if (!RunStream(streams[i], in.data.data(), in.bytes, in.unit, rooms[i].p.get(), outUnit,
-                                             nullptr))
-                                failed = true;
-                            } else {
-                              TvrConvert(in.data.data(), p.from.c_str(), rooms[i].p.get(), p.to.c_str(), size);
-                            }
-                          }));
+          if (n > 1) bestOne = std::min(bestOne, TogetherSeconds(1, work));
+          best = std::min(best, TogetherSeconds(n, work));
         }
         for (koriva_stream* s : streams) koriva_close(s);
         const double value = ok && !failed ? MBps(n * utf8_.bytes, best) : 0;
-        if (n == 1) one = value;
+        const double one = n > 1 ? MBps(utf8_.bytes, bestOne) : value;
         Figure f = bench::MakeFigure("threads", stream ? "koriva stream" : "TvrConvert (one lock)", p.Name(),
                                      std::to_string(n) + (n == 1 ? " thread" : " threads"), value, "MB/s", one,
-                                     "1 thread");
+                                     "1 thread, same turns");
         if (value == 0)
           f.note = ok ? "koriva_convert failed" : "koriva_open failed";
         else if (n > cores)
           f.note = "more threads than cores";
-        else if (stream)
+        else if (stream && n > 1)
           SetGoal(f, 0.75 * n, "0.75 x threads");
         report_.Add(f);
       }
@@ -613,17 +627,23 @@ void Bench::Sort(const char* koriva, const char* wordsPath, size_t bytes) {
 }
 
 // MB/s of the input's own bytes; ratio to the same pair's rate on the
-// corpus in the same mode, counted the same way.
-double Bench::Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats) {
-  std::string note;
-  const double t = stream ? Stream(in, p, repeats, note) : Whole(in, p, repeats);
-  const double corpus = CorpusRate(p, stream) / 1e6;
+// corpus in the same mode, counted the same way.  The two run in turn, so
+// that both see the same load on the machine.
+void Bench::Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats) {
+  const Text& corpus = Source(SourceFormat(p.from));
+  Job job(in, p, stream), reference(corpus, p, stream);
+  double t = 1e30, tc = 1e30;
+  for (int r = 0; r < repeats && job.Ok() && reference.Ok(); ++r) {
+    t = std::min(t, BestSeconds(1, [&] { job.Run(); }));
+    tc = std::min(tc, BestSeconds(1, [&] { reference.Run(); }));
+  }
+  const bool ok = job.Ok() && reference.Ok();
   Figure f = bench::MakeFigure("linearity", input, p.Name(), stream ? "stream 64 KiB" : "whole",
-                               t > 0 ? MBps(in.bytes, t) : 0, "MB/s", corpus, "corpus, same pair");
+                               ok ? MBps(in.bytes, t) : 0, "MB/s", ok ? MBps(corpus.bytes, tc) : 0,
+                               "corpus, same pair");
   SetGoal(f, 1.0 / 3, "within 3 x of the corpus");
-  f.note = note;
+  f.note = job.Note().empty() ? reference.Note() : job.Note();
   report_.Add(f);
-  return t;
 }
 
 std::string Repeat(const std::string& piece, size_t bytes) {
