@@ -282,8 +282,8 @@ class Bench {
  public:
   // `utf8` and `unicode`: the corpus; `icu`: ICU's transcoding in MB/s (0
   // without ICU).
-  Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode)
-      : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode) {}
+  Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode, bench::IcuRun& icuRun)
+      : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode), icuRun_(icuRun) {}
   // Pairs ("UNICODE->MALTRANS,...") that conversions, threads and linearity
   // run; empty: all.
   void OnlyPairs(const std::string& pairs) { pairs_ = pairs; }
@@ -292,7 +292,8 @@ class Bench {
   void Conversions(const std::vector<std::string>& utf8Lines);
   // Streams (and TvrConvert, for contrast) on several threads at once.
   void Threads(unsigned cores);
-  void Compare(const std::vector<std::string>& words, double icuCollator);
+  // Comparisons and sort keys, each in turn with ICU's collator.
+  void Compare(const std::vector<std::string>& words);
   void Sort(const char* koriva, const char* wordsPath, size_t bytes);
   void Linearity(const std::vector<std::string>& utf8Lines, bool smoke);
   void LookupLoop();
@@ -303,11 +304,32 @@ class Bench {
     if (it == sources_.end()) it = sources_.emplace(format, Convert(unicode_, "UNICODE", format.c_str())).first;
     return it->second;
   }
-  Figure Conversion(const std::string& name, const Pair& p, const std::string& mode, double value) {
-    return bench::MakeFigure("convert", name, p.Name(), mode, value, "MB/s", icu_, bench::kIcuTranscoding);
+  // A conversion figure; its ratio is to `icu`, ICU's transcoding timed in
+  // the same turns.
+  Figure Conversion(const std::string& name, const Pair& p, const std::string& mode, double value, double icu) {
+    return bench::MakeFigure("convert", name, p.Name(), mode, value, "MB/s", icu, bench::kIcuTranscoding);
   }
-  double Whole(const Text& in, const Pair& p, int repeats);
-  double Stream(const Text& in, const Pair& p, int repeats, std::string& note);
+  // The best of `repeats_` runs of `run`, each in turn with one run of
+  // `reference` (an ICU figure); *referenceSeconds receives its best over
+  // the same turns (0 without ICU).
+  template <class Run, class Reference>
+  double InTurn(Run&& run, Reference& reference, double* referenceSeconds) {
+    double t = 1e30, tr = 1e30;
+    for (int r = 0; r < repeats_; ++r) {
+      t = std::min(t, BestSeconds(1, run));
+      if (reference.Ok()) tr = std::min(tr, BestSeconds(1, [&] { reference.Run(); }));
+    }
+    *referenceSeconds = reference.Ok() ? tr : 0;
+    return t;
+  }
+  // InTurn with ICU's transcoding of the corpus; *icu receives its MB/s.
+  template <class Run>
+  double InTurnWithIcu(Run&& run, double* icu) {
+    double seconds = 0;
+    const double t = InTurn(run, icuRun_, &seconds);
+    *icu = seconds > 0 ? MBps(utf8_.bytes, seconds) : 0;
+    return t;
+  }
   void Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
 
   Report& report_;
@@ -315,23 +337,10 @@ class Bench {
   double icu_;
   const Text& utf8_;
   const Text& unicode_;
+  bench::IcuRun& icuRun_;
   std::map<std::string, Text> sources_;
   std::string pairs_;
 };
-
-double Bench::Whole(const Text& in, const Pair& p, int repeats) {
-  Job job(in, p, false);
-  return BestSeconds(repeats, [&] { job.Run(); });
-}
-
-// Seconds of the best stream run; 0 when the stream cannot be opened or
-// fails.  `note` says so, or that the output differs from TvrConvert's.
-double Bench::Stream(const Text& in, const Pair& p, int repeats, std::string& note) {
-  Job job(in, p, true);
-  const double t = job.Ok() ? BestSeconds(repeats, [&] { job.Run(); }) : 0;
-  note = job.Note();
-  return job.Ok() ? t : 0;
-}
 
 void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
   const Text& utf8 = utf8_;
@@ -340,9 +349,12 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     if (!Listed(pairs_, p.Name())) continue;
     const char* src = SourceFormat(p.from);
     const Text& in = Source(src);
-    const double goal = icu_ > 0 ? ConversionGoal(p) : 0;
-    const double whole = Whole(in, p, repeats_);
-    Figure f = Conversion("TvrConvert", p, "whole", MBps(utf8.bytes, whole));
+    double icuWhole = 0, icuLine = 0, icuStream = 0;
+    Job whole(in, p, false);
+    const double tWhole = InTurnWithIcu([&] { whole.Run(); }, &icuWhole);
+    const double wholeMBps = MBps(utf8.bytes, tWhole);
+    const double goal = icuWhole > 0 ? ConversionGoal(p) : 0;
+    Figure f = Conversion("TvrConvert", p, "whole", wholeMBps, icuWhole);
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     report_.Add(f);
 
@@ -352,22 +364,23 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     Room room;
     const int32_t size = static_cast<int32_t>(tvr::RequiredBufferSize(static_cast<int64_t>(ls.longest)));
     room.Reserve(static_cast<size_t>(size) * UnitBytes(p.to.c_str()));
-    const double perLine = BestSeconds(repeats_, [&] {
-      for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
-    });
-    f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine));
-    f.note = Fixed(whole / perLine, " of whole");
-    if (goal > 0) SetGoal(f, f.ratio * perLine / whole * 0.5, "0.5 x whole");
+    const double perLine = InTurnWithIcu(
+        [&] {
+          for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
+        },
+        &icuLine);
+    f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine), icuLine);
+    f.note = Fixed(tWhole / perLine, " of whole");
+    if (goal > 0 && icuLine > 0) SetGoal(f, 0.5 * wholeMBps / icuLine, "0.5 x whole");
     report_.Add(f);
 
-    std::string failure;
-    const double stream = Stream(in, p, repeats_, failure);
-    f = Conversion("koriva stream", p, "stream 64 KiB", stream > 0 ? MBps(utf8.bytes, stream) : 0);
-    if (stream > 0) {
-      f.note = Fixed(whole / stream, " of whole");
-    }
+    Job stream(in, p, true);
+    double tStream = stream.Ok() ? InTurnWithIcu([&] { stream.Run(); }, &icuStream) : 0;
+    if (!stream.Ok()) tStream = 0;
+    f = Conversion("koriva stream", p, "stream 64 KiB", tStream > 0 ? MBps(utf8.bytes, tStream) : 0, icuStream);
+    if (tStream > 0) f.note = Fixed(tWhole / tStream, " of whole");
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
-    if (!failure.empty()) f.note = failure;
+    if (!stream.Note().empty()) f.note = stream.Note();
     report_.Add(f);
   }
 }
@@ -474,8 +487,9 @@ int CompareKeys(const unsigned char* a, size_t na, const unsigned char* b, size_
   return c ? Sign(c) : (na > nb) - (na < nb);
 }
 
-void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
+void Bench::Compare(const std::vector<std::string>& words) {
   if (words.size() < 2) return;
+  bench::IcuRun icu = bench::IcuRun::Collator(words);
   std::vector<Text> utf8, mal, uni;
   for (const std::string& w : words) {
     utf8.push_back(FromBytes(w));
@@ -483,8 +497,11 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
     uni.push_back(Convert(utf8.back(), "UTF-8", "UNICODE"));
   }
   const double pairs = static_cast<double>(words.size() - 1);
-  // Comparing (not making keys) is meant to be at least as fast as ICU's collator.
-  auto add = [&](const char* name, const char* operands, const char* mode, double perSecond, std::string note) {
+  // Comparing (not making keys) is meant to be at least as fast as ICU's
+  // collator; `icuSeconds` is ICU's best over the same turns.
+  auto add = [&](const char* name, const char* operands, const char* mode, double perSecond, double icuSeconds,
+                 std::string note) {
+    const double icuCollator = icuSeconds > 0 ? pairs / icuSeconds : 0;
     Figure f = bench::MakeFigure("compare", name, operands, mode, perSecond, "ops/s", icuCollator, bench::kIcuCollator);
     if (icuCollator > 0 && std::strcmp(mode, "neighbours") == 0) SetGoal(f, 1, "1 x ICU ucol_strcoll");
     f.note = std::move(note);
@@ -524,12 +541,16 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
     for (size_t i = 1; i < words.size(); ++i)
       wrong += Sign(c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i])) != expected[i];
     volatile int sink = 0;
-    const double t = BestSeconds(repeats_, [&] {
-      int s = 0;
-      for (size_t i = 1; i < words.size(); ++i) s += c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i]);
-      sink = sink + s;
-    });
-    add(c.name, c.operands, "neighbours", pairs / t,
+    double icuSeconds = 0;
+    const double t = InTurn(
+        [&] {
+          int s = 0;
+          for (size_t i = 1; i < words.size(); ++i)
+            s += c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i]);
+          sink = sink + s;
+        },
+        icu, &icuSeconds);
+    add(c.name, c.operands, "neighbours", pairs / t, icuSeconds,
         wrong ? std::to_string(wrong) + " pairs differ from TvrCompare UTF-8" : std::string());
   }
 
@@ -537,7 +558,8 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   // memcmp (the shorter first when one is a prefix of the other).
   std::vector<unsigned char> keys;
   std::vector<size_t> at(words.size() + 1);
-  const double making = BestSeconds(repeats_, [&] {
+  double icuSeconds = 0;
+  const double making = InTurn([&] {
     keys.clear();
     unsigned char buf[4096];
     for (size_t i = 0; i < words.size(); ++i) {
@@ -546,10 +568,10 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
       if (n <= sizeof buf) keys.insert(keys.end(), buf, buf + n);
     }
     at[words.size()] = keys.size();
-  });
+  }, icu, &icuSeconds);
   size_t empty = 0;
   for (size_t i = 0; i < words.size(); ++i) empty += at[i + 1] == at[i] && !words[i].empty();
-  add("koriva_sort_key", "UTF-8", "make keys", words.size() / making,
+  add("koriva_sort_key", "UTF-8", "make keys", words.size() / making, icuSeconds,
       empty ? std::to_string(empty) + " words without a key" : std::string());
   auto keyCompare = [&](size_t i) {
     return CompareKeys(keys.data() + at[i - 1], at[i] - at[i - 1], keys.data() + at[i], at[i + 1] - at[i]);
@@ -557,12 +579,14 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   size_t wrong = 0;
   for (size_t i = 1; i < words.size(); ++i) wrong += keyCompare(i) != expected[i];
   volatile int sink = 0;
-  const double comparing = BestSeconds(repeats_, [&] {
-    int s = 0;
-    for (size_t i = 1; i < words.size(); ++i) s += keyCompare(i);
-    sink = sink + s;
-  });
-  add("koriva_sort_key memcmp", "keys", "neighbours", pairs / comparing,
+  const double comparing = InTurn(
+      [&] {
+        int s = 0;
+        for (size_t i = 1; i < words.size(); ++i) s += keyCompare(i);
+        sink = sink + s;
+      },
+      icu, &icuSeconds);
+  add("koriva_sort_key memcmp", "keys", "neighbours", pairs / comparing, icuSeconds,
       wrong ? std::to_string(wrong) + " pairs differ from TvrCompare UTF-8" : std::string());
 }
 
@@ -753,7 +777,8 @@ int main(int argc, char** argv) {
   const Text unicode = Convert(utf8, "UTF-8", "UNICODE");
   const std::vector<std::string> lines = SplitLines(corpus);
   const double icu = bench::IcuTranscoding(corpus, repeats, report);
-  Bench b(report, repeats, icu, utf8, unicode);
+  bench::IcuRun icuRun = bench::IcuRun::Transcoding(corpus);
+  Bench b(report, repeats, icu, utf8, unicode, icuRun);
   b.OnlyPairs(pairs);
   auto wanted = [&](const char* section) { return Listed(only, section); };
   if (wanted("reference")) {
@@ -763,7 +788,10 @@ int main(int argc, char** argv) {
   }
   if (wanted("convert")) b.Conversions(lines);
   if (wanted("threads")) b.Threads(machine.cores);
-  if (wanted("compare") && !words.empty()) b.Compare(words, bench::IcuCollator(words, repeats, report));
+  if (wanted("compare") && !words.empty()) {
+    bench::IcuCollator(words, repeats, report);
+    b.Compare(words);
+  }
   if (wanted("sort") && wordsPath && koriva) b.Sort(koriva, wordsPath, wordList.size());
   if (wanted("linearity")) b.Linearity(lines, smoke);
   report.PrintGoals();
