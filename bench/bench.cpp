@@ -369,16 +369,21 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
           for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
         },
         &icuLine);
+    // Against the whole text: through ICU's figures of the same turns when
+    // there is ICU (the load on the machine cancels out), else directly.
+    auto ofWhole = [&](double seconds, double icu) {
+      return Fixed(icu > 0 ? (tWhole / seconds) * (icuWhole / icu) : tWhole / seconds, " of whole");
+    };
     f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine), icuLine);
-    f.note = Fixed(tWhole / perLine, " of whole");
-    if (goal > 0 && icuLine > 0) SetGoal(f, 0.5 * wholeMBps / icuLine, "0.5 x whole");
+    f.note = ofWhole(perLine, icuLine);
+    if (goal > 0 && icuLine > 0) SetGoal(f, 0.5 * wholeMBps / icuWhole, "0.5 x whole");
     report_.Add(f);
 
     Job stream(in, p, true);
     double tStream = stream.Ok() ? InTurnWithIcu([&] { stream.Run(); }, &icuStream) : 0;
     if (!stream.Ok()) tStream = 0;
     f = Conversion("koriva stream", p, "stream 64 KiB", tStream > 0 ? MBps(utf8.bytes, tStream) : 0, icuStream);
-    if (tStream > 0) f.note = Fixed(tWhole / tStream, " of whole");
+    if (tStream > 0) f.note = ofWhole(tStream, icuStream);
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     if (!stream.Note().empty()) f.note = stream.Note();
     report_.Add(f);
