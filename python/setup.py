@@ -17,7 +17,7 @@ from concurrent.futures import ThreadPoolExecutor
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.realpath(__file__))
 ROOT = os.path.dirname(HERE)
 SOURCE_DIRS = ("core", "unicode", "translit", "font", "braille", "service", "platform", "platform/linux")
 

@@ -2,13 +2,15 @@
 """Converts every file under a folder from one format to another on a
 dask.distributed cluster, one task per file, with the koriva package.
 
-    convert_folder.py SRC DST --from UNICODE --to MALTRANS [--scheduler tcp://HOST:8786] [--set nemeth=TRUE]
+    convert_folder.py SRC DST --from UNICODE --to MALTRANS [--scheduler tcp://HOST:8786 | --scheduler-file FILE]
+                      [--set nemeth=TRUE]
 
 DST mirrors SRC's tree.  Files hold what the koriva tool reads and writes
 (UTF-8 for UNICODE, ISO15919 and COLLCODE; bytes for the others), and each is
 converted in pieces, so a file of any size fits in a worker's memory.  With
---scheduler the tasks go to that cluster: every worker needs the koriva
-package installed and SRC and DST at the same paths (a shared file system).
+--scheduler (or --scheduler-file, as dask-scheduler writes it) the tasks go
+to that cluster: every worker needs the koriva package installed and SRC and
+DST at the same paths (a shared file system).
 Without it a LocalCluster of --workers processes on this machine does the
 work.  Prints one line per worker and a total; exits 1 if a file failed.
 """
@@ -44,15 +46,22 @@ def main(argv=None):
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="a conversion option, as koriva.convert takes it (nemeth=TRUE, language=MARATHI)")
     parser.add_argument("--scheduler", help="address of a running scheduler (default: a LocalCluster)")
+    parser.add_argument("--scheduler-file", help="the scheduler's address file (dask-scheduler --scheduler-file)")
     parser.add_argument("--workers", type=int, default=2, help="worker processes of the LocalCluster (default 2)")
     args = parser.parse_args(argv)
     options = dict(item.split("=", 1) for item in args.set)
     src, dst = os.path.abspath(args.src), os.path.abspath(args.dst)
     names = list(files_under(src))
 
-    cluster = None if args.scheduler else LocalCluster(n_workers=args.workers, threads_per_worker=2,
-                                                       dashboard_address=None)
-    with Client(args.scheduler or cluster) as client:
+    cluster = None
+    if args.scheduler_file:
+        client = Client(scheduler_file=args.scheduler_file)
+    elif args.scheduler:
+        client = Client(args.scheduler)
+    else:
+        cluster = LocalCluster(n_workers=args.workers, threads_per_worker=2, dashboard_address=None)
+        client = Client(cluster)
+    with client:
         futures = client.map(convert_one, [os.path.join(src, n) for n in names], [os.path.join(dst, n) for n in names],
                              from_=args.from_, to=args.to, options=options)
         per_worker, total_bytes, total_lost, failed = Counter(), 0, 0, 0
@@ -70,8 +79,8 @@ def main(argv=None):
         cluster.close()
     for worker, count in sorted(per_worker.items()):
         print("%s: %d files" % (worker, count))
-    print("converted %d files (%d bytes) on %d workers, %d characters lost, %d failed"
-          % (sum(per_worker.values()), total_bytes, len(per_worker), total_lost, failed))
+    print("converted %d files (%d bytes), %d characters lost, %d failed"
+          % (sum(per_worker.values()), total_bytes, total_lost, failed))
     return 1 if failed else 0
 
 

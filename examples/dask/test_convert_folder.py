@@ -93,7 +93,9 @@ def test_a_scheduler_and_two_workers_convert_a_folder_as_the_tool_does(cluster, 
     src, dst = str(tmp_path / "src"), str(tmp_path / "dst")
     names = corpus_slices(src, 300, 60)
     out = run_program(src, dst, "--from", "UNICODE", "--to", "MALTRANS", "--scheduler", cluster)
-    assert "converted 300 files" in out and "on 2 workers" in out and "0 failed" in out, out
+    assert "converted 300 files" in out and "0 failed" in out, out
+    workers = [line for line in out.splitlines() if line.startswith("tcp://127.0.0.1:")]
+    assert len(workers) == 2, out  # both workers took files
     check_against_tool(src, dst, names, "UNICODE", "MALTRANS")
 
 

@@ -122,3 +122,8 @@ def test_unicode_and_bytes_edges_survive():
     tvrcode = koriva.convert("കേരളം", "UNICODE", "TVRCODE")
     assert koriva.convert(bytearray(tvrcode), "TVRCODE", "UNICODE") == "കേരളം"
     assert koriva.convert(memoryview(tvrcode), "TVRCODE", "UNICODE") == "കേരളം"
+
+
+def test_the_docstrings_examples():
+    import doctest
+    assert doctest.testmod(koriva).failed == 0
