@@ -22,12 +22,15 @@ ROOT = os.path.dirname(HERE)
 SOURCE_DIRS = ("core", "unicode", "translit", "font", "braille", "service", "platform", "platform/linux")
 
 
+if not (os.path.isfile(os.path.join(ROOT, "include", "koriva.h"))
+        and os.path.isfile(os.path.join(ROOT, "CMakeLists.txt"))):
+    sys.exit(
+        "koriva: the tvr_koriva sources are not in %s; this package builds only from the python/ "
+        "directory of a tvr_koriva source tree (python3 -m pip install ./python)" % ROOT
+    )
+
+
 def library_files(patterns):
-    if not os.path.isfile(os.path.join(ROOT, "include", "koriva.h")):
-        sys.exit(
-            "koriva: the tvr_koriva sources are not in %s; this package builds only from the python/ "
-            "directory of a tvr_koriva source tree (python3 -m pip install ./python)" % ROOT
-        )
     found = []
     for d in SOURCE_DIRS:
         for pattern in patterns:
@@ -85,4 +88,10 @@ extension = Extension(
     language="c++",
 )
 
-setup(version=VERSION, ext_modules=[extension], cmdclass={"build_ext": BuildExt})
+setup(
+    version=VERSION,
+    packages=["koriva"],
+    package_data={"koriva": ["py.typed", "*.pyi"]},
+    ext_modules=[extension],
+    cmdclass={"build_ext": BuildExt},
+)

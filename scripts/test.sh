@@ -11,7 +11,8 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
+  python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -30,6 +31,16 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+step "Python package in a throwaway venv: pytest, SQLite through Python, the dask cluster, README examples"
+# Debian's Python (not one found first on PATH): python3-distributed and
+# python3-pytest are installed for it.  The SQLite shell test ran with ctest.
+pyroot=$(mktemp -d)
+/usr/bin/python3 -m venv --system-site-packages "$pyroot/venv"
+KORIVA_BUILD_JOBS=$jobs "$pyroot/venv/bin/python" -m pip install --no-build-isolation --quiet ./python
+# From a folder outside the tree, so that python/koriva does not shadow the installed package.
+(cd "$pyroot" && TVR_BUILD="$root/build" "$pyroot/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/python/tests")
+rm -rf "$pyroot"
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null

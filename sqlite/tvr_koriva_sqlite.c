@@ -18,10 +18,25 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "koriva.h"
+
+/* Sets the function's result to an SQL error with a printf-style message. */
+static void result_errorf(sqlite3_context* ctx, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* message = sqlite3_vmprintf(format, args);
+  va_end(args);
+  if (message == NULL) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  sqlite3_result_error(ctx, message, -1);
+  sqlite3_free(message);
+}
 
 /* What a format's texts are in SQL. */
 enum sql_form { FORM_UTF16, FORM_TEXT, FORM_BLOB };
@@ -47,17 +62,13 @@ static int sql_form(const koriva_format_info* f) {
 static const koriva_format_info* format_arg(sqlite3_context* ctx, sqlite3_value* arg, const char* function,
                                             const char* what) {
   if (sqlite3_value_type(arg) != SQLITE_TEXT) {
-    char* message = sqlite3_mprintf("%s: the %s format is a name (text)", function, what);
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
+    result_errorf(ctx, "%s: the %s format is a name (text)", function, what);
     return NULL;
   }
   const char* name = (const char*)sqlite3_value_text(arg);
   const koriva_format_info* f = find_format(name);
   if (f == NULL) {
-    char* message = sqlite3_mprintf("%s: unknown %s format '%s'", function, what, name);
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
+    result_errorf(ctx, "%s: unknown %s format '%s'", function, what, name);
   }
   return f;
 }
@@ -71,11 +82,10 @@ static int text_arg(sqlite3_context* ctx, sqlite3_value* arg, int form, const ch
                     size_t* count) {
   int type = sqlite3_value_type(arg);
   if (type != SQLITE_TEXT && !(type == SQLITE_BLOB && form != FORM_UTF16)) {
-    char* message = sqlite3_mprintf("%s: the text must be %s, not %s", function,
-                                    form == FORM_UTF16 ? "TEXT" : "TEXT or BLOB",
-                                    type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "REAL" : "BLOB");
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
+    result_errorf(ctx, "%s: the text must be %s, not %s", function, form == FORM_UTF16 ? "TEXT" : "TEXT or BLOB",
+                  type == SQLITE_INTEGER ? "INTEGER"
+                  : type == SQLITE_FLOAT ? "REAL"
+                                         : "BLOB");
     return -1;
   }
   if (form == FORM_UTF16) {
@@ -114,19 +124,15 @@ static void convert_function(sqlite3_context* ctx, int argc, sqlite3_value** arg
 
   koriva_stream* stream = koriva_open(from->name, to->name);
   if (stream == NULL) {
-    char* message = sqlite3_mprintf("%s: cannot convert from %s to %s", function, from->name, to->name);
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
+    result_errorf(ctx, "%s: cannot convert from %s to %s", function, from->name, to->name);
     return;
   }
   for (int i = 3; i < argc; i += 2) {
     const char* key = (const char*)sqlite3_value_text(argv[i]);
     const char* value = (const char*)sqlite3_value_text(argv[i + 1]);
     if (key == NULL || value == NULL || koriva_set(stream, key, value) != 0) {
-      char* message = sqlite3_mprintf("%s: the library does not take option %s = %s", function,
-                                      key ? key : "NULL", value ? value : "NULL");
-      sqlite3_result_error(ctx, message, -1);
-      sqlite3_free(message);
+      result_errorf(ctx, "%s: the library does not take option %s = %s", function, key ? key : "NULL",
+                    value ? value : "NULL");
       koriva_close(stream);
       return;
     }
@@ -163,16 +169,12 @@ static void convert_function(sqlite3_context* ctx, int argc, sqlite3_value** arg
     return;
   }
   sqlite3_free(out);
-  if (status == KORIVA_ENOMEMORY) {
+  if (status == KORIVA_ENOMEMORY)
     sqlite3_result_error_nomem(ctx);
-  } else {
-    char* message = status == KORIVA_EZERO
-                        ? sqlite3_mprintf("%s: the text holds a zero unit at offset %llu", function,
-                                          (unsigned long long)taken)
-                        : sqlite3_mprintf("%s: the conversion failed (status %d)", function, status);
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
-  }
+  else if (status == KORIVA_EZERO)
+    result_errorf(ctx, "%s: the text holds a zero unit at offset %llu", function, (unsigned long long)taken);
+  else
+    result_errorf(ctx, "%s: the conversion failed (status %d)", function, status);
 }
 
 /* koriva_sort_key(text [, format]): a BLOB whose memcmp order is COLLATE MALAYALAM. */
@@ -181,9 +183,7 @@ static void sort_key_function(sqlite3_context* ctx, int argc, sqlite3_value** ar
   const koriva_format_info* f = find_format("UNICODE");
   if (argc == 2 && (f = format_arg(ctx, argv[1], function, "text's")) == NULL) return;
   if (!f->comparable) {
-    char* message = sqlite3_mprintf("%s: %s texts have no sort key", function, f->name);
-    sqlite3_result_error(ctx, message, -1);
-    sqlite3_free(message);
+    result_errorf(ctx, "%s: %s texts have no sort key", function, f->name);
     return;
   }
   const int form = sql_form(f);
@@ -205,9 +205,7 @@ static void sort_key_function(sqlite3_context* ctx, int argc, sqlite3_value** ar
   memset(text + in_units * unit, 0, 2);
   for (size_t i = 0; i < in_units; ++i) {
     if (unit == 2 ? (text[2 * i] | text[2 * i + 1]) == 0 : text[i] == 0) {
-      char* message = sqlite3_mprintf("%s: the text holds a zero unit at offset %llu", function, (unsigned long long)i);
-      sqlite3_result_error(ctx, message, -1);
-      sqlite3_free(message);
+      result_errorf(ctx, "%s: the text holds a zero unit at offset %llu", function, (unsigned long long)i);
       sqlite3_free(text);
       return;
     }
@@ -252,18 +250,27 @@ static int malayalam_collation(void* unused, int n1, const void* s1, int n2, con
   return r;
 }
 
-#ifdef _WIN32
-__declspec(dllexport)
-#else
-__attribute__((visibility("default")))
-#endif
-int sqlite3_tvrkorivasqlite_init(sqlite3* db, char** error, const sqlite3_api_routines* api) {
+/*
+ * The entry point that SQLite derives from the file name
+ * (tvr_koriva_sqlite.so: sqlite3_tvrkorivasqlite_init), and the generic one
+ * that it tries first, for a copy under another name.
+ */
+#define TVR_SQLITE_EXPORT __attribute__((visibility("default")))
+
+TVR_SQLITE_EXPORT int sqlite3_tvrkorivasqlite_init(sqlite3* db, char** error, const sqlite3_api_routines* api) {
   (void)error;
   SQLITE_EXTENSION_INIT2(api);
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   int rc = sqlite3_create_collation(db, "MALAYALAM", SQLITE_UTF8, NULL, malayalam_collation);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "koriva_convert", -1, flags, NULL, convert_function, NULL, NULL);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "koriva_sort_key", 1, flags, NULL, sort_key_function, NULL, NULL);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "koriva_sort_key", 2, flags, NULL, sort_key_function, NULL, NULL);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "koriva_convert", -1, flags, NULL, convert_function, NULL, NULL);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "koriva_sort_key", 1, flags, NULL, sort_key_function, NULL, NULL);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "koriva_sort_key", 2, flags, NULL, sort_key_function, NULL, NULL);
   return rc;
+}
+
+TVR_SQLITE_EXPORT int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines* api) {
+  return sqlite3_tvrkorivasqlite_init(db, error, api);
 }

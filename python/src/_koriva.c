@@ -166,7 +166,8 @@ static char* terminated_copy(Py_buffer* in) {
   return copy;
 }
 
-PyDoc_STRVAR(compare_doc, "compare(a, format_a, b, format_b) -> int\n\n-1, 0 or 1; -2 for a format that cannot be compared.");
+PyDoc_STRVAR(compare_doc,
+             "compare(a, format_a, b, format_b) -> int\n\n-1, 0 or 1; -2 for a format that cannot be compared.");
 
 static PyObject* py_compare(PyObject* self, PyObject* args) {
   (void)self;
@@ -190,7 +191,8 @@ static PyObject* py_compare(PyObject* self, PyObject* args) {
   return PyLong_FromLong(r);
 }
 
-PyDoc_STRVAR(sort_key_doc, "sort_key(units, format) -> bytes\n\nThe text's sort key; None for a format that cannot be compared.");
+PyDoc_STRVAR(sort_key_doc,
+             "sort_key(units, format) -> bytes\n\nThe text's sort key; empty for a format that cannot be compared.");
 
 static PyObject* py_sort_key(PyObject* self, PyObject* args) {
   (void)self;
@@ -218,6 +220,28 @@ static PyObject* py_sort_key(PyObject* self, PyObject* args) {
   return result;
 }
 
+/* A list of `count` rows made by row(i), or NULL with an exception. */
+static PyObject* list_of(size_t count, PyObject* (*row)(size_t)) {
+  PyObject* list = PyList_New((Py_ssize_t)count);
+  for (size_t i = 0; list != NULL && i < count; ++i) {
+    PyObject* item = row(i);
+    if (item == NULL) Py_CLEAR(list);
+    else PyList_SET_ITEM(list, (Py_ssize_t)i, item);
+  }
+  return list;
+}
+
+static PyObject* format_row(size_t i) {
+  const koriva_format_info* f = koriva_formats(NULL) + i;
+  return Py_BuildValue("(ssiNNNss)", f->name, f->aliases, f->unit_bytes, PyBool_FromLong(f->readable),
+                       PyBool_FromLong(f->writable), PyBool_FromLong(f->comparable), f->text_form, f->description);
+}
+
+static PyObject* option_row(size_t i) {
+  const koriva_option_info* o = koriva_options(NULL) + i;
+  return Py_BuildValue("(sss)", o->key, o->values, o->description);
+}
+
 PyDoc_STRVAR(formats_doc,
              "formats() -> list of tuples\n\n(name, aliases, unit_bytes, readable, writable, comparable, text_form, "
              "description) per format.");
@@ -226,16 +250,8 @@ static PyObject* py_formats(PyObject* self, PyObject* unused) {
   (void)self;
   (void)unused;
   size_t count = 0;
-  const koriva_format_info* f = koriva_formats(&count);
-  PyObject* list = PyList_New((Py_ssize_t)count);
-  for (size_t i = 0; list != NULL && i < count; ++i) {
-    PyObject* row = Py_BuildValue("(ssiNNNss)", f[i].name, f[i].aliases, f[i].unit_bytes,
-                                  PyBool_FromLong(f[i].readable), PyBool_FromLong(f[i].writable),
-                                  PyBool_FromLong(f[i].comparable), f[i].text_form, f[i].description);
-    if (row == NULL) Py_CLEAR(list);
-    else PyList_SET_ITEM(list, (Py_ssize_t)i, row);
-  }
-  return list;
+  koriva_formats(&count);
+  return list_of(count, format_row);
 }
 
 PyDoc_STRVAR(options_doc, "options() -> list of tuples\n\n(key, values, description) per option; values default first.");
@@ -244,14 +260,8 @@ static PyObject* py_options(PyObject* self, PyObject* unused) {
   (void)self;
   (void)unused;
   size_t count = 0;
-  const koriva_option_info* o = koriva_options(&count);
-  PyObject* list = PyList_New((Py_ssize_t)count);
-  for (size_t i = 0; list != NULL && i < count; ++i) {
-    PyObject* row = Py_BuildValue("(sss)", o[i].key, o[i].values, o[i].description);
-    if (row == NULL) Py_CLEAR(list);
-    else PyList_SET_ITEM(list, (Py_ssize_t)i, row);
-  }
-  return list;
+  koriva_options(&count);
+  return list_of(count, option_row);
 }
 
 PyDoc_STRVAR(format_name_doc, "format_name(name) -> str or None\n\nThe canonical name of a format name or alias.");

@@ -1,6 +1,7 @@
-"""Shared fixtures: the corpus and word list (TVR_CORPUS, TVR_WORDLIST), the
-koriva tool (TVR_KORIVA, default build/koriva) and the native shared library
-(TVR_LIBRARY, default build/libtvr_koriva.so) as reference implementations.
+"""Shared fixtures: the corpus and word list (TVR_CORPUS, TVR_WORDLIST,
+default build-data/), and from the build (TVR_BUILD, default build/) the
+koriva tool (TVR_KORIVA) and the native shared library (TVR_LIBRARY) as
+reference implementations and the SQLite extension (TVR_SQLITE_EXTENSION).
 A missing one fails the test that needs it, naming what is missing."""
 import ctypes
 import os
@@ -9,31 +10,41 @@ import subprocess
 import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.environ.get("TVR_BUILD", os.path.join(ROOT, "build"))
 
 
-def _path(variable, default):
-    path = os.environ.get(variable, os.path.join(ROOT, default))
+def required(variable, default):
+    """The path that environment `variable` names, else `default`; fails the test when it does not exist."""
+    path = os.environ.get(variable, default)
     if not os.path.exists(path):
         pytest.fail("%s not found (set %s; scripts/test.sh builds and makes everything)" % (path, variable))
     return path
 
 
+def corpus_path():
+    return required("TVR_CORPUS", os.path.join(ROOT, "build-data", "corpus.txt"))
+
+
+def koriva_path():
+    return required("TVR_KORIVA", os.path.join(BUILD, "koriva"))
+
+
 @pytest.fixture(scope="session")
 def corpus_lines():
-    with open(_path("TVR_CORPUS", "build-data/corpus.txt"), encoding="utf-8") as f:
+    with open(corpus_path(), encoding="utf-8") as f:
         return f.read().splitlines()
 
 
 @pytest.fixture(scope="session")
 def words():
-    with open(_path("TVR_WORDLIST", "build-data/corpus-words.txt"), encoding="utf-8") as f:
+    with open(required("TVR_WORDLIST", os.path.join(ROOT, "build-data", "corpus-words.txt")), encoding="utf-8") as f:
         return f.read().splitlines()
 
 
 @pytest.fixture(scope="session")
 def tool():
     """Runs the koriva tool: tool(args..., input=bytes) -> stdout bytes."""
-    koriva = _path("TVR_KORIVA", "build/koriva")
+    koriva = koriva_path()
 
     def run(*args, input=b""):
         return subprocess.run([koriva, *args], input=input, stdout=subprocess.PIPE, check=True).stdout
@@ -69,7 +80,12 @@ class Native:
 
 @pytest.fixture(scope="session")
 def native():
-    return Native(_path("TVR_LIBRARY", "build/libtvr_koriva.so"))
+    return Native(required("TVR_LIBRARY", os.path.join(BUILD, "libtvr_koriva.so")))
+
+
+@pytest.fixture(scope="session")
+def sqlite_extension():
+    return required("TVR_SQLITE_EXTENSION", os.path.join(BUILD, "sqlite", "tvr_koriva_sqlite.so"))
 
 
 def chunks(lines, lines_per_chunk):

@@ -18,7 +18,7 @@ import sys
 
 import pytest
 
-from conftest import ROOT
+from conftest import BUILD, ROOT
 
 SECTIONS = ["From Python", "From SQLite", "On a cluster"]
 
@@ -42,8 +42,7 @@ def fit_one_machine(script, work):
 @pytest.mark.parametrize("section", SECTIONS)
 def test_readme_examples(section, tmp_path, monkeypatch):
     work = str(tmp_path)
-    build = os.environ.get("TVR_BUILD", os.path.join(ROOT, "build"))
-    for name, target in (("build", build), ("python", os.path.join(ROOT, "python")),
+    for name, target in (("build", BUILD), ("python", os.path.join(ROOT, "python")),
                          ("examples", os.path.join(ROOT, "examples"))):
         os.symlink(target, os.path.join(work, name))
     env = dict(os.environ, HOME=work, PATH=os.path.dirname(sys.executable) + os.pathsep + os.environ["PATH"])
@@ -60,7 +59,8 @@ def test_readme_examples(section, tmp_path, monkeypatch):
         elif kind == "sh":
             if os.path.isdir(os.path.join(work, "corpus")) and not os.path.isdir(os.path.join(work, "shared")):
                 shutil.copytree(os.path.join(work, "corpus"), os.path.join(work, "shared", "corpus"))
-            script = "set -euo pipefail\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n" + fit_one_machine(text, work)
+            script = "set -euo pipefail\ntrap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n"
+            script += fit_one_machine(text, work)
             done = subprocess.run(["bash", "-c", script], cwd=work, env=env, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, text=True, timeout=600)
             assert done.returncode == 0, "README %s block %d failed:\n%s%s" % (section, i, done.stdout, done.stderr)

@@ -1,50 +1,26 @@
 """The SQLite extension through Python's sqlite3 module, in a UTF-8 and a
 UTF-16 database: the collation and an index declared with it order the word
 list as `koriva sort` does; functions give values of the right types; NULL
-gives NULL and every bad argument an SQL error.
-
-TVR_SQLITE_EXTENSION names the extension (default
-build/sqlite/tvr_koriva_sqlite.so), TVR_KORIVA the tool, TVR_WORDLIST the
-word list."""
-import os
+gives NULL and every bad argument an SQL error."""
 import sqlite3
-import subprocess
 
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def required(variable, default):
-    path = os.environ.get(variable, os.path.join(ROOT, default))
-    if not os.path.exists(path):
-        pytest.fail("%s not found (set %s; scripts/test.sh builds everything)" % (path, variable))
-    return path
-
 
 @pytest.fixture(scope="module", params=["UTF-8", "UTF-16"])
-def db(request):
+def db(request, sqlite_extension):
     connection = sqlite3.connect(":memory:")
     connection.execute("PRAGMA encoding = '%s'" % request.param)
     connection.enable_load_extension(True)
-    connection.load_extension(required("TVR_SQLITE_EXTENSION", "build/sqlite/tvr_koriva_sqlite.so"))
+    connection.load_extension(sqlite_extension)
     connection.enable_load_extension(False)
     yield connection
     connection.close()
 
 
 @pytest.fixture(scope="module")
-def words():
-    with open(required("TVR_WORDLIST", "build-data/corpus-words.txt"), encoding="utf-8") as f:
-        return f.read().splitlines()
-
-
-@pytest.fixture(scope="module")
-def tool_sorted(words):
-    koriva = required("TVR_KORIVA", "build/koriva")
-    out = subprocess.run([koriva, "sort"], input="\n".join(words).encode() + b"\n", stdout=subprocess.PIPE,
-                         check=True).stdout
-    return out.decode("utf-8").splitlines()
+def tool_sorted(words, tool):
+    return tool("sort", input="\n".join(words).encode() + b"\n").decode("utf-8").splitlines()
 
 
 def test_collation_and_an_index_with_it_order_as_koriva_sort(db, words, tool_sorted):
@@ -63,7 +39,8 @@ def test_collation_and_an_index_with_it_order_as_koriva_sort(db, words, tool_sor
     ("SELECT koriva_convert('malayALaM', 'MALTRANS', 'UNICODE')", "മലയാളം"),
     ("SELECT koriva_convert('കേരളം', 'UNICODE', 'ISO15919')", "kēraḷaṁ"),
     ("SELECT koriva_convert('കേരളം', 'UTF-8', 'TVRCODE')", bytes.fromhex("7A7196649A6458")),
-    ("SELECT koriva_convert(x'7A7196649A6458', 'TVRCODE', 'COLLCODE') = koriva_convert('കേരളം', 'UNICODE', 'COLLCODE')", 1),
+    ("SELECT koriva_convert(x'7A7196649A6458', 'TVRCODE', 'COLLCODE') = "
+     "koriva_convert('കേരളം', 'UNICODE', 'COLLCODE')", 1),
     ("SELECT koriva_convert('12', 'MALTRANS', 'BRAILLE', 'TVR_KEY_NEMETH', 'true')", "#12"),
     ("SELECT koriva_convert(NULL, 'UNICODE', 'MALTRANS')", None),
     ("SELECT koriva_sort_key(NULL)", None),

@@ -1,9 +1,8 @@
-"""convert_folder.py on a real cluster: a dask-scheduler and two dask-worker
-processes on the loopback interface convert a few hundred corpus slices;
-every output equals the koriva tool's (`koriva convert --from F --to T < in`).
-Also the LocalCluster that the program makes when no scheduler is named.
-
-TVR_CORPUS names the corpus, TVR_KORIVA the tool (default build/koriva)."""
+"""examples/dask/convert_folder.py on a real cluster: a dask-scheduler and
+two dask-worker processes on the loopback interface convert a few hundred
+corpus slices; every output equals the koriva tool's (`koriva convert --from
+F --to T < in`).  Also the LocalCluster that the program makes when no
+scheduler is named."""
 import json
 import os
 import subprocess
@@ -12,22 +11,13 @@ import time
 
 import pytest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-PROGRAM = os.path.join(HERE, "convert_folder.py")
+from conftest import ROOT
+
+PROGRAM = os.path.join(ROOT, "examples", "dask", "convert_folder.py")
 
 
-def required(variable, default):
-    path = os.environ.get(variable, os.path.join(ROOT, default))
-    if not os.path.exists(path):
-        pytest.fail("%s not found (set %s; scripts/test.sh makes it)" % (path, variable))
-    return path
-
-
-def corpus_slices(folder, files, lines_per_file):
-    """`files` slices of the corpus, spread over three subfolders."""
-    with open(required("TVR_CORPUS", "build-data/corpus.txt"), encoding="utf-8") as f:
-        lines = f.read().splitlines()
+def corpus_slices(lines, folder, files, lines_per_file):
+    """`files` slices of the corpus lines, spread over three subfolders."""
     names = []
     for i in range(files):
         name = os.path.join("part%d" % (i % 3), "slice%03d.txt" % i)
@@ -39,12 +29,10 @@ def corpus_slices(folder, files, lines_per_file):
     return names
 
 
-def check_against_tool(src, dst, names, from_, to):
-    koriva = required("TVR_KORIVA", "build/koriva")
+def check_against_tool(tool, src, dst, names, from_, to):
     for name in names:
         with open(os.path.join(src, name), "rb") as f:
-            want = subprocess.run([koriva, "convert", "--from", from_, "--to", to], stdin=f, stdout=subprocess.PIPE,
-                                  check=True).stdout
+            want = tool("convert", "--from", from_, "--to", to, input=f.read())
         with open(os.path.join(dst, name), "rb") as f:
             assert f.read() == want, name
 
@@ -89,19 +77,19 @@ def run_program(*args):
     return done.stdout
 
 
-def test_a_scheduler_and_two_workers_convert_a_folder_as_the_tool_does(cluster, tmp_path):
+def test_a_scheduler_and_two_workers_convert_a_folder_as_the_tool_does(cluster, corpus_lines, tool, tmp_path):
     src, dst = str(tmp_path / "src"), str(tmp_path / "dst")
-    names = corpus_slices(src, 300, 60)
+    names = corpus_slices(corpus_lines, src, 300, 60)
     out = run_program(src, dst, "--from", "UNICODE", "--to", "MALTRANS", "--scheduler", cluster)
     assert "converted 300 files" in out and "0 failed" in out, out
     workers = [line for line in out.splitlines() if line.startswith("tcp://127.0.0.1:")]
     assert len(workers) == 2, out  # both workers took files
-    check_against_tool(src, dst, names, "UNICODE", "MALTRANS")
+    check_against_tool(tool, src, dst, names, "UNICODE", "MALTRANS")
 
 
-def test_without_a_scheduler_a_local_cluster_does_the_work(tmp_path):
+def test_without_a_scheduler_a_local_cluster_does_the_work(corpus_lines, tool, tmp_path):
     src, dst = str(tmp_path / "src"), str(tmp_path / "dst")
-    names = corpus_slices(src, 12, 40)
+    names = corpus_slices(corpus_lines, src, 12, 40)
     out = run_program(src, dst, "--from", "UTF-8", "--to", "ISO15919", "--workers", "2")
     assert "converted 12 files" in out and "0 failed" in out, out
-    check_against_tool(src, dst, names, "UTF-8", "ISO15919")
+    check_against_tool(tool, src, dst, names, "UTF-8", "ISO15919")
