@@ -97,7 +97,6 @@ def test_a_stream_used_by_two_threads_at_once_refuses_the_second():
     assert errors and "in use by another thread" in errors[0]
 
 
-@pytest.mark.xfail(reason="koriva_lost counts no losses yet in the library", strict=False)
 def test_lost_reports_the_first_character_a_stream_could_not_carry():
     stream = koriva.Stream("UTF-8", "UNICODE")
     assert stream.lost == koriva.Lost(0, None, None)
@@ -123,7 +122,6 @@ def test_convert_file_matches_the_tool(corpus_lines, tool, tmp_path, from_, to):
     assert target.getvalue() == (tmp_path / "out").read_bytes()
 
 
-@pytest.mark.xfail(reason="the library's streams keep the whole text until its end for now", strict=False)
 def test_convert_file_holds_no_more_than_a_few_pieces_of_the_file(corpus_lines, tmp_path):
     src = tmp_path / "big.txt"
     src.write_text("\n".join(corpus_lines) + "\n", encoding="utf-8")
