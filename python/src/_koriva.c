@@ -154,8 +154,20 @@ static PyObject* py_convert(PyObject* self, PyObject* args) {
   return result;
 }
 
-/* A zero-terminated copy of a buffer of units, or NULL with an exception. */
-static char* terminated_copy(Py_buffer* in) {
+/*
+ * A zero-terminated copy of a text of the format's units, or NULL with an
+ * exception (ValueError for a zero unit inside, which would end it early).
+ */
+static char* terminated_copy(Py_buffer* in, const char* format) {
+  const int bytes = unit_bytes(format) == 2 ? 2 : 1;
+  const size_t units = (size_t)in->len / (size_t)bytes;
+  const unsigned char* p = in->buf;
+  for (size_t i = 0; i < units; ++i) {
+    if (p[i * bytes] == 0 && (bytes == 1 || p[i * bytes + 1] == 0)) {
+      PyErr_Format(PyExc_ValueError, "the text holds a zero unit at offset %zu", i);
+      return NULL;
+    }
+  }
   char* copy = PyMem_RawMalloc((size_t)in->len + 4);
   if (copy == NULL) {
     PyErr_NoMemory();
@@ -174,8 +186,8 @@ static PyObject* py_compare(PyObject* self, PyObject* args) {
   Py_buffer a, b;
   const char *fa, *fb;
   if (!PyArg_ParseTuple(args, "y*sy*s:compare", &a, &fa, &b, &fb)) return NULL;
-  char* ca = terminated_copy(&a);
-  char* cb = ca ? terminated_copy(&b) : NULL;
+  char* ca = terminated_copy(&a, fa);
+  char* cb = ca ? terminated_copy(&b, fb) : NULL;
   PyBuffer_Release(&a);
   PyBuffer_Release(&b);
   if (cb == NULL) {
@@ -199,7 +211,7 @@ static PyObject* py_sort_key(PyObject* self, PyObject* args) {
   Py_buffer in;
   const char* format;
   if (!PyArg_ParseTuple(args, "y*s:sort_key", &in, &format)) return NULL;
-  char* text = terminated_copy(&in);
+  char* text = terminated_copy(&in, format);
   PyBuffer_Release(&in);
   if (text == NULL) return NULL;
   /* A key takes a few bytes per unit: try a buffer of that size first. */

@@ -103,6 +103,8 @@ def test_formats_lists_the_library_table():
     (lambda: koriva.convert(5, "MALTRANS", "UNICODE"), TypeError, ["MALTRANS", "int"]),
     (lambda: koriva.convert("ka\0kha", "MALTRANS", "UNICODE"), ValueError, ["zero unit at offset 2"]),
     (lambda: koriva.convert("ക\0", "UNICODE", "MALTRANS"), ValueError, ["zero unit at offset 1"]),
+    (lambda: koriva.compare("ക", "ക\0ഖ"), ValueError, ["zero unit at offset 1"]),
+    (lambda: koriva.sort_key(b"\x7a\0", "TVRCODE"), ValueError, ["zero unit at offset 1"]),
     (lambda: koriva.Stream("ka", "UNICODE"), ValueError, ["'ka'"]),
     (lambda: koriva.convert("ka", None, "UNICODE"), TypeError, ["format name"]),
 ])
