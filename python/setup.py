@@ -6,7 +6,8 @@ install, nothing to put on LD_LIBRARY_PATH).
 The library's sources are those of the top CMakeLists.txt: every .cpp of the
 converter and service directories and of the platform layer (Linux side),
 with platform/linux/so_entry.cpp, whose constructor attaches the library
-when the extension is loaded.
+when the extension is loaded.  KORIVA_BUILD_JOBS sets how many compile at
+once (default: the cores, at most 8).
 """
 import glob
 import os

@@ -286,7 +286,9 @@ def convert_file(src: PathOrFile, dst: PathOrFile, from_: str, to: str, **option
 
     `src` and `dst` are paths or binary files.  Files hold what the koriva
     tool reads and writes: bytes for the 8-bit formats, UTF-8 for the
-    UTF-16 formats (UNICODE, COLLCODE, ISO15919).  Returns what was lost.
+    UTF-16 formats (UNICODE, COLLCODE, ISO15919), where bytes that are not
+    UTF-8 are read as U+FFFD, as the tool reads them.  Returns what the
+    conversion lost (offsets in input units: bytes, or UTF-16 units).
     """
     source, target = _format(from_, "read"), _format(to, "write")
     stream = _koriva.Stream(source.name, target.name, _option_pairs(options))
