@@ -104,21 +104,22 @@ def options() -> List[Option]:
     return list(_OPTIONS.values())
 
 
+# role: (the Format field that allows it, the word for the message)
+_ROLES = {"read": ("readable", "read"), "write": ("writable", "written"), "compare": ("comparable", "compared")}
+
+
 def _format(name: str, role: str) -> Format:
     """The format a name or alias denotes, checked for `role` ("read", "write" or "compare")."""
     if not isinstance(name, str):
         raise TypeError("a format name is a str, not %s" % type(name).__name__)
+    able, done = _ROLES[role]
+    valid = ", ".join(f.name for f in _FORMATS.values() if getattr(f, able))
     canonical = _koriva.format_name(name)
-    able = {"read": "readable", "write": "writable", "compare": "comparable"}[role]
-    valid = [f.name for f in _FORMATS.values() if getattr(f, able)]
     if canonical is None:
-        raise ValueError("unknown format %r; formats that can be %s: %s"
-                         % (name, {"read": "read", "write": "written", "compare": "compared"}[role], ", ".join(valid)))
+        raise ValueError("unknown format %r; formats that can be %s: %s" % (name, done, valid))
     f = _FORMATS[canonical]
     if not getattr(f, able):
-        raise ValueError("%s cannot be %s; formats that can: %s"
-                         % (canonical, {"read": "read", "write": "written", "compare": "compared"}[role],
-                            ", ".join(valid)))
+        raise ValueError("%s cannot be %s; formats that can: %s" % (canonical, done, valid))
     return f
 
 
