@@ -3,11 +3,11 @@ source tree that holds this directory, and the _koriva module over its
 streaming interface, linked into one extension (no separate library to
 install, nothing to put on LD_LIBRARY_PATH).
 
-The library's sources are those of the top CMakeLists.txt: every .cpp of the
-converter and service directories and of the platform layer (Linux side),
-with platform/linux/so_entry.cpp, whose constructor attaches the library
-when the extension is loaded.  KORIVA_BUILD_JOBS sets how many compile at
-once (default: the cores, at most 8).
+The library's sources are those that the top CMakeLists.txt lists in
+TVR_LIBRARY_SOURCES and TVR_PLATFORM_SOURCES (the Linux side), with the load
+hook dll/so_entry.cpp, whose constructor attaches the library when the
+extension is loaded.  KORIVA_BUILD_JOBS sets how many compile at once
+(default: the cores, at most 8).
 """
 import glob
 import os
@@ -20,7 +20,7 @@ from setuptools.command.build_ext import build_ext
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 ROOT = os.path.dirname(HERE)
-SOURCE_DIRS = ("core", "unicode", "translit", "font", "braille", "service", "platform", "platform/linux")
+LOAD_HOOK = "dll/so_entry.cpp"
 
 
 if not (os.path.isfile(os.path.join(ROOT, "include", "koriva.h"))
@@ -30,21 +30,35 @@ if not (os.path.isfile(os.path.join(ROOT, "include", "koriva.h"))
         "directory of a tvr_koriva source tree (python3 -m pip install ./python)" % ROOT
     )
 
+with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+    CMAKE_LISTS = f.read()
 
-def library_files(patterns):
+
+def library_sources():
+    """The .cpp files of the CMake source lists (Windows files left out), and the load hook."""
     found = []
-    for d in SOURCE_DIRS:
-        for pattern in patterns:
-            found += sorted(glob.glob(os.path.join(ROOT, d, pattern)))
-    # setuptools wants paths relative to this directory.
+    for block in re.findall(r"(?:set|list\(APPEND)\s*\(?\s*TVR_(?:LIBRARY|PLATFORM)_SOURCES\b([^)]*)\)", CMAKE_LISTS):
+        found += [f for f in re.findall(r"[\w/.-]+\.cpp", block) if not f.startswith("platform/windows/")]
+    missing = [f for f in found + [LOAD_HOOK] if not os.path.isfile(os.path.join(ROOT, f))]
+    if len(found) < 10 or missing:
+        sys.exit("koriva: cannot read the library's sources from %s (found %d, missing %s)"
+                 % (os.path.join(ROOT, "CMakeLists.txt"), len(found), ", ".join(missing) or "none"))
+    return [os.path.relpath(os.path.join(ROOT, f), HERE) for f in found + [LOAD_HOOK]]
+
+
+def library_headers(sources):
+    """Every header beside the sources and in include/: a change to one rebuilds the extension."""
+    folders = sorted({os.path.dirname(os.path.join(HERE, f)) for f in sources} | {os.path.join(ROOT, "include")})
+    found = []
+    for folder in folders:
+        for pattern in ("*.h", "*.inc"):
+            found += sorted(glob.glob(os.path.join(folder, pattern)))
     return [os.path.relpath(f, HERE) for f in found]
 
 
 def library_version():
     """The VERSION of the top CMakeLists.txt's project()."""
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        m = re.search(r"project\(tvr_koriva\s+VERSION\s+([0-9.]+)", f.read())
-    return m.group(1)
+    return re.search(r"project\(tvr_koriva\s+VERSION\s+([0-9.]+)", CMAKE_LISTS).group(1)
 
 
 class BuildExt(build_ext):
@@ -77,11 +91,11 @@ class BuildExt(build_ext):
 
 
 VERSION = library_version()
+SOURCES = library_sources()
 extension = Extension(
     "koriva._koriva",
-    sources=["src/_koriva.c"] + library_files(["*.cpp"]),
-    depends=library_files(["*.h", "*.inc"]) + [os.path.relpath(os.path.join(ROOT, "include", h), HERE)
-                                                for h in ("koriva.h", "tvr_koriva.h")],
+    sources=["src/_koriva.c"] + SOURCES,
+    depends=library_headers(SOURCES),
     include_dirs=[os.path.relpath(ROOT, HERE), os.path.relpath(os.path.join(ROOT, "include"), HERE)],
     define_macros=[("TVR_BUILDING_LIBRARY", None), ("TVR_KORIVA_VERSION", '"%s"' % VERSION)],
     extra_compile_args=["-fvisibility=hidden", "-g0", "-pthread"],

@@ -12,7 +12,8 @@ step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
-  python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev)
+          pkgconf dpkg-dev file
+          python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -31,6 +32,9 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
+tests/install/install_test.sh build --system
 
 step "Python package in a throwaway venv: pytest, SQLite through Python, the dask cluster, README examples"
 # Debian's Python (not one found first on PATH): python3-distributed and

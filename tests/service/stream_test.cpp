@@ -134,6 +134,33 @@ TEST(Stream, EqualsWholeConversionForEveryCutting) {
   }
 }
 
+// The same with options that change the output: what koriva_set gives a
+// stream equals what TvrSetProperty gives TvrConvert.
+TEST(Stream, EqualsWholeConversionWithOptions) {
+  const char* const options[][2] = {
+      {"TVR_KEY_SUBSCRIPT", "TRUE"}, {"TVR_KEY_NEMETH", "TRUE"}, {"TVR_KEY_LANGUAGE", "MARATHI"}};
+  std::mt19937 rng(7);
+  for (const char* const* o : options) {
+    ResetProperties();
+    TvrSetProperty(o[0], o[1]);
+    for (const FormatRef& from : Formats(true)) {
+      for (const Units& text : Samples(from, rng)) {
+        for (const FormatRef& to : Formats(false)) {
+          if (std::strcmp(to.name, "BRAILLE") != 0 && std::strcmp(from.name, "INSCRIPT") != 0) continue;
+          SCOPED_TRACE(std::string(o[0]) + ": " + from.name + " -> " + to.name);
+          const Units whole = ConvertWhole(text, from, to);
+          koriva_stream* stream = koriva_open(from.name, to.name);
+          ASSERT_NE(nullptr, stream);
+          ASSERT_EQ(0, koriva_set(stream, o[0], o[1]));
+          EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 9, 4));
+          koriva_close(stream);
+        }
+      }
+    }
+  }
+  ResetProperties();
+}
+
 // Options are the stream's own: TvrSetProperty's store does not reach it,
 // and koriva_set gives what TvrSetProperty gives TvrConvert.
 TEST(Stream, OptionsArePerStream) {
@@ -288,6 +315,8 @@ TEST(Stream, LossesAreCountedWhereTheyHappen) {
 }  // namespace
 
 #if defined(__linux__)
+#include <malloc.h>
+
 namespace {
 
 // Resident memory of this process, in bytes.
@@ -333,6 +362,27 @@ TEST(Stream, MemoryStaysBoundedWhateverTheSize) {
   koriva_close(s);
   EXPECT_GT(made, fed / 3);
   EXPECT_LT(peak - before, std::size_t(8) << 20) << "resident before " << before << ", peak " << peak;
+}
+
+// The heap a stream holds, for the route with the most stages (UTF-8
+// decoding, lower-casing, reading, normalising, writing, UTF-8 encoding):
+// under a mebibyte, however long the text.
+TEST(Stream, HoldsLessThanAMebibyte) {
+  const std::size_t before = mallinfo2().uordblks;
+  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
+  ASSERT_NE(nullptr, s);
+  const std::string text(1 << 20, 'a');
+  std::vector<char> out(1 << 16);
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t used = 0, made = 0;
+    const int status = koriva_convert(s, text.data() + pos, text.size() - pos, 1, out.data(), out.size(), &used, &made);
+    pos += used;
+    if (status != KORIVA_FULL) break;
+  }
+  EXPECT_EQ(text.size(), pos);
+  EXPECT_LT(mallinfo2().uordblks - before, std::size_t(1) << 20);
+  koriva_close(s);
 }
 
 }  // namespace
