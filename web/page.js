@@ -1,0 +1,238 @@
+// The page: the live conversion into every output format, the options, the
+// file conversion in a worker, sorting and comparing.  Element ids and the
+// data-format attributes are the page's stable interface for scripts and
+// tests (textarea#input, select#from, [data-format=NAME]).
+"use strict";
+
+(async function main() {
+  const $ = (id) => document.getElementById(id);
+  const K = KorivaEngine(await createKoriva());
+  $("version").textContent = K.version;
+
+  const readable = K.formats.filter((f) => f.readable);
+  const writable = K.formats.filter((f) => f.writable);
+  const comparable = K.formats.filter((f) => f.comparable);
+  const LATIN1_NOTE = "bytes shown as Latin-1 characters";
+
+  function fillSelect(select, list, selected) {
+    for (const f of list) {
+      const o = document.createElement("option");
+      o.value = f.name;
+      o.textContent = f.name + " (" + f.description + ")";
+      select.append(o);
+    }
+    select.value = selected;
+  }
+
+  // ---- Options, built from the library's list ----------------------------
+  const optionValues = {};
+  function optionLabel(o) { return o.description + " (" + o.key + ")"; }
+  for (const o of K.options) {
+    optionValues[o.key] = o.defaultValue;
+    const div = document.createElement("div");
+    div.className = "option";
+    const id = "option-" + o.key;
+    const label = document.createElement("label");
+    label.htmlFor = id;
+    label.textContent = optionLabel(o);
+    const yesNo = o.values.length === 2 && o.values[0] === "FALSE" && o.values[1] === "TRUE";
+    let control;
+    if (yesNo) {
+      control = document.createElement("input");
+      control.type = "checkbox";
+      control.addEventListener("change", () => { optionValues[o.key] = control.checked ? "TRUE" : "FALSE"; update(); });
+      div.append(control, label);
+    } else {
+      control = document.createElement("select");
+      for (const v of o.values) {
+        const opt = document.createElement("option");
+        opt.value = opt.textContent = v;
+        control.append(opt);
+      }
+      control.addEventListener("change", () => { optionValues[o.key] = control.value; update(); });
+      div.append(label, control);
+    }
+    control.id = id;
+    control.dataset.option = o.key;
+    $("options").append(div);
+  }
+
+  // ---- Outputs ------------------------------------------------------------
+  const from = $("from"), input = $("input");
+  fillSelect(from, readable, "UNICODE");
+  const outputs = [];  // {name, element, make(text)}
+  function outputClass(f) { return f.textForm === "bytes" ? "bytes" : f.name === "BRAILLE" ? "ascii" : ""; }
+  function addCard(name, description, cls, swappable) {
+    const card = document.createElement("section");
+    card.className = "card";
+    const h = document.createElement("h2");
+    h.id = "label-" + name;
+    h.textContent = name;
+    const tools = document.createElement("div");
+    tools.className = "tools";
+    const out = document.createElement("output");
+    out.dataset.format = name;
+    out.id = "out-" + name;
+    out.setAttribute("aria-labelledby", h.id);
+    out.setAttribute("aria-live", "polite");
+    if (cls) out.className = cls;
+    const copy = document.createElement("button");
+    copy.type = "button";
+    copy.textContent = "Copy";
+    copy.setAttribute("aria-label", "Copy " + name);
+    copy.dataset.copy = out.id;
+    tools.append(copy);
+    if (swappable) {
+      const swap = document.createElement("button");
+      swap.type = "button";
+      swap.textContent = "Swap";
+      swap.setAttribute("aria-label", "Swap: make the " + name + " output the input");
+      swap.dataset.swap = name;
+      swap.addEventListener("click", () => {
+        input.value = out.textContent;
+        from.value = name;
+        update();
+        input.focus();
+      });
+      tools.append(swap);
+    }
+    const desc = document.createElement("p");
+    desc.className = "desc";
+    desc.textContent = description;
+    card.append(tools, h, desc, out);
+    $("outputs").append(card);
+    return out;
+  }
+  for (const f of writable) {
+    const note = f.textForm === "bytes" ? "; " + LATIN1_NOTE : "";
+    const el = addCard(f.name, f.description + note, outputClass(f), f.readable);
+    outputs.push({ name: f.name, el, cells: null });
+    if (f.name === "BRAILLE")
+      outputs[outputs.length - 1].cells = addCard("BRAILLE-CELLS", "the same Braille as Unicode Braille cells", "cells", false);
+  }
+
+  function inputNote() {
+    const f = K.format(from.value);
+    $("input-note").textContent = f.textForm === "bytes" ? "Type or paste the " + LATIN1_NOTE + "." : f.description + ".";
+  }
+
+  function update() {
+    inputNote();
+    const text = input.value, name = from.value;
+    for (const o of outputs) {
+      let result;
+      try { result = K.convert(text, name, o.name, optionValues); } catch (e) { result = "(" + e.message + ")"; }
+      o.el.textContent = result;
+      if (o.cells) o.cells.textContent = K.brailleCells(result);
+    }
+  }
+  input.addEventListener("input", update);
+  from.addEventListener("change", update);
+
+  // ---- Copy buttons ---------------------------------------------------------
+  document.addEventListener("click", async (e) => {
+    const b = e.target.closest("button[data-copy]");
+    if (!b) return;
+    const text = $(b.dataset.copy).textContent;
+    const old = b.textContent;
+    try { await navigator.clipboard.writeText(text); b.textContent = "Copied"; } catch (err) { b.textContent = "Not copied"; }
+    setTimeout(() => { b.textContent = old; }, 1200);
+  });
+
+  // ---- Tabs -----------------------------------------------------------------
+  const tabs = [...document.querySelectorAll('[role="tab"]')];
+  function selectTab(tab) {
+    for (const t of tabs) {
+      const on = t === tab;
+      t.setAttribute("aria-selected", on ? "true" : "false");
+      t.tabIndex = on ? 0 : -1;
+      $(t.getAttribute("aria-controls")).hidden = !on;
+    }
+  }
+  for (const t of tabs) {
+    t.addEventListener("click", () => selectTab(t));
+    t.addEventListener("keydown", (e) => {
+      const i = tabs.indexOf(t);
+      const next = { ArrowRight: i + 1, ArrowLeft: i - 1, Home: 0, End: tabs.length - 1 }[e.key];
+      if (next === undefined) return;
+      e.preventDefault();
+      const n = tabs[(next + tabs.length) % tabs.length];
+      selectTab(n);
+      n.focus();
+    });
+  }
+
+  // ---- File conversion in a worker ----------------------------------------
+  fillSelect($("file-from"), readable, "UNICODE");
+  fillSelect($("file-to"), writable, "UTF-8");
+  const workerUrl = URL.createObjectURL(new Blob(
+    [$("koriva-module").textContent, $("koriva-engine").textContent, $("koriva-worker").textContent],
+    { type: "text/javascript" }));
+  let worker = null, downloadUrl = null;
+  function fileStatus(s) { $("file-status").textContent = s; }
+  function stopWorker() {
+    if (worker) worker.terminate();
+    worker = null;
+    $("file-convert").disabled = false;
+    $("file-cancel").disabled = true;
+  }
+  $("file-convert").addEventListener("click", () => {
+    const file = $("file").files[0];
+    if (!file) { fileStatus("Choose a file first."); return; }
+    stopWorker();
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    $("file-download").hidden = true;
+    $("file-progress").value = 0;
+    $("file-convert").disabled = true;
+    $("file-cancel").disabled = false;
+    const fromName = $("file-from").value, toName = $("file-to").value;
+    fileStatus("Converting " + file.name + " from " + fromName + " to " + toName + "…");
+    worker = new Worker(workerUrl);
+    worker.onmessage = (e) => {
+      const m = e.data;
+      if (m.progress !== undefined) $("file-progress").value = m.progress;
+      if (m.error) { fileStatus("Failed: " + m.error); stopWorker(); }
+      if (m.result) {
+        downloadUrl = URL.createObjectURL(m.result);
+        const a = $("file-download");
+        const base = file.name.replace(/\.[^.]*$/, "");
+        a.href = downloadUrl;
+        a.download = base + "." + toName.toLowerCase() + ".txt";
+        a.textContent = "Download " + a.download + " (" + m.result.size + " bytes)";
+        a.hidden = false;
+        $("file-progress").value = 1;
+        fileStatus("Done: " + file.size + " bytes in, " + m.result.size + " bytes out.");
+        stopWorker();
+      }
+    };
+    worker.onerror = (e) => { fileStatus("Failed: " + e.message); stopWorker(); };
+    worker.postMessage({ file, from: fromName, to: toName, options: { ...optionValues } });
+  });
+  $("file-cancel").addEventListener("click", () => { stopWorker(); fileStatus("Cancelled."); });
+
+  // ---- Sort and compare -----------------------------------------------------
+  fillSelect($("sort-format"), comparable, "UNICODE");
+  $("sort-run").addEventListener("click", () => {
+    const lines = $("sort-input").value.split("\n");
+    if (lines.length > 1 && lines[lines.length - 1] === "") lines.pop();
+    $("sort-output").textContent = K.sortLines(lines, $("sort-format").value).join("\n");
+  });
+  fillSelect($("compare-a-format"), comparable, "UNICODE");
+  fillSelect($("compare-b-format"), comparable, "UNICODE");
+  function compareTexts() {
+    const a = $("compare-a").value, b = $("compare-b").value;
+    const r = K.compare(a, $("compare-a-format").value, b, $("compare-b-format").value);
+    $("compare-result").dataset.result = String(r);
+    $("compare-result").textContent =
+      r < 0 ? "The first text sorts before the second." : r > 0 ? "The first text sorts after the second." : "The two texts sort as equal.";
+  }
+  for (const id of ["compare-a", "compare-b", "compare-a-format", "compare-b-format"])
+    $(id).addEventListener(id.endsWith("format") ? "change" : "input", compareTexts);
+
+  update();
+  compareTexts();
+  document.documentElement.dataset.ready = "true";
+})().catch((e) => {
+  document.body.insertAdjacentHTML("afterbegin", '<p role="alert"></p>');
+  document.body.firstChild.textContent = "The converter failed to start: " + e.message;
+});
