@@ -32,7 +32,8 @@ build() {
     [ -f "$f" ] || { echo "web.sh: $f missing: install fonts-smc-manjari (scripts/web.sh deps)" >&2; exit 1; }
   done
   command -v emcmake >/dev/null || { echo "web.sh: emcmake missing: install emscripten (scripts/web.sh deps)" >&2; exit 1; }
-  emcmake cmake -S web -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  emcmake cmake -S web -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -Wno-dev >/dev/null 2>&1 ||
+    emcmake cmake -S web -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -Wno-dev
   cmake --build "$out/wasm" -j"${JOBS:-4}"
   # The font's notice: Debian's copyright file, and the licence it names.
   { cat "$font_copyright"; printf '\n\n'; cat /usr/share/common-licenses/GPL-3; } > "$out/Manjari-LICENSE.txt"

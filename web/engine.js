@@ -24,37 +24,35 @@ function KorivaEngine(M) {
     try { return f(p); } finally { M._free(p); }
   }
 
-  // koriva_formats: struct koriva_format_info, eight 4-byte fields on wasm32.
-  function readFormats() {
+  // A catalogue of koriva.h (koriva_formats, koriva_options): an array of
+  // structs of `fields` 4-byte fields on wasm32, each entry built by `make`
+  // from its fields as unsigned (u) and signed (s) words.
+  function readCatalogue(list, fields, make) {
     const countPtr = M._malloc(4);
-    const base = M._koriva_formats(countPtr);
+    const base = list(countPtr);
     const n = M.HEAPU32[countPtr >> 2];
     M._free(countPtr);
-    const list = [];
+    const entries = [];
     for (let i = 0; i < n; ++i) {
-      const w = (base >> 2) + i * 8, u = M.HEAPU32, s = M.HEAP32;
-      list.push({
-        name: cString(u[w]), aliases: cString(u[w + 1]), unitBytes: s[w + 2],
-        readable: s[w + 3] !== 0, writable: s[w + 4] !== 0, comparable: s[w + 5] !== 0,
-        textForm: cString(u[w + 6]), description: cString(u[w + 7]),
-      });
+      const w = (base >> 2) + i * fields;
+      entries.push(make(M.HEAPU32.subarray(w, w + fields), M.HEAP32.subarray(w, w + fields)));
     }
-    return list;
+    return entries;
   }
-
-  // koriva_options: struct koriva_option_info, three pointers.
+  // struct koriva_format_info
+  function readFormats() {
+    return readCatalogue(M._koriva_formats, 8, (u, s) => ({
+      name: cString(u[0]), aliases: cString(u[1]), unitBytes: s[2],
+      readable: s[3] !== 0, writable: s[4] !== 0, comparable: s[5] !== 0,
+      textForm: cString(u[6]), description: cString(u[7]),
+    }));
+  }
+  // struct koriva_option_info
   function readOptions() {
-    const countPtr = M._malloc(4);
-    const base = M._koriva_options(countPtr);
-    const n = M.HEAPU32[countPtr >> 2];
-    M._free(countPtr);
-    const list = [];
-    for (let i = 0; i < n; ++i) {
-      const w = (base >> 2) + i * 3, u = M.HEAPU32;
-      const values = cString(u[w + 1]).split(" ").filter(Boolean);
-      list.push({ key: cString(u[w]), values, defaultValue: values[0], description: cString(u[w + 2]) });
-    }
-    return list;
+    return readCatalogue(M._koriva_options, 3, (u) => {
+      const values = cString(u[1]).split(" ").filter(Boolean);
+      return { key: cString(u[0]), values, defaultValue: values[0], description: cString(u[2]) };
+    });
   }
 
   const formats = readFormats();

@@ -18,7 +18,7 @@
     for (const f of list) {
       const o = document.createElement("option");
       o.value = f.name;
-      o.textContent = f.name + " (" + f.description + ")";
+      o.textContent = f.name + " – " + f.description;
       select.append(o);
     }
     select.value = selected;
@@ -231,6 +231,7 @@
 
   update();
   compareTexts();
+  window.koriva = K;  // for scripts: formats, options, convert(text, from, to, options), ...
   document.documentElement.dataset.ready = "true";
 })().catch((e) => {
   document.body.insertAdjacentHTML("afterbegin", '<p role="alert"></p>');
