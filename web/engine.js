@@ -95,37 +95,82 @@ function KorivaEngine(M) {
     return utf8Decoder.decode(units);
   }
 
-  // Options as TvrSetProperty stores them: a default clears its key.
-  function applyProperties(values) {
+  const STATUS = { "-1": "a zero character in the input", "-2": "bad arguments", "-3": "out of memory",
+    "-4": "the library did not start" };
+  const ROOM = 1 << 16;  // output units per koriva_convert call
+
+  // A stream from `from` to `to` with `values` (key -> value; a key left
+  // out keeps its default).  Close it with close().
+  function Stream(from, to, values) {
+    const fi = format(from), fo = format(to);
+    const s = withCString(from, (pf) => withCString(to, (pt) => M._koriva_open(pf, pt)));
+    if (!s) throw new Error("no conversion from " + from + " to " + to);
     for (const o of options) {
-      const v = values && values[o.key] !== undefined ? values[o.key] : o.defaultValue;
-      withCString(o.key, (k) => withCString(v === o.defaultValue ? "" : v, (p) => M._TvrSetProperty(k, p)));
+      const v = values && values[o.key];
+      if (v === undefined || v === o.defaultValue) continue;
+      if (withCString(o.key, (k) => withCString(v, (p) => M._koriva_set(s, k, p))) !== 0) {
+        M._koriva_close(s);
+        throw new Error(o.key + " takes no value " + v);
+      }
     }
+    const work = M._malloc(16);  // in_used, out_made; the first loss's offset (64 bits) and character
+    const out = M._malloc(ROOM * fo.unitBytes);
+    return {
+      // Converts `units` (of `from`; `last`: they end the text) and hands
+      // each piece of output made to `sink` as a fresh typed array.
+      convert(units, last, sink) {
+        const bytes = units.length * fi.unitBytes;
+        const inPtr = M._malloc(bytes || 1);
+        (fi.unitBytes === 2 ? M.HEAPU16 : M.HEAPU8).set(units, inPtr / fi.unitBytes);
+        try {
+          let taken = 0;
+          for (;;) {
+            const r = M._koriva_convert(s, inPtr + taken * fi.unitBytes, units.length - taken, last ? 1 : 0,
+              out, ROOM, work, work + 4);
+            taken += M.HEAPU32[work >> 2];
+            const made = M.HEAPU32[(work >> 2) + 1];
+            if (made > 0)
+              sink(fo.unitBytes === 2 ? M.HEAPU16.slice(out / 2, out / 2 + made) : M.HEAPU8.slice(out, out + made));
+            if (r === 0) return;
+            if (r !== 1) throw new Error(STATUS[r] || "status " + r);
+          }
+        } finally { M._free(inPtr); }
+      },
+      // Characters lost so far: {count, at, char}.  The offset is 64 bits,
+      // read through its low word (little-endian): texts here stay below 4 G units.
+      lost() {
+        const count = M._koriva_lost(s, work + 8, work + 12);
+        const u = M.HEAPU32;
+        return { count, at: u[(work >> 2) + 2], char: count ? M.HEAPU32[(work >> 2) + 3] : 0 };
+      },
+      close() { M._koriva_close(s); M._free(work); M._free(out); },
+    };
   }
 
-  // Converts the units of `from` into the units of `to` with `values`
-  // (key -> value; missing keys take their default).
-  function convertUnits(units, from, to, values) {
-    const fi = format(from), fo = format(to);
-    applyProperties(values);
-    const inBytes = units.length * fi.unitBytes;
-    const inPtr = M._malloc(inBytes + 2);
-    (fi.unitBytes === 2 ? M.HEAPU16 : M.HEAPU8).set(units, inPtr / fi.unitBytes);
-    M.HEAPU8[inPtr + inBytes] = 0;
-    M.HEAPU8[inPtr + inBytes + 1] = 0;
+  // Converts the units of `from` into the units of `to`; with `report`, the
+  // losses too: {units, lost}.
+  function convertUnits(units, from, to, values, report) {
+    const st = Stream(from, to, values);
     try {
-      return withCString(from, (pf) => withCString(to, (pt) => {
-        const capacity = M._TvrConvert(inPtr, pf, 0, pt, 0);
-        const outPtr = M._malloc(capacity * fo.unitBytes);
-        try {
-          const n = M._TvrConvert(inPtr, pf, outPtr, pt, capacity);
-          return fo.unitBytes === 2 ? M.HEAPU16.slice(outPtr / 2, outPtr / 2 + n) : M.HEAPU8.slice(outPtr, outPtr + n);
-        } finally { M._free(outPtr); }
-      }));
-    } finally { M._free(inPtr); }
+      const pieces = [];
+      st.convert(units, true, (p) => pieces.push(p));
+      const all = pieces.length === 1 ? pieces[0] : join(pieces, format(to).unitBytes === 2 ? Uint16Array : Uint8Array);
+      return report ? { units: all, lost: st.lost() } : all;
+    } finally { st.close(); }
+  }
+  function join(pieces, Type) {
+    const all = new Type(pieces.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of pieces) { all.set(p, at); at += p.length; }
+    return all;
   }
 
   function convert(text, from, to, values) { return decode(convertUnits(encode(text, from), from, to, values), to); }
+  // The same with the losses: {text, lost: {count, at, char}}.
+  function convertReporting(text, from, to, values) {
+    const r = convertUnits(encode(text, from), from, to, values, true);
+    return { text: decode(r.units, to), lost: r.lost };
+  }
 
   // The Unicode Braille cells of a Braille ASCII string.
   function brailleCells(ascii) {
@@ -149,20 +194,38 @@ function KorivaEngine(M) {
     try { return f(p); } finally { M._free(p); }
   }
 
-  // -1, 0 or 1 in Malayalam collation order.
+  // -1, 0 or 1 in Malayalam collation order (-2: a format that cannot be compared).
   function compare(a, formatA, b, formatB) {
     return withText(a, formatA, (pa) => withText(b, formatB, (pb) =>
-      withCString(formatA, (fa) => withCString(formatB, (fb) => M._TvrCompare(pa, fa, pb, fb)))));
+      withCString(formatA, (fa) => withCString(formatB, (fb) => M._koriva_compare(pa, fa, pb, fb)))));
   }
 
-  // The lines of `text` in Malayalam order (stable).
+  // The sort key of a text: bytes whose order is the collation order.
+  function sortKey(text, name) {
+    return withText(text, name, (pt) => withCString(name, (pf) => {
+      const n = M._koriva_sort_key(pt, pf, 0, 0);
+      const k = M._malloc(n || 1);
+      try {
+        M._koriva_sort_key(pt, pf, k, n);
+        return M.HEAPU8.slice(k, k + n);
+      } finally { M._free(k); }
+    }));
+  }
+  function compareKeys(a, b) {
+    const n = Math.min(a.length, b.length);
+    for (let i = 0; i < n; ++i) if (a[i] !== b[i]) return a[i] - b[i];
+    return a.length - b.length;
+  }
+
+  // The lines in Malayalam order (stable), by their sort keys.
   function sortLines(lines, name) {
-    return lines.map((line, i) => ({ line, i }))
-      .sort((x, y) => compare(x.line, name, y.line, name) || x.i - y.i).map((e) => e.line);
+    return lines.map((line, i) => ({ line, i, key: sortKey(line, name) }))
+      .sort((x, y) => compareKeys(x.key, y.key) || x.i - y.i).map((e) => e.line);
   }
 
   return {
-    formats, options, format, encode, decode, convertUnits, convert, brailleCells, compare, sortLines,
+    formats, options, format, encode, decode, Stream, convertUnits, convert, convertReporting, brailleCells,
+    compare, sortKey, sortLines,
     version: cString(M._koriva_version()),
   };
 }

@@ -99,7 +99,11 @@
     const desc = document.createElement("p");
     desc.className = "desc";
     desc.textContent = description;
-    card.append(tools, h, desc, out);
+    const lost = document.createElement("p");
+    lost.className = "lost";
+    lost.id = "lost-" + name;
+    out.setAttribute("aria-describedby", lost.id);
+    card.append(tools, h, desc, out, lost);
     $("outputs").append(card);
     return out;
   }
@@ -116,13 +120,25 @@
     $("input-note").textContent = f.textForm === "bytes" ? "Type or paste the " + LATIN1_NOTE + "." : f.description + ".";
   }
 
+  function hex(c) { return "U+" + c.toString(16).toUpperCase().padStart(4, "0"); }
+  function describeLoss(lost) {
+    if (!lost.count) return "";
+    const what = lost.count === 1 ? "1 character" : lost.count + " characters";
+    return what + " not carried by this format; the first: " + hex(lost.char) + " at unit " + lost.at + ".";
+  }
+
   function update() {
     inputNote();
     const text = input.value, name = from.value;
     for (const o of outputs) {
-      let result;
-      try { result = K.convert(text, name, o.name, optionValues); } catch (e) { result = "(" + e.message + ")"; }
+      let result, lost;
+      try {
+        const r = K.convertReporting(text, name, o.name, optionValues);
+        result = r.text;
+        lost = describeLoss(r.lost);
+      } catch (e) { result = ""; lost = "Not converted: " + e.message + "."; }
       o.el.textContent = result;
+      $("lost-" + o.name).textContent = lost;
       if (o.cells) o.cells.textContent = K.brailleCells(result);
     }
   }
@@ -201,7 +217,8 @@
         a.textContent = "Download " + a.download + " (" + m.result.size + " bytes)";
         a.hidden = false;
         $("file-progress").value = 1;
-        fileStatus("Done: " + file.size + " bytes in, " + m.result.size + " bytes out.");
+        const loss = m.lost.count ? " " + describeLoss(m.lost) : "";
+        fileStatus("Done: " + file.size + " bytes in, " + m.result.size + " bytes out." + loss);
         stopWorker();
       }
     };

@@ -281,7 +281,12 @@ await page.setViewportSize({ width: 1280, height: 900 });
   if (!existsSync(bigPath) || statSync(bigPath).size < 20e6) {
     mkdirSync(outDir, { recursive: true });
     const fd = openSync(bigPath, "w");
-    for (let n = 0; n < 20e6; n += corpus.length) writeSync(fd, corpus, 0, Math.min(corpus.length, 20e6 - n + 1));
+    // Whole copies of the corpus, then its lines up to 20 MB.
+    for (let n = 0; n < 20e6;) {
+      const piece = n + corpus.length <= 20e6 ? corpus : corpus.subarray(0, corpus.lastIndexOf(10, 20e6 - n) + 1);
+      writeSync(fd, piece);
+      n += piece.length || 20e6;
+    }
     closeSync(fd);
   }
   const big = readFileSync(bigPath);
