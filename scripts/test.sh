@@ -11,7 +11,8 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
+  emscripten chromium fonts-smc-manjari)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -19,6 +20,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 scripts/windows.sh deps
+scripts/web.sh deps
 
 step "word list from hunspell-ml"
 mkdir -p build-data
@@ -30,6 +32,10 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+step "browser page: WebAssembly build, tests in headless Chromium"
+scripts/web.sh build
+scripts/web.sh test
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null
