@@ -217,6 +217,16 @@ for (const from of ["UNICODE", "INSCRIPT"]) {
     firstDifference(after.UNICODE, expected));
 }
 
+// ---- Copying ----------------------------------------------------------------------
+{
+  await setInput("UNICODE", sampleText);
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.click('button[data-copy="out-MALTRANS"]');
+  await page.waitForFunction(() => document.querySelector('button[data-copy="out-MALTRANS"]').textContent !== "Copy");
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check("the copy button copies its output", copied === (await outputsOf()).MALTRANS, copied);
+}
+
 // ---- Keyboard and screen reader structure -------------------------------------
 {
   const unlabelled = await page.$$eval("textarea, select, input", (els) =>
