@@ -40,7 +40,7 @@
     if (yesNo) {
       control = document.createElement("input");
       control.type = "checkbox";
-      control.addEventListener("change", () => { optionValues[o.key] = control.checked ? "TRUE" : "FALSE"; update(); });
+      control.addEventListener("change", () => { optionValues[o.key] = control.checked ? "TRUE" : "FALSE"; scheduleUpdate(); });
       div.append(control, label);
     } else {
       control = document.createElement("select");
@@ -49,7 +49,7 @@
         opt.value = opt.textContent = v;
         control.append(opt);
       }
-      control.addEventListener("change", () => { optionValues[o.key] = control.value; update(); });
+      control.addEventListener("change", () => { optionValues[o.key] = control.value; scheduleUpdate(); });
       div.append(label, control);
     }
     control.id = id;
@@ -91,7 +91,7 @@
       swap.addEventListener("click", () => {
         input.value = out.textContent;
         from.value = name;
-        update();
+        scheduleUpdate();
         input.focus();
       });
       tools.append(swap);
@@ -138,12 +138,22 @@
         lost = describeLoss(r.lost);
       } catch (e) { result = ""; lost = "Not converted: " + e.message + "."; }
       o.el.textContent = result;
+      o.el.removeAttribute("aria-busy");
       $("lost-" + o.name).textContent = lost;
       if (o.cells) o.cells.textContent = K.brailleCells(result);
     }
   }
-  input.addEventListener("input", update);
-  from.addEventListener("change", update);
+  // Long texts wait for a pause in typing; the File tab is for whole files.
+  const LIVE_UNITS = 200000;
+  let waiting = 0;
+  function scheduleUpdate() {
+    clearTimeout(waiting);
+    if (input.value.length <= LIVE_UNITS) { update(); return; }
+    for (const o of outputs) o.el.setAttribute("aria-busy", "true");
+    waiting = setTimeout(update, 400);
+  }
+  input.addEventListener("input", scheduleUpdate);
+  from.addEventListener("change", scheduleUpdate);
 
   // ---- Copy buttons ---------------------------------------------------------
   document.addEventListener("click", async (e) => {

@@ -9,7 +9,7 @@
 // TVR_CORPUS names the corpus (build-data/corpus.txt by default); CHROMIUM
 // or the environment's CHROMIUM the browser (chromium on PATH by default).
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, openSync, readFileSync, writeSync, closeSync, statSync } from "node:fs";
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, statSync, writeFileSync, writeSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
@@ -299,22 +299,28 @@ await page.setViewportSize({ width: 1280, height: 900 });
     }
     closeSync(fd);
   }
-  const big = readFileSync(bigPath);
-  for (const [from, to] of [["UNICODE", "ANSI"]]) {
+  const ansiPath = join(outDir, "test-sample.ansi");
+  writeFileSync(ansiPath, sampleIn("ANSI"));
+  const files = [  // from, to, file: the 20 MB file, and bytes in with UTF-8 out
+    ["UNICODE", "ANSI", bigPath],
+    ["ANSI", "ISO15919", ansiPath],
+  ];
+  for (const [from, to, path] of files) {
+    const input = readFileSync(path);
     await page.click("#tab-file");
     await page.selectOption("#file-from", from);
     await page.selectOption("#file-to", to);
-    await page.setInputFiles("#file", bigPath);
+    await page.setInputFiles("#file", path);
     await page.click("#file-convert");
     // The page answers while the worker converts.
     const responsive = await page.evaluate(() => new Promise((r) => setTimeout(() => r(true), 10)));
     check("the page answers during a file conversion", responsive);
     await page.waitForSelector("#file-download:not([hidden])", { timeout: 300000 });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#file-download")]);
-    const savedPath = join(outDir, `test-20mb.${to.toLowerCase()}`);
+    const savedPath = `${path}.${to.toLowerCase()}`;
     await download.saveAs(savedPath);
-    const got = readFileSync(savedPath), expected = native(from, to, big);
-    check(`file of ${big.length} bytes ${from} -> ${to} equals the tool's output`, got.equals(expected),
+    const got = readFileSync(savedPath), expected = native(from, to, input);
+    check(`file of ${input.length} bytes ${from} -> ${to} equals the tool's output`, got.equals(expected),
       `${got.length} / ${expected.length} bytes`);
     check("the progress bar is full", (await page.getAttribute("#file-progress", "value")) === "1");
   }
