@@ -234,6 +234,16 @@ for (const from of ["UNICODE", "INSCRIPT"]) {
   check("every control has a label", unlabelled.length === 0, unlabelled.join(", "));
   const silent = await page.$$eval("[data-format]", (os) => os.filter((o) => o.getAttribute("aria-live") !== "polite").length);
   check("every output is a live region", silent === 0);
+  // Focus order: input format, text, the options, then the outputs' buttons.
+  await page.focus("#from");
+  const order = [];
+  for (let i = 0; i < 3 + options.length; ++i) {
+    await page.keyboard.press("Tab");
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.copy || ""));
+  }
+  const expectedOrder = ["input", ...options.map((o) => "option-" + o.key), "out-" + outputFormats[0]];
+  check("Tab goes from the input format to the text, the options, the first output's copy button",
+    JSON.stringify(order.slice(0, expectedOrder.length)) === JSON.stringify(expectedOrder), order.join(" "));
   await page.focus("#tab-convert");
   await page.keyboard.press("ArrowRight");
   check("arrow keys move between the tabs", await page.evaluate(() =>
@@ -327,6 +337,7 @@ await page.setViewportSize({ width: 1280, height: 900 });
 }
 
 // ---- Nothing but the page ------------------------------------------------------------
+check("the page's own load went through the interception", requests.includes(pageUrl), requests.join(", "));
 const foreign = requests.filter((u) => u !== pageUrl && !u.startsWith("blob:"));
 check("no request but for the page itself", foreign.length === 0, foreign.join(", "));
 check("no errors in the page", errors.length === 0, errors.join(" | "));
