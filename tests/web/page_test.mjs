@@ -217,8 +217,12 @@ for (const from of ["UNICODE", "INSCRIPT"]) {
     firstDifference(after.UNICODE, expected));
 }
 
-// ---- Copying ----------------------------------------------------------------------
+// ---- Losses and copying --------------------------------------------------------
 {
+  await setInput("UNICODE", "ക€");  // the euro sign has no ANSI byte: "?"
+  const lost = await page.$$eval(".lost", (ps) => Object.fromEntries(ps.map((p) => [p.id.slice(5), p.textContent])));
+  check("a character that ANSI cannot carry is reported", /^1 character .*U\+20AC at unit 1\.$/.test(lost.ANSI), lost.ANSI);
+  check("nothing is reported lost in UNICODE", lost.UNICODE === "", lost.UNICODE);
   await setInput("UNICODE", sampleText);
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await page.click('button[data-copy="out-MALTRANS"]');
