@@ -117,7 +117,13 @@
 
   function inputNote() {
     const f = K.format(from.value);
-    $("input-note").textContent = f.textForm === "bytes" ? "Type or paste the " + LATIN1_NOTE + "." : f.description + ".";
+    let note = f.textForm === "bytes" ? "Type or paste the " + LATIN1_NOTE + "." : f.description + ".";
+    if (f.textForm === "bytes") {
+      let above = 0;
+      for (let i = 0; i < input.value.length; ++i) if (input.value.charCodeAt(i) > 0xFF) ++above;
+      if (above) note += " " + above + (above === 1 ? " character is" : " characters are") + " above U+00FF, no byte: read as \"?\".";
+    }
+    $("input-note").textContent = note;
   }
 
   function hex(c) { return "U+" + c.toString(16).toUpperCase().padStart(4, "0"); }
@@ -161,7 +167,11 @@
     if (!b) return;
     const text = $(b.dataset.copy).textContent;
     const old = b.textContent;
-    try { await navigator.clipboard.writeText(text); b.textContent = "Copied"; } catch (err) { b.textContent = "Not copied"; }
+    try {
+      await navigator.clipboard.writeText(text);
+      b.textContent = "Copied";
+    } catch (err) { b.textContent = "Not copied"; }
+    $("announce").textContent = b.textContent + ": " + (b.getAttribute("aria-label") || old).replace(/^Copy /, "");
     setTimeout(() => { b.textContent = old; }, 1200);
   });
 
