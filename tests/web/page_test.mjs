@@ -292,9 +292,11 @@ for (const from of ["UNICODE", "INSCRIPT"]) {
 await setInput("UNICODE", sample.slice(0, 3).join("\n"));
 await page.screenshot({ path: join(outDir, "screenshot-desktop.png") });
 await page.setViewportSize({ width: 390, height: 844 });
-check("phone width: nothing wider than the screen",
-  await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
-  String(await page.evaluate(() => document.documentElement.scrollWidth)));
+for (const tab of ["#tab-file", "#tab-sort", "#tab-compare", "#tab-convert"]) {
+  await page.click(tab);
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(`phone width, ${tab.slice(5)} tab: nothing wider than the screen`, width <= 390, String(width));
+}
 await page.screenshot({ path: join(outDir, "screenshot-phone.png") });
 await page.setViewportSize({ width: 1280, height: 900 });
 
