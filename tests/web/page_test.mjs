@@ -317,12 +317,17 @@ await page.setViewportSize({ width: 1280, height: 900 });
   }
   const ansiPath = join(outDir, "test-sample.ansi");
   writeFileSync(ansiPath, sampleIn("ANSI"));
-  const files = [  // from, to, file: the 20 MB file, and bytes in with UTF-8 out
-    ["UNICODE", "ANSI", bigPath],
-    ["ANSI", "ISO15919", ansiPath],
+  const unicodePath = join(outDir, "test-sample.txt");
+  writeFileSync(unicodePath, sampleText + "\n൧൨൩ ൪൫\n");  // digits, which Nemeth writes otherwise
+  const files = [  // from, to, file, options: the 20 MB file, bytes in with UTF-8 out, an option
+    ["UNICODE", "ANSI", bigPath, []],
+    ["ANSI", "ISO15919", ansiPath, []],
+    ["UNICODE", "BRAILLE", unicodePath, [["TVR_KEY_NEMETH", "TRUE"]]],
   ];
-  for (const [from, to, path] of files) {
+  for (const [from, to, path, sets] of files) {
     const input = readFileSync(path);
+    await page.click("#tab-convert");
+    for (const o of options) await setOption(o, (sets.find(([k]) => k === o.key) || [, o.values[0]])[1]);
     await page.click("#tab-file");
     await page.selectOption("#file-from", from);
     await page.selectOption("#file-to", to);
@@ -335,9 +340,10 @@ await page.setViewportSize({ width: 1280, height: 900 });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#file-download")]);
     const savedPath = `${path}.${to.toLowerCase()}`;
     await download.saveAs(savedPath);
-    const got = readFileSync(savedPath), expected = native(from, to, input);
-    check(`file of ${input.length} bytes ${from} -> ${to} equals the tool's output`, got.equals(expected),
+    const got = readFileSync(savedPath), expected = native(from, to, input, sets);
+    check(`file of ${input.length} bytes ${from} -> ${to} ${sets.join(" ")} equals the tool's output`, got.equals(expected),
       `${got.length} / ${expected.length} bytes`);
+    if (sets.length) check(`the file's options matter: ${sets.join(" ")}`, !got.equals(native(from, to, input)));
     check("the progress bar is full", (await page.getAttribute("#file-progress", "value")) === "1");
   }
 }
