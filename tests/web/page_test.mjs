@@ -77,9 +77,10 @@ const browser = await chromium.launch({
 const pageUrl = pathToFileURL(resolve(pagePath)).href;
 const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
 const requests = [];
-// Every request is intercepted: only the page itself may load.  (The worker
-// and the download are blob: URLs made by the page, which never reach the
-// network; they are listed below too.)
+// Every request is intercepted: only the page itself may load.  Requests
+// that the route does not see (a worker's) are recorded as they start.  The
+// worker and the download are blob: URLs that the page makes itself and that
+// never reach a network: they are allowed at the end.
 await context.route("**/*", (route) => {
   const url = route.request().url();
   requests.push(url);
