@@ -60,7 +60,7 @@
   // ---- Outputs ------------------------------------------------------------
   const from = $("from"), input = $("input");
   fillSelect(from, readable, "UNICODE");
-  const outputs = [];  // {name, element, make(text)}
+  const outputs = [];  // {name, el: its output element, cells: the Braille cells element (BRAILLE)}
   function outputClass(f) { return f.textForm === "bytes" ? "bytes" : f.name === "BRAILLE" ? "ascii" : ""; }
   function addCard(name, description, cls, swappable) {
     const card = document.createElement("section");
@@ -146,7 +146,10 @@
       o.el.textContent = result;
       o.el.removeAttribute("aria-busy");
       $("lost-" + o.name).textContent = lost;
-      if (o.cells) o.cells.textContent = K.brailleCells(result);
+      if (o.cells) {
+        o.cells.textContent = K.brailleCells(result);
+        o.cells.removeAttribute("aria-busy");
+      }
     }
   }
   // Long texts wait for a pause in typing; the File tab is for whole files.
@@ -155,7 +158,7 @@
   function scheduleUpdate() {
     clearTimeout(waiting);
     if (input.value.length <= LIVE_UNITS) { update(); return; }
-    for (const o of outputs) o.el.setAttribute("aria-busy", "true");
+    for (const el of document.querySelectorAll("[data-format]")) el.setAttribute("aria-busy", "true");
     waiting = setTimeout(update, 400);
   }
   input.addEventListener("input", scheduleUpdate);
