@@ -37,7 +37,6 @@ step "the installed library: a prefix, pkg-config, the CMake package, the Debian
 tests/install/install_test.sh build --system
 
 step "browser page: WebAssembly build, tests in headless Chromium"
-scripts/web.sh build
 scripts/web.sh test
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -4,7 +4,7 @@
 #
 #   scripts/web.sh deps    install emscripten, chromium, the font and the test's node packages
 #   scripts/web.sh build   build-web/index.html (and the font's licence beside it)
-#   scripts/web.sh test    the browser tests (headless chromium; needs build/koriva)
+#   scripts/web.sh test    builds, then runs the browser tests (headless chromium; needs build/koriva)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -41,7 +41,7 @@ build() {
 }
 
 test_page() {
-  [ -f "$out/index.html" ] || build
+  build >/dev/null  # up to date with the sources (a second or two when it is)
   [ -x build/koriva ] || { echo "web.sh: build/koriva missing: build the native tool first" >&2; exit 1; }
   [ -d tests/web/node_modules ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/page_test.mjs "$root/$out/index.html" "$root/build/koriva"
