@@ -103,7 +103,10 @@
     lost.className = "lost";
     lost.id = "lost-" + name;
     out.setAttribute("aria-describedby", lost.id);
-    card.append(tools, h, desc, out, lost);
+    const head = document.createElement("div");
+    head.className = "head";
+    head.append(h, tools);
+    card.append(head, desc, out, lost);
     $("outputs").append(card);
     return out;
   }
