@@ -12,7 +12,8 @@ step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
-          pkgconf dpkg-dev file
+          pkgconf dpkg-dev file gettext iso-codes eyes17-manuals-ml
+          emscripten chromium fonts-smc-manjari
           python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -21,6 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 scripts/windows.sh deps
+scripts/web.sh deps
 
 step "word list from hunspell-ml"
 mkdir -p build-data
@@ -32,6 +34,13 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+step "what each format keeps of the word list and of real text (figures, not asserted)"
+# Real text: the installed Malayalam translations and manuals (iso-codes and
+# the Eyes17 manual here; with libreoffice-l10n-ml installed, the text the
+# README's figures were measured on).
+python3 tools/make_realtext.py build-data/realtext.txt
+build/tools/roundtrip_report build-data/corpus-words.txt build-data/realtext.txt
 
 step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
 tests/install/install_test.sh build --system
@@ -45,6 +54,9 @@ KORIVA_BUILD_JOBS=$jobs "$pyroot/venv/bin/python" -m pip install --no-build-isol
 # From a folder outside the tree, so that python/koriva does not shadow the installed package.
 (cd "$pyroot" && TVR_BUILD="$root/build" "$pyroot/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/python/tests")
 rm -rf "$pyroot"
+
+step "browser page: WebAssembly build, tests in headless Chromium"
+scripts/web.sh test
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null
