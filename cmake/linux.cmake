@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 # The load hook: the dynamic loader (or, in a static program, the C
 # runtime's start-up) runs it before main and after exit.
-add_library(tvr_load_hook OBJECT platform/linux/so_entry.cpp)
+add_library(tvr_load_hook OBJECT dll/so_entry.cpp)
 target_link_libraries(tvr_load_hook PRIVATE tvr_internal tvr_warnings)
 
 set(TVR_PUBLIC_INCLUDE

@@ -55,7 +55,7 @@ target_link_libraries(tvr_com PRIVATE tvr_internal tvr_warnings PUBLIC ole32 ole
 
 # Objects that only the DLL has: its entry point and the automation server.
 add_library(tvr_dll_objects OBJECT
-  platform/windows/dll_main.cpp
+  dll/dll_main.cpp
   automation/bstr_text.cpp
   automation/koriva50.cpp
   automation/server.cpp
