@@ -9,7 +9,7 @@
 
 #include "braille/braille_tables.h"
 #include "core/tvrcode.h"
-#include "service/property_store.h"
+#include "core/options.h"
 
 namespace tvr {
 namespace {
@@ -56,12 +56,12 @@ void CTvrCode_Braille::Fill() {
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
 }
 
-void CTvrCode_Braille::FromTvrCode(const PropertyStore& properties, const char* tvrcode, char* output,
+void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* tvrcode, char* output,
                                    int32_t capacity) {
   options = 0;
-  if (properties.ValueIs(kKeyNemeth, "TRUE")) options |= OptionNemeth;
-  if (properties.ValueIs(kKeySubscript, "TRUE")) options |= OptionSubscript;
-  if (properties.ValueIs(kKeySuperscript, "TRUE")) options |= OptionSuperscript;
+  if (given.nemeth) options |= OptionNemeth;
+  if (given.subscript) options |= OptionSubscript;
+  if (given.superscript) options |= OptionSuperscript;
   quoteOpen = false;
   if (output == nullptr || capacity <= 0) return;
   output[0] = 0;

@@ -3,12 +3,11 @@
 // digits take the number sign, or Nemeth cells when asked; a level indicator
 // may stand before every word.  Braille is written only, never read.
 //
-// Three properties steer a conversion, read once at its start (keys exact,
-// values compared without regard to case; any value but "TRUE" is off):
-//   "TVR_KEY_NEMETH"      digits and mathematical signs in Nemeth code
-//   "TVR_KEY_SUBSCRIPT"   the subscript indicator before every word
-//   "TVR_KEY_SUPERSCRIPT" the superscript indicator before every word
-//                         (subscript wins when both are set)
+// Three options steer a conversion (core/options.h):
+//   nemeth       digits and mathematical signs in Nemeth code
+//   subscript    the subscript indicator before every word
+//   superscript  the superscript indicator before every word
+//                (subscript wins when both are set)
 #ifndef TVR_BRAILLE_BRAILLE_H
 #define TVR_BRAILLE_BRAILLE_H
 
@@ -19,7 +18,7 @@
 
 namespace tvr {
 
-class PropertyStore;
+struct ConversionOptions;
 
 class CTvrCode_Braille {
  public:
@@ -39,7 +38,7 @@ class CTvrCode_Braille {
   // terminator.  Words of any length are converted whole.  With `capacity`
   // 0 or no output nothing is written; otherwise the output is always
   // terminated.
-  void FromTvrCode(const PropertyStore& properties, const char* tvrcode, char* output, int32_t capacity);
+  void FromTvrCode(const ConversionOptions& options, const char* tvrcode, char* output, int32_t capacity);
 
   // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }

@@ -25,8 +25,10 @@
 
 #if defined(_WIN32)
 #  define KORIVA_CALL __cdecl
-#  if defined(TVR_BUILDING_LIBRARY) || defined(TVR_STATIC)
+#  if defined(TVR_STATIC)
 #    define KORIVA_API
+#  elif defined(TVR_BUILDING_LIBRARY)
+#    define KORIVA_API __declspec(dllexport)
 #  else
 #    define KORIVA_API __declspec(dllimport)
 #  endif

@@ -9,6 +9,7 @@
 #include "braille/braille.h"
 #include "core/conversion_map.h"
 #include "core/normaliser.h"
+#include "core/options.h"
 #include "font/ansi.h"
 #include "service/property_store.h"
 #include "service/workspace.h"
@@ -38,7 +39,7 @@ class CTvr_KorivaApp {
 
   CTvrCode_MalTrans malTrans;       // by its constructor
   CMal_TvrKbd_TvrCode tvrKbd;       // by its constructor
-  CInscript_TvrCode inscript{&properties};  // in InitInstance; reads the store below
+  CInscript_TvrCode inscript;       // in InitInstance
   CTvrCode_ANSI ansi;               // by its constructor
   CMal_TvrCode_UNICODE unicode;     // by its constructor
   TvrCodeNormaliser normaliser;     // by its constructor
@@ -49,6 +50,7 @@ class CTvr_KorivaApp {
   CTvrCode_iso15919 iso15919;       // in InitInstance
   CTvrCode_Braille braille;         // in InitInstance
   PropertyStore properties;         // starts empty
+  ConversionOptions options;        // what `properties` says, kept beside it
 };
 
 // The one application object and workspace; valid while LibraryReady().

@@ -11,6 +11,7 @@
 #include "core/step_loop.h"
 #include "platform/mutex.h"
 #include "service/app.h"
+#include "service/options.h"
 #include "service/pipeline.h"
 
 namespace tvr {
@@ -69,7 +70,9 @@ int32_t CompareText(const void* text1, Format format1, const void* text2, Format
 
 void SetPropertyValue(const char* key, const char* value) {
   platform::MutexLock lock(TheWorkspace().mutex);
-  TheApp().properties.Set(key, value);
+  CTvr_KorivaApp& app = TheApp();
+  app.properties.Set(key, value);
+  app.options = OptionsFromStore(app.properties);
 }
 
 }  // namespace tvr

@@ -21,10 +21,11 @@ constexpr int32_t kWhole = -1;
 // normalising).  Both buffers hold `capacity` bytes.  The conversion
 // pipeline passes buffers A and B, the comparison C and the operand's own
 // collation buffer.
-using InputStage = void (*)(CTvr_KorivaApp& app, const void* input, int32_t n, char* out, char* scratch,
-                            int32_t capacity);
+using InputStage = void (*)(CTvr_KorivaApp& app, const ConversionOptions& options, const void* input, int32_t n,
+                            char* out, char* scratch, int32_t capacity);
 // An output stage writes the TvrCode in ws.a into `output`.
-using OutputStage = void (*)(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* output, int32_t capacity);
+using OutputStage = void (*)(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws,
+                             void* output, int32_t capacity);
 
 const char* Bytes(const void* p) { return static_cast<const char*>(p); }
 const char16_t* Units(const void* p) { return static_cast<const char16_t*>(p); }
@@ -40,54 +41,54 @@ void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
 
 // ---- input stages ----
 
-void MalTransIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void MalTransIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.malTrans.ToTvrCode(Bytes(in), n, out, cap);
 }
-void TvrKbdIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void TvrKbdIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.tvrKbd.ToTvrCode(Bytes(in), n, out, cap);
 }
-void InscriptIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
-  app.inscript.ToTvrCode(Bytes(in), n, scratch, cap);
+void InscriptIn(CTvr_KorivaApp& app, const ConversionOptions& options, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+  app.inscript.ToTvrCode(Bytes(in), n, scratch, cap, options.language);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void TvrCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void TvrCodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.normaliser.Normalise(Bytes(in), n, out, cap);
 }
-void UnicodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void UnicodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.unicode.ToTvrCode(Units(in), n, out, cap);
 }
-void Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Utf8In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   DecodeUtf8(Bytes(in), n, scratch, cap);
   app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
 }
-void AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void AnsiIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.ansi.ToTvrCode(Bytes(in), n, out, cap);
 }
 // The romanization readers yield codes that Malayalam does not write; the
 // normaliser folds them.
-void Iso15919AnsiIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919AnsiIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.iso15919Ansi.ToTvrCode(Bytes(in), n, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void Iso15919In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.iso15919.ToTvrCode(Units(in), n, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void Iso15919Utf8In(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919Utf8In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
   app.iso15919.ToTvrCode(Units(out), kWhole, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void CollCodeIn(CTvr_KorivaApp& app, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void CollCodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.collation.ToTvrCode(Units(in), n, out, cap);
 }
 
 // ---- output stages ----
 
-void MalTransOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void MalTransOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.malTrans.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void TvrCodeOut(CTvr_KorivaApp&, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   // A plain byte copy: the cut may fall inside an escape.
   char* o = static_cast<char*>(out);
   const std::size_t length = std::strlen(ws.a);
@@ -96,31 +97,31 @@ void TvrCodeOut(CTvr_KorivaApp&, ConversionWorkspace& ws, void* out, int32_t cap
   std::memcpy(o, ws.a, n);
   o[n] = 0;
 }
-void AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void AnsiOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void UnicodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void UnicodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Utf8Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
-void CollCodeOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void CollCodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Iso15919AnsiOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919AnsiOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919Ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void Iso15919Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Iso15919Utf8Out(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919Utf8Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
-void BrailleOut(CTvr_KorivaApp& app, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.braille.FromTvrCode(app.properties, ws.a, static_cast<char*>(out), capacity);
+void BrailleOut(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.braille.FromTvrCode(options, ws.a, static_cast<char*>(out), capacity);
 }
 
 struct FormatRoute {
@@ -157,11 +158,12 @@ void MakeEmpty(void* output, Format f) {
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
   const FormatRoute& route = kRoutes[static_cast<int>(in)];
   if (route.reader == nullptr || !route.comparable) return false;
-  route.reader(TheApp(), input, n, out, scratch, capacity);
+  route.reader(TheApp(), ConversionOptions(), input, n, out, scratch, capacity);
   return true;
 }
 
-int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity, bool* outOfMemory) {
+int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity, bool* outOfMemory,
+                    const ConversionOptions* options) {
   if (outOfMemory != nullptr) *outOfMemory = false;
   const int32_t n = MeasureText(input, in);
   const int64_t size = RequiredBufferSize(n);
@@ -186,11 +188,20 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
 
   const FormatRoute& from = kRoutes[static_cast<int>(in)];
   if (from.reader == nullptr) return 0;
-  from.reader(app, input, n, ws.a, ws.b, ws.capacity);
+  const ConversionOptions& given = options != nullptr ? *options : app.options;
+  from.reader(app, given, input, n, ws.a, ws.b, ws.capacity);
   const FormatRoute& to = kRoutes[static_cast<int>(out)];
   if (to.writer == nullptr) return 0;
-  to.writer(app, ws, output, capacity);
+  to.writer(app, given, ws, output, capacity);
   return MeasureText(output, out);
 }
+
+}  // namespace tvr
+
+namespace tvr {
+
+bool CanRead(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].reader != nullptr; }
+bool CanWrite(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].writer != nullptr; }
+bool CanCompare(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].comparable; }
 
 }  // namespace tvr

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/options.h"
 #include "service/formats.h"
 
 namespace tvr {
@@ -15,7 +16,7 @@ namespace tvr {
 // size query, or 0 on failure.  Sets *outOfMemory when the workspace could
 // not grow (the output then holds "Out of memory." when it is a byte format).
 int32_t ConvertText(const void* input, Format in, void* output, Format out, int32_t capacity,
-                    bool* outOfMemory = nullptr);
+                    bool* outOfMemory = nullptr, const ConversionOptions* options = nullptr);
 
 // The comparison's reader: turns `n` units of `input`, a comparable format,
 // into TvrCode in `out` with the same stages as the pipeline, using
@@ -23,6 +24,11 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
 // Returns false (and writes nothing) for a format that cannot be compared.
 // Call under the workspace mutex.
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity);
+
+// What the route table allows a format (false for Unknown).
+bool CanRead(Format f);
+bool CanWrite(Format f);
+bool CanCompare(Format f);
 
 }  // namespace tvr
 

@@ -136,6 +136,30 @@ inline std::vector<std::string> LoadWordList() {
   return words;
 }
 
+// The first `count` lines (without their line ends) of the running-text
+// corpus written by make_corpus.py, whose path comes from TVR_CORPUS.  Fails
+// the calling test, never skips, when the corpus is missing.
+inline std::vector<std::string> LoadCorpusLines(std::size_t count) {
+  std::vector<std::string> lines;
+  const char* path = std::getenv("TVR_CORPUS");
+  if (path == nullptr || *path == 0) {
+    ADD_FAILURE() << "TVR_CORPUS is not set: run the tests through scripts/test.sh, which builds the corpus";
+    return lines;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "corpus " << path << " not found (run tools/make_corpus.py)";
+    return lines;
+  }
+  std::string line;
+  while (lines.size() < count && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (lines.empty()) ADD_FAILURE() << "corpus " << path << " is empty";
+  return lines;
+}
+
 }  // namespace tvr_test
 
 #endif  // TVR_TESTS_TEST_UTIL_H

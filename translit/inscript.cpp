@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/tvrcode.h"
-#include "service/property_store.h"
 
 namespace tvr {
 namespace {
@@ -20,48 +19,47 @@ constexpr char kClusterRaKey = '#';
 
 // Vowel keys.  Marathi takes the second form (0x6E) of the vowel ê that
 // English loans are written with (0x6F).
-bool CInscript_TvrCode::FindVowel(const CByte2ByteMap& table, const char* at, Match& match) const {
+bool CInscript_TvrCode::FindVowel(const CByte2ByteMap& table, const char* at, Match& match,
+                                  InscriptLanguage language) const {
   const SConversionByte2Byte* r = table.FindForward(at);
   if (r == nullptr) return false;
   match.keyLength = r->keyLength;
   match.valueLength = r->valueLength;
   std::memcpy(match.value, r->value, static_cast<std::size_t>(r->valueLength));
-  const bool marathi = properties_ != nullptr && properties_->ValueIs(kKeyLanguage, "MARATHI");
-  if (marathi && static_cast<unsigned char>(match.value[0]) == 0x6F) match.value[0] = static_cast<char>(0x6E);
+  if (language == InscriptLanguage::Marathi && static_cast<unsigned char>(match.value[0]) == 0x6F) match.value[0] = static_cast<char>(0x6E);
   return true;
 }
 
 // Consonant keys.  Bengali has no separate va: the va key gives ba.
 // Assamese writes its own ra (0xDD).
-bool CInscript_TvrCode::FindConsonant(const char* at, Match& match) const {
+bool CInscript_TvrCode::FindConsonant(const char* at, Match& match, InscriptLanguage language) const {
   const SConversionByte2Byte* r = consonants.FindForward(at);
   if (r == nullptr) return false;
   match.keyLength = r->keyLength;
   match.valueLength = r->valueLength;
   std::memcpy(match.value, r->value, static_cast<std::size_t>(r->valueLength));
   const unsigned char first = static_cast<unsigned char>(match.value[0]);
-  if (properties_ != nullptr) {
-    if (properties_->ValueIs(kKeyLanguage, "BENGALI")) {
-      if (first == 0x9D) match.value[0] = static_cast<char>(0x92);
-    } else if (properties_->ValueIs(kKeyLanguage, "ASSAMESE")) {
-      if (first == kTvrRa) match.value[0] = static_cast<char>(0xDD);
-    }
+  if (language == InscriptLanguage::Bengali) {
+    if (first == 0x9D) match.value[0] = static_cast<char>(0x92);
+  } else if (language == InscriptLanguage::Assamese) {
+    if (first == kTvrRa) match.value[0] = static_cast<char>(0xDD);
   }
   return true;
 }
 
-int32_t CInscript_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+int32_t CInscript_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity,
+                                     InscriptLanguage language) const {
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return Step(at, piece); });
+                  [this, language](const char* at, Piece<char>& piece) { return Step(at, piece, language); });
 }
 
-int32_t CInscript_TvrCode::Step(const char* at, Piece<char>& piece) const {
+int32_t CInscript_TvrCode::Step(const char* at, Piece<char>& piece, InscriptLanguage language) const {
   Match m;
-  if (FindConsonant(at, m)) {
+  if (FindConsonant(at, m, language)) {
     const char* next = at + m.keyLength;
     piece.Append(m.value, m.valueLength);
     Match sign;
-    if (FindVowel(vowelSigns, next, sign)) {
+    if (FindVowel(vowelSigns, next, sign, language)) {
       // A vowel key after a consonant is its vowel sign.
       piece.Append(sign.value, sign.valueLength);
       return m.keyLength + sign.keyLength;
@@ -74,7 +72,7 @@ int32_t CInscript_TvrCode::Step(const char* at, Piece<char>& piece) const {
       }
       // A vowel key after the virama gives the independent vowel.
       Match vowel;
-      if (FindVowel(independentVowels, next + 1, vowel)) piece.Push(static_cast<char>(kTvrSeparator));
+      if (FindVowel(independentVowels, next + 1, vowel, language)) piece.Push(static_cast<char>(kTvrSeparator));
       return m.keyLength + 1;
     }
     if (m.keyLength == 1 && at[0] == kDeadRaKey) return 1;
@@ -85,7 +83,7 @@ int32_t CInscript_TvrCode::Step(const char* at, Piece<char>& piece) const {
     piece.Push(static_cast<char>(kTvrVowelA));
     return m.keyLength;
   }
-  if (FindVowel(independentVowels, at, m)) {
+  if (FindVowel(independentVowels, at, m, language)) {
     piece.Append(m.value, m.valueLength);
     return m.keyLength;
   }

@@ -15,33 +15,29 @@
 #include <cstdint>
 
 #include "core/conversion_map.h"
+#include "core/options.h"
 #include "core/step_loop.h"
 
 namespace tvr {
 
-class PropertyStore;
 
 class CInscript_TvrCode {
  public:
-  // Makes the four tables empty; Fill() adds the keys.  `properties` is the
-  // store the language is read from (nullptr: no language rules); it is
-  // only read during conversions, so it may point at a store that is not
-  // built yet.
-  explicit CInscript_TvrCode(const PropertyStore* properties = nullptr) : properties_(properties) {}
+  // Makes the four tables empty; Fill() adds the keys.
+  CInscript_TvrCode() = default;
 
   // Adds the 125 keys to the tables (inscript_tables.cpp).  Called once when
   // the library initialises; a second call adds nothing.
   void Fill();
 
-  void SetPropertyStore(const PropertyStore* properties) { properties_ = properties; }
-
   // Keystroke text (8-bit, zero-terminated) to TvrCode.  `length` is the
   // number of bytes to convert (-1 or any value not less than the text's
   // length: all of it); `capacity` counts output bytes, terminator included.
   // The output is emptied first and always terminated.  Returns the number
-  // of input bytes consumed.  TVR_KEY_LANGUAGE is read at every key matched
-  // in the first three tables, so a change applies to the next conversion.
-  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+  // of input bytes consumed.  `language` applies its rules to the keys of
+  // the first three tables.
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity,
+                    InscriptLanguage language = InscriptLanguage::Malayalam) const;
 
   // The tables, tried in this order in each step.
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
@@ -57,15 +53,14 @@ class CInscript_TvrCode {
     char value[2] = {};
   };
 
-  bool FindVowel(const CByte2ByteMap& table, const char* at, Match& match) const;
-  bool FindConsonant(const char* at, Match& match) const;
-  int32_t Step(const char* at, Piece<char>& piece) const;
+  bool FindVowel(const CByte2ByteMap& table, const char* at, Match& match, InscriptLanguage language) const;
+  bool FindConsonant(const char* at, Match& match, InscriptLanguage language) const;
+  int32_t Step(const char* at, Piece<char>& piece, InscriptLanguage language) const;
 
   CByte2ByteMap independentVowels;
   CByte2ByteMap vowelSigns;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
-  const PropertyStore* properties_ = nullptr;
   bool filled_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "braille/braille_ascii.h"
 #include "core/normaliser.h"
 #include "platform/utf8.h"
+#include "service/options.h"
 #include "service/property_store.h"
 #include "test_util.h"
 #include "unicode/unicode.h"
@@ -38,7 +39,7 @@ PropertyStore Store(const std::string& options) {
 // Converts with a guarded buffer and checks nothing went past `capacity`.
 std::string Convert(const PropertyStore& store, const std::string& tvrcode, int32_t capacity) {
   GuardedBuffer<char> out(capacity);
-  Braille().FromTvrCode(store, tvrcode.c_str(), out.data(), capacity);
+  Braille().FromTvrCode(tvr::OptionsFromStore(store), tvrcode.c_str(), out.data(), capacity);
   EXPECT_TRUE(out.Check());
   return out.Text();
 }
@@ -236,9 +237,9 @@ TEST(BrailleTest, CapacityCutsBetweenWords) {
 
 TEST(BrailleTest, NullArguments) {
   char out[8] = "xxxxxxx";
-  Braille().FromTvrCode(Store(""), nullptr, out, 8);
+  Braille().FromTvrCode(tvr::ConversionOptions(), nullptr, out, 8);
   EXPECT_EQ(out[0], 0);
-  Braille().FromTvrCode(Store(""), "\x7A", nullptr, 8);
+  Braille().FromTvrCode(tvr::ConversionOptions(), "\x7A", nullptr, 8);
 }
 
 // Words are converted whole whatever their length, each with one level

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service/options.h"
 #include "service/property_store.h"
 #include "test_util.h"
 #include "translit/convert_helpers.h"
@@ -28,19 +29,20 @@ tvr::CInscript_TvrCode& Filled() {
   return converter;
 }
 
-auto ConvertWith(const tvr::CInscript_TvrCode& c) {
-  return [&c](const char* in, int32_t n, char* out, int32_t cap) { return c.ToTvrCode(in, n, out, cap); };
+auto ConvertWith(const tvr::CInscript_TvrCode& c, tvr::InscriptLanguage language = tvr::InscriptLanguage::Malayalam) {
+  return [&c, language](const char* in, int32_t n, char* out, int32_t cap) {
+    return c.ToTvrCode(in, n, out, cap, language);
+  };
 }
+
+// The language TVR_KEY_LANGUAGE set in `store` gives.
+tvr::InscriptLanguage LanguageOf(const tvr::PropertyStore& store) { return tvr::OptionsFromStore(store).language; }
 
 // Keys typed with TVR_KEY_LANGUAGE set to `language` (nullptr: not set).
 tvr_test::Converted Type(const std::string& keys, const char* language = nullptr, int32_t capacity = -1) {
   tvr::PropertyStore store;
   if (language != nullptr) store.Set(tvr::kKeyLanguage, language);
-  tvr::CInscript_TvrCode& c = Filled();
-  c.SetPropertyStore(&store);
-  tvr_test::Converted out = RunConversion(ConvertWith(c), keys, capacity);
-  c.SetPropertyStore(nullptr);
-  return out;
+  return RunConversion(ConvertWith(Filled(), LanguageOf(store)), keys, capacity);
 }
 
 struct Case {
@@ -133,19 +135,18 @@ TEST(InscriptTest, Cases) {
   }
 }
 
-// The language is read at every key, so a change applies to the next
-// conversion of the same converter.
-TEST(InscriptTest, LanguageIsReadAtEveryConversion) {
+// The store's value is read without regard to case, and a change applies to
+// the next conversion of the same converter.
+TEST(InscriptTest, LanguageFollowsTheStore) {
   tvr::PropertyStore store;
-  tvr::CInscript_TvrCode c(&store);
-  c.Fill();
-  EXPECT_EQ(Hex(Bytes("9D 64")), Hex(RunConversion(ConvertWith(c), "b").text));
+  const tvr::CInscript_TvrCode& c = Filled();
+  EXPECT_EQ(Hex(Bytes("9D 64")), Hex(RunConversion(ConvertWith(c, LanguageOf(store)), "b").text));
   store.Set(tvr::kKeyLanguage, "Bengali");
-  EXPECT_EQ(Hex(Bytes("92 64")), Hex(RunConversion(ConvertWith(c), "b").text));
+  EXPECT_EQ(Hex(Bytes("92 64")), Hex(RunConversion(ConvertWith(c, LanguageOf(store)), "b").text));
   store.Set(tvr::kKeyLanguage, "ASSAMESE");
-  EXPECT_EQ(Hex(Bytes("9D 64 DD 64")), Hex(RunConversion(ConvertWith(c), "bj").text));
+  EXPECT_EQ(Hex(Bytes("9D 64 DD 64")), Hex(RunConversion(ConvertWith(c, LanguageOf(store)), "bj").text));
   store.Set(tvr::kKeyLanguage, "");
-  EXPECT_EQ(Hex(Bytes("9D 64 96 64")), Hex(RunConversion(ConvertWith(c), "bj").text));
+  EXPECT_EQ(Hex(Bytes("9D 64 96 64")), Hex(RunConversion(ConvertWith(c, LanguageOf(store)), "bj").text));
 }
 
 TEST(InscriptTest, ControlRunsAreCopiedInStepsOf31) {

@@ -1,0 +1,205 @@
+// Streams: the law (a stream's output, for any cutting of the input and any
+// output room, equals TvrConvert's output for the whole text), on corpus
+// text and random text for every routed pair; options per stream; errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "koriva.h"
+#include "test_util.h"
+#include "tvr_koriva.h"
+
+namespace {
+
+struct FormatRef {
+  const char* name;
+  int unitBytes;
+};
+
+// A text as raw units of its format, without terminator.
+using Units = std::vector<unsigned char>;
+
+// TvrConvert of a whole text, terminator added here and removed again.
+Units ConvertWhole(const Units& text, FormatRef from, FormatRef to) {
+  Units in(text);
+  in.resize(in.size() + from.unitBytes, 0);
+  const int32_t size = TvrConvert(in.data(), from.name, nullptr, to.name, 0);
+  EXPECT_GT(size, 0);
+  Units out(static_cast<std::size_t>(size) * to.unitBytes);
+  const int32_t n = TvrConvert(in.data(), from.name, out.data(), to.name, size);
+  out.resize(static_cast<std::size_t>(n) * to.unitBytes);
+  return out;
+}
+
+// Runs `text` through `stream` in pieces of 1..maxPiece units with output
+// room of 1..maxRoom units, both drawn from `rng`.
+Units ConvertInPieces(koriva_stream* stream, const Units& text, FormatRef from, FormatRef to, std::mt19937& rng,
+                      std::size_t maxPiece, std::size_t maxRoom) {
+  Units out;
+  std::vector<unsigned char> room((maxRoom + 1) * to.unitBytes);
+  const std::size_t units = text.size() / from.unitBytes;
+  std::size_t pos = 0;
+  bool done = false;
+  while (!done) {
+    const std::size_t piece = std::min<std::size_t>(units - pos, 1 + rng() % maxPiece);
+    const int last = pos + piece == units;
+    std::size_t left = piece;
+    for (;;) {
+      const std::size_t r = 1 + rng() % maxRoom;
+      std::size_t used = 0, made = 0;
+      const int status = koriva_convert(stream, text.data() + pos * from.unitBytes, left, last, room.data(), r,
+                                        &used, &made);
+      EXPECT_GE(status, 0);
+      if (status < 0) return out;
+      out.insert(out.end(), room.begin(), room.begin() + made * to.unitBytes);
+      pos += used;
+      left -= used;
+      if (status == KORIVA_OK) break;
+    }
+    EXPECT_EQ(0u, left);
+    done = last;
+  }
+  return out;
+}
+
+std::vector<FormatRef> Formats(bool readable) {
+  std::size_t count = 0;
+  const koriva_format_info* f = koriva_formats(&count);
+  std::vector<FormatRef> list;
+  for (std::size_t i = 0; i < count; ++i)
+    if (readable ? f[i].readable : f[i].writable) list.push_back({f[i].name, f[i].unit_bytes});
+  return list;
+}
+
+Units FromUtf8(const std::string& s) { return Units(s.begin(), s.end()); }
+
+// Texts to feed a stream reading `from`: corpus lines written in that format
+// (keystroke formats get the MALTRANS spelling, ASCII keys too), and random
+// units.
+std::vector<Units> Samples(FormatRef from, std::mt19937& rng) {
+  static const std::vector<std::string> lines = tvr_test::LoadCorpusLines(40);
+  std::string joined;
+  for (const std::string& l : lines) joined += l + "\n";
+  const FormatRef utf8{"UTF-8", 1};
+  const bool keystrokes = std::strcmp(from.name, "TVRKBD") == 0 || std::strcmp(from.name, "INSCRIPT") == 0;
+  std::vector<Units> samples;
+  samples.push_back(ConvertWhole(FromUtf8(joined), utf8, keystrokes ? FormatRef{"MALTRANS", 1} : from));
+  Units random;
+  for (int i = 0; i < 3000; ++i) {
+    if (from.unitBytes == 1) {
+      random.push_back(static_cast<unsigned char>(1 + rng() % 255));
+    } else {
+      // Malayalam, ASCII, joiners, surrogates (paired and lone), Latin-1.
+      static const uint16_t kRanges[][2] = {
+          {0x0D00, 0x0D7F}, {0x20, 0x7E}, {0x200C, 0x200D}, {0xD800, 0xDFFF}, {0xA0, 0xFF}, {0x01, 0x1F}};
+      const auto& range = kRanges[rng() % 6];
+      const uint16_t u = static_cast<uint16_t>(range[0] + rng() % (range[1] - range[0] + 1));
+      random.push_back(static_cast<unsigned char>(u & 0xFF));
+      random.push_back(static_cast<unsigned char>(u >> 8));
+    }
+  }
+  samples.push_back(random);
+  return samples;
+}
+
+void ResetProperties() {
+  TvrSetProperty("TVR_KEY_NEMETH", "FALSE");
+  TvrSetProperty("TVR_KEY_SUBSCRIPT", "FALSE");
+  TvrSetProperty("TVR_KEY_SUPERSCRIPT", "FALSE");
+  TvrSetProperty("TVR_KEY_LANGUAGE", "MALAYALAM");
+}
+
+TEST(Stream, EqualsWholeConversionForEveryCutting) {
+  ResetProperties();
+  std::mt19937 rng(20261223);
+  for (const FormatRef& from : Formats(true)) {
+    for (const Units& text : Samples(from, rng)) {
+      for (const FormatRef& to : Formats(false)) {
+        SCOPED_TRACE(std::string(from.name) + " -> " + to.name + ", " + std::to_string(text.size()) + " bytes");
+        const Units whole = ConvertWhole(text, from, to);
+        koriva_stream* stream = koriva_open(from.name, to.name);
+        ASSERT_NE(nullptr, stream);
+        // Tiny pieces and rooms, then large ones; the same stream serves both
+        // texts in turn.
+        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 7, 5));
+        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 70000, 70000));
+        koriva_close(stream);
+      }
+    }
+  }
+}
+
+// Options are the stream's own: TvrSetProperty's store does not reach it,
+// and koriva_set gives what TvrSetProperty gives TvrConvert.
+TEST(Stream, OptionsArePerStream) {
+  ResetProperties();
+  const Units digits = FromUtf8("12 34");
+  const FormatRef maltrans{"MALTRANS", 1}, braille{"BRAILLE", 1};
+  TvrSetProperty("TVR_KEY_NEMETH", "TRUE");
+  const Units nemeth = ConvertWhole(digits, maltrans, braille);
+  ResetProperties();
+  const Units plain = ConvertWhole(digits, maltrans, braille);
+  ASSERT_NE(nemeth, plain);
+  std::mt19937 rng(1);
+  TvrSetProperty("TVR_KEY_NEMETH", "TRUE");
+  koriva_stream* s = koriva_open("maltrans", "braille");
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(plain, ConvertInPieces(s, digits, maltrans, braille, rng, 2, 2));
+  ResetProperties();
+  EXPECT_EQ(0, koriva_set(s, "TVR_KEY_NEMETH", "true"));
+  EXPECT_EQ(nemeth, ConvertInPieces(s, digits, maltrans, braille, rng, 2, 2));
+  EXPECT_EQ(-1, koriva_set(s, "TVR_KEY_NEMETH", "YES"));
+  EXPECT_EQ(-1, koriva_set(s, "TVR_KEY_NEMET", "TRUE"));
+  EXPECT_EQ(-1, koriva_set(s, "TVR_KEY_LANGUAGE", "TAMIL"));
+  EXPECT_EQ(0, koriva_set(s, "TVR_KEY_LANGUAGE", "marathi"));
+  koriva_close(s);
+}
+
+TEST(Stream, RefusesBadNamesArgumentsAndZeroUnits) {
+  EXPECT_EQ(nullptr, koriva_open("UNICODE", "NOSUCH"));
+  EXPECT_EQ(nullptr, koriva_open("BRAILLE", "UNICODE"));  // output only
+  EXPECT_EQ(nullptr, koriva_open("UNICODE", "TVRKBD"));   // input only
+  EXPECT_EQ(nullptr, koriva_open(nullptr, "UNICODE"));
+  koriva_stream* s = koriva_open("maltrans", "MalTrans");
+  ASSERT_NE(nullptr, s);
+  char out[64];
+  std::size_t used = 99, made = 99;
+  EXPECT_EQ(KORIVA_EARGUMENT, koriva_convert(nullptr, "a", 1, 1, out, sizeof out, &used, &made));
+  EXPECT_EQ(KORIVA_EARGUMENT, koriva_convert(s, nullptr, 1, 1, out, sizeof out, &used, &made));
+  EXPECT_EQ(KORIVA_EARGUMENT, koriva_convert(s, "a", 1, 1, nullptr, 1, &used, &made));
+  const char withZero[] = {'k', 'a', 0, 'k', 'a'};
+  EXPECT_EQ(KORIVA_EZERO, koriva_convert(s, withZero, 5, 1, out, sizeof out, &used, &made));
+  EXPECT_EQ(2u, used);
+  // The text before the zero is not lost: going on after it gives both.
+  std::string text(out, made);
+  int status = koriva_convert(s, withZero + 3, 2, 1, out, sizeof out, &used, &made);
+  EXPECT_EQ(KORIVA_OK, status);
+  text.append(out, made);
+  EXPECT_EQ("kaka", text);
+  koriva_close(s);
+  koriva_close(nullptr);
+}
+
+TEST(Stream, FormatsAndOptionsAreListed) {
+  std::size_t count = 0;
+  const koriva_format_info* f = koriva_formats(&count);
+  ASSERT_EQ(12u, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_STREQ(f[i].name, koriva_format_name(f[i].name));
+    EXPECT_TRUE(f[i].readable || f[i].writable) << f[i].name;
+  }
+  EXPECT_STREQ("UTF-8", koriva_format_name("utf8"));
+  EXPECT_STREQ("ISO15919_UTF_8", koriva_format_name("iso15919-utf8"));
+  EXPECT_STREQ("BRAILLE", koriva_format_name("Braille"));
+  EXPECT_EQ(nullptr, koriva_format_name("utf-32"));
+  std::size_t options = 0;
+  const koriva_option_info* o = koriva_options(&options);
+  ASSERT_GE(options, 4u);
+  EXPECT_STREQ("TVR_KEY_NEMETH", o[0].key);
+  EXPECT_STRNE("", koriva_version());
+}
+
+}  // namespace
