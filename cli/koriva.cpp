@@ -198,11 +198,8 @@ int Formats(int argc, char** argv) {
       const char* end = p;
       while (*end != 0 && *end != ' ') ++end;
       const std::string alias(p, end);
-      if (names) {
-        if (!alias.empty() && alias != f.name) text += alias + "\n";
-      } else if (!alias.empty() && strcasecmp(alias.c_str(), f.name) != 0) {
-        aliases += (aliases.empty() ? "" : " ") + alias;
-      }
+      if (!alias.empty() && strcasecmp(alias.c_str(), f.name) != 0)
+        (names ? text : aliases) += names ? alias + "\n" : (aliases.empty() ? "" : " ") + alias;
       p = end;
     }
     if (names) {
