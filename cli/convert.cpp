@@ -25,6 +25,7 @@ void Places::StartFile(size_t file) {
 }
 
 void Places::Advance(const void* units, size_t n, Place& place) const {
+  if (n == 0) return;
   if (unit_bytes_ == 2) {
     const char16_t* u = static_cast<const char16_t*>(units);
     for (size_t i = 0; i < n; ++i) {

@@ -50,8 +50,16 @@ def check(name, ok, detail=""):
         print(f"FAIL {name}" + (f"\n  {detail}" if detail else ""))
 
 
-def run(args, stdin=b"", cwd=None, **kw):
-    p = subprocess.run([KORIVA] + args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, **kw)
+# The tool's environment: under the sanitizers this script runs with their
+# runtimes preloaded, which the tool (linked with them) must not inherit.
+CHILD_ENV = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+if "TVR_CHILD_ASAN_OPTIONS" in os.environ:
+    CHILD_ENV["ASAN_OPTIONS"] = os.environ["TVR_CHILD_ASAN_OPTIONS"]
+
+
+def run(args, stdin=b"", cwd=None, env=None):
+    p = subprocess.run([KORIVA] + args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd,
+                       env=env or CHILD_ENV)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -387,7 +395,7 @@ def test_files():
     full = open("/dev/full", "wb")
     for args in (["convert", "-f", "unicode", "-t", "maltrans", "kerala.txt"], ["formats"], ["--version"], ["--help"],
                  ["convert", "--help"], ["compare", "ക", "ക"], ["sort", "words.txt"], ["date", "--to-english", "shani"]):
-        p = subprocess.run([KORIVA] + args, stdout=full, stderr=subprocess.PIPE, cwd=d)
+        p = subprocess.run([KORIVA] + args, env=CHILD_ENV, stdout=full, stderr=subprocess.PIPE, cwd=d)
         check(f"koriva {args[0]} {args[1] if len(args) > 1 else ''} on a full disk",
               p.returncode == 1 and p.stderr == b"koriva: " + NO_SPACE.encode(), repr((p.returncode, p.stderr)))
     full.close()
@@ -399,8 +407,8 @@ def test_files():
         f.write("കേരളം\n".encode() * 200000)
     for ignore in (False, True):
         r, w = os.pipe()
-        p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "maltrans", big], stdout=w,
-                             stderr=subprocess.PIPE,
+        p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "maltrans", big], env=CHILD_ENV,
+                             stdout=w, stderr=subprocess.PIPE,
                              preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore else None)
         os.close(w)
         os.read(r, 10)
@@ -428,8 +436,8 @@ def test_streams():
           b" (ill-formed UTF-8), at line 30001, column 2 of standard input\n", repr(err))
     # A pipe that delivers a few bytes at a time.
     corpus = corpus_text()[:300000].rsplit(b"\n", 1)[0] + b"\n"
-    p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "iso15919"], stdin=subprocess.PIPE,
-                         stdout=subprocess.PIPE)
+    p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "iso15919"], env=CHILD_ENV,
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def feed():
         for i in range(0, len(corpus), 7):
@@ -451,7 +459,8 @@ def test_streams():
 def with_terminal_stderr(args):
     """Runs koriva with standard error on a pseudo-terminal; returns (status, what it drew)."""
     master, slave = pty.openpty()
-    p = subprocess.Popen([KORIVA] + args, stdout=subprocess.DEVNULL, stderr=slave, stdin=subprocess.DEVNULL)
+    p = subprocess.Popen([KORIVA] + args, env=CHILD_ENV, stdout=subprocess.DEVNULL, stderr=slave,
+                         stdin=subprocess.DEVNULL)
     os.close(slave)
     drawn = b""
     while True:
@@ -572,7 +581,7 @@ def readme_examples():
 def test_readme():
     blocks = readme_examples()
     check("the README has examples", len(blocks) >= 5, f"{len(blocks)} blocks")
-    env = dict(os.environ, PATH=os.path.dirname(KORIVA) + os.pathsep + os.environ["PATH"], LC_ALL="C.UTF-8")
+    env = dict(CHILD_ENV, PATH=os.path.dirname(KORIVA) + os.pathsep + os.environ["PATH"], LC_ALL="C.UTF-8")
     for steps in blocks:
         d = tempfile.mkdtemp(prefix="koriva-readme-")
         for command, expected in steps:
@@ -596,22 +605,22 @@ def test_docs():
             o = option.decode()
             check(f"koriva.1 tells of {command} {o}", o.replace("-", r"\-") in man or o in man)
             check(f"completion offers {command} {o}", o in completion)
-    p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, "cli", "koriva.1")],
-                       stderr=subprocess.PIPE)
+    p = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, "cli", "koriva.1")],
+                       env=CHILD_ENV, stderr=subprocess.PIPE)
     check("koriva.1 formats without a warning", p.returncode == 0 and p.stderr == b"", p.stderr.decode())
 
     def complete(line):
         script = (f"source {completion_path}\nCOMP_LINE='{line}'\nread -ra COMP_WORDS <<< \"$COMP_LINE\"\n"
                   f"[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\nCOMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))\n"
                   f"COMP_POINT=${{#COMP_LINE}}\n_koriva\nprintf '%s\\n' \"${{COMPREPLY[@]}}\"\n")
-        env = dict(os.environ, PATH=os.path.dirname(KORIVA) + os.pathsep + os.environ["PATH"])
+        env = dict(CHILD_ENV, PATH=os.path.dirname(KORIVA) + os.pathsep + os.environ["PATH"])
         return subprocess.run(["bash", "-c", script], stdout=subprocess.PIPE, env=env).stdout.decode().split()
 
     check("completion: commands", {"convert", "formats", "compare", "sort", "date"} <= set(complete("koriva ")))
     check("completion: format names", set(FORMATS) <= set(complete("koriva convert -f ")))
     check("completion: a name begun", complete("koriva convert --to ISO15919_") == ["ISO15919_ANSI", "ISO15919_UTF_8"])
     check("completion: options", {"--from", "--to", "--strict"} <= set(complete("koriva convert --")))
-    check("completion: --set keys", set(OPTIONS) <= set(complete("koriva convert --set ")))
+    check("completion: --set keys", {k + "=" for k in OPTIONS} <= set(complete("koriva convert --set ")))
 
 
 # ---- a gigabyte through a pipe ----
@@ -627,7 +636,7 @@ def test_large():
     converted = one_call(block, "UNICODE", "MALTRANS")
     for _ in range(count):
         want.update(converted)
-    p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "maltrans", "--no-progress"],
+    p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "maltrans", "--no-progress"], env=CHILD_ENV,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def feed():
