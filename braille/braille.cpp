@@ -26,10 +26,6 @@ constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
 
-bool IsWordSeparator(unsigned char b) {
-  return b == kTvrSpace || b == kTab || b == kCarriageReturn || b == kLineFeed;
-}
-
 // Signs that may stand inside a number (1.5, 1,000, 3:15, 2+2, 1-2, 2*3,
 // 1/2, 1\2, 5'): after them a digit needs no new number sign.
 bool KeepsNumber(unsigned char k) {
@@ -56,13 +52,21 @@ void CTvrCode_Braille::Fill() {
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
 }
 
+bool CTvrCode_Braille::IsWordSeparator(unsigned char b) {
+  return b == kTvrSpace || b == kTab || b == kCarriageReturn || b == kLineFeed;
+}
+
+CTvrCode_Braille::WriteState CTvrCode_Braille::Start(const ConversionOptions& given) {
+  WriteState state;
+  if (given.nemeth) state.options |= OptionNemeth;
+  if (given.subscript) state.options |= OptionSubscript;
+  if (given.superscript) state.options |= OptionSuperscript;
+  return state;
+}
+
 void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* tvrcode, char* output,
-                                   int32_t capacity) {
-  options = 0;
-  if (given.nemeth) options |= OptionNemeth;
-  if (given.subscript) options |= OptionSubscript;
-  if (given.superscript) options |= OptionSuperscript;
-  quoteOpen = false;
+                                   int32_t capacity) const {
+  WriteState state = Start(given);
   if (output == nullptr || capacity <= 0) return;
   output[0] = 0;
   if (tvrcode == nullptr) return;
@@ -76,7 +80,8 @@ void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* t
     const char* word = at;
     int32_t length = 0;
     separated = NextWord(at, length);
-    const int32_t n = ConvertWord(word, length + (separated ? 1 : 0), output + written, capacity - 1 - written);
+    const int32_t n =
+        ConvertWord(word, length + (separated ? 1 : 0), output + written, capacity - 1 - written, state);
     if (n < 0) break;
     written += n;
   }
@@ -95,16 +100,36 @@ bool CTvrCode_Braille::NextWord(const char*& at, int32_t& length) {
   return true;
 }
 
-int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out, int32_t room) {
+char CTvrCode_Braille::StartWord(WriteState& state) {
   // Every word starts a new number.
-  inNumber = false;
-  numberSignActive = false;
-  afterHyphen = false;
+  state.inNumber = false;
+  state.numberSignActive = false;
+  state.afterHyphen = false;
+  state.atWordStart = false;
+  return (state.options & OptionSubscript)     ? braille::kSubscriptIndicator
+         : (state.options & OptionSuperscript) ? braille::kSuperscriptIndicator
+                                               : 0;
+}
 
+int32_t CTvrCode_Braille::Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
+  if (state.atWordStart) {
+    if (const char indicator = StartWord(state)) piece.Push(indicator);
+  }
+  const int32_t n = ConvertUnitFromTvrCode(at, remaining, piece, state);
+  // A separator is the last byte of its word.
+  if (IsWordSeparator(static_cast<unsigned char>(at[n - 1]))) state.atWordStart = true;
+  return n;
+}
+
+void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
+  if (!state.atWordStart) return;
+  if (const char indicator = StartWord(state)) piece.Push(indicator);
+}
+
+int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out, int32_t room,
+                                      WriteState& state) const {
   int32_t n = 0;
-  const char indicator = (options & OptionSubscript)     ? braille::kSubscriptIndicator
-                         : (options & OptionSuperscript) ? braille::kSuperscriptIndicator
-                                                         : 0;
+  const char indicator = StartWord(state);
   if (indicator != 0) {
     if (room < 1) return -1;
     out[n++] = indicator;
@@ -112,7 +137,7 @@ int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out
   Piece<char> piece;
   for (int32_t pos = 0; pos < units;) {
     piece.Clear();
-    pos += ConvertUnitFromTvrCode(word + pos, units - pos, piece);
+    pos += ConvertUnitFromTvrCode(word + pos, units - pos, piece, state);
     if (n + piece.length > room) return -1;
     for (int32_t i = 0; i < piece.length; ++i) out[n + i] = piece.units[i];
     n += piece.length;
@@ -120,7 +145,9 @@ int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out
   return n;
 }
 
-int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece) {
+int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
+                                                 WriteState& state) const {
+  const uint16_t options = state.options;
   // The byte `i` places on, or 0 past the end of the word: nothing looks
   // across a word's separator.  No key of the maps holds a separator, so
   // their matches end inside the word too.
@@ -162,8 +189,8 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
   // Number context: a digit starts it, and a byte between two digits keeps
   // it, so that a decimal point or a fraction line inside a number takes its
   // number cell.
-  inNumber = IsDigitCode(first) || (inNumber && IsDigitCode(byteAt(1)));
-  if (inNumber) {
+  state.inNumber = IsDigitCode(first) || (state.inNumber && IsDigitCode(byteAt(1)));
+  if (state.inNumber) {
     if (const SConversionByte2Byte* sign = numberPunctuationCells.FindForward(at)) {
       AppendValue(piece, *sign);
       return sign->keyLength;
@@ -178,25 +205,25 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
     if (IsDigitCode(k)) {
       // The number sign before the first digit of a number; after a level
       // indicator digits stand without it.
-      if (!numberSignActive && !(options & (OptionSubscript | OptionSuperscript))) {
+      if (!state.numberSignActive && !(options & (OptionSubscript | OptionSuperscript))) {
         piece.Push(braille::kNumberSignCell);
-        numberSignActive = true;
+        state.numberSignActive = true;
       }
     } else if (!KeepsNumber(k)) {
-      numberSignActive = false;
+      state.numberSignActive = false;
     }
     // Two hyphens in a row are a dash, not a range: a digit after them
     // starts a new number.
     if (k == kTvrHyphen) {
-      if (afterHyphen) numberSignActive = false;
-      afterHyphen = true;
+      if (state.afterHyphen) state.numberSignActive = false;
+      state.afterHyphen = true;
     } else {
-      afterHyphen = false;
+      state.afterHyphen = false;
     }
     if (k == kTvrQuote) {
       // The straight quotation mark opens and closes in turn, across words.
-      quoteOpen = !quoteOpen;
-      piece.Push(quoteOpen ? braille::kOpeningQuoteCell : braille::kClosingQuoteCell);
+      state.quoteOpen = !state.quoteOpen;
+      piece.Push(state.quoteOpen ? braille::kOpeningQuoteCell : braille::kClosingQuoteCell);
     } else {
       AppendValue(piece, *symbol);
     }

@@ -38,7 +38,34 @@ class CTvrCode_Braille {
   // terminator.  Words of any length are converted whole.  With `capacity`
   // 0 or no output nothing is written; otherwise the output is always
   // terminated.
-  void FromTvrCode(const ConversionOptions& options, const char* tvrcode, char* output, int32_t capacity);
+  void FromTvrCode(const ConversionOptions& options, const char* tvrcode, char* output, int32_t capacity) const;
+
+  // What a conversion carries from one step to the next.
+  struct WriteState {
+    uint16_t options = 0;
+    bool quoteOpen = false;         // a quotation mark is open, across words
+    bool atWordStart = true;        // the next step starts a word
+    // Per-word state.
+    bool numberSignActive = false;  // the number sign is written for this number
+    bool inNumber = false;          // a digit came last, or a byte between digits
+    bool afterHyphen = false;       // the symbol before was a hyphen-minus
+  };
+
+  // The state a conversion with `options` starts in.
+  static WriteState Start(const ConversionOptions& options);
+
+  // Whether a byte ends a word (space, tab, carriage return, line feed).
+  static bool IsWordSeparator(unsigned char b);
+
+  // One step at `at` for the stream stages, with `remaining` bytes (>= 1)
+  // up to and including the next separator, or as many as the step may
+  // look at when none is that near: a word's level indicator when the step
+  // starts a word, then its cells.  Returns the bytes consumed.
+  int32_t Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+
+  // At the end of the text: the level indicator of the empty word that
+  // follows a final separator (or makes up an empty text).
+  static void Finish(WriteState& state, Piece<char>& piece);
 
   // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }
@@ -56,19 +83,15 @@ class CTvrCode_Braille {
   // Writes the cells of one word (`units` bytes, its separator included)
   // into `out`, at most `room` bytes.  Returns the number written, or -1
   // when the word's cells do not all fit.
-  int32_t ConvertWord(const char* word, int32_t units, char* out, int32_t room);
+  int32_t ConvertWord(const char* word, int32_t units, char* out, int32_t room, WriteState& state) const;
+
+  // A word starts: its number state is new.  Returns its level indicator,
+  // or 0 for none.
+  static char StartWord(WriteState& state);
 
   // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
   // its cells into `piece` and returns the bytes consumed (1..remaining).
-  int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece);
-
-  // Per-conversion state.
-  uint16_t options = 0;
-  bool quoteOpen = false;         // a quotation mark is open, across words
-  // Per-word state.
-  bool numberSignActive = false;  // the number sign is written for this number
-  bool inNumber = false;          // a digit came last, or a byte between digits
-  bool afterHyphen = false;       // the symbol before was a hyphen-minus
+  int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
 
   CByte2ByteMap vowelCells;
   CByte2ByteMap consonantCells;

@@ -37,26 +37,29 @@ static_assert(sizeof kFoldings / sizeof kFoldings[0] == 18, "normaliser table ha
 TvrCodeNormaliser::TvrCodeNormaliser() { AddPairs(kFoldings, Sorted); }
 
 int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char>& piece) -> int32_t {
-    const unsigned char b = static_cast<unsigned char>(*at);
-    if (b == kTvrEscape) {
-      // The escape and its four digits travel unchanged (fewer digits when
-      // the text ends first); it always counts as five bytes.
-      int32_t n = 1;
-      while (n < kEscapeLength && at[n] != 0) ++n;
-      piece.Append(at, n);
-      return kEscapeLength;
-    }
-    if (b < 0x20) {
-      piece.Push(*at);
-      return 1;
-    }
-    if (const SConversionByte2Byte* r = FindForward(at))
-      piece.Append(r->value, r->valueLength);
-    else
-      piece.Push(*at);
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return Step(at, piece); });
+}
+
+int32_t TvrCodeNormaliser::Step(const char* at, Piece<char>& piece) const {
+  const unsigned char b = static_cast<unsigned char>(*at);
+  if (b == kTvrEscape) {
+    // The escape and its four digits travel unchanged (fewer digits when
+    // the text ends first); it always counts as five bytes.
+    int32_t n = 1;
+    while (n < kEscapeLength && at[n] != 0) ++n;
+    piece.Append(at, n);
+    return kEscapeLength;
+  }
+  if (b < 0x20) {
+    piece.Push(*at);
     return 1;
-  });
+  }
+  if (const SConversionByte2Byte* r = FindForward(at))
+    piece.Append(r->value, r->valueLength);
+  else
+    piece.Push(*at);
+  return 1;
 }
 
 }  // namespace tvr

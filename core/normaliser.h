@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/conversion_map.h"
+#include "core/step_loop.h"
 
 namespace tvr {
 
@@ -22,6 +23,7 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   // copied unchanged; an escape is copied whole or not at all.  Returns the
   // number of input bytes consumed.
   int32_t Normalise(const char* input, int32_t length, char* output, int32_t capacity) const;
+  int32_t Step(const char* at, Piece<char>& piece) const;
 };
 
 }  // namespace tvr

@@ -165,21 +165,20 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 
 // ---- Reading: glyphs to TvrCode ----
 
-int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) {
-  afterVirama = 0;
-  endsWithVirama = 0;
+int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  ReadState state;
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece); });
+                  [this, &state](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece, state); });
 }
 
-int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece) {
-  endsWithVirama = 0;
+int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const {
+  bool endsWithVirama = false;
   int32_t consumed = 0;
   bool letter = true;
   if (const SConversionByte2Byte* vowel = independentVowels.FindReverse(input)) {
     AppendValue(piece, *vowel);
     consumed = vowel->keyLength;
-  } else if ((consumed = ClusterToTvrCode(input, piece)) == 0) {
+  } else if ((consumed = ClusterToTvrCode(input, piece, endsWithVirama)) == 0) {
     letter = false;
     const unsigned char b = Byte(input, 0);
     if (const SConversionByte2Byte* symbol = symbols.FindReverse(input)) {
@@ -200,16 +199,16 @@ int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piec
 
   // After a visible virama a letter would join the dead consonant in
   // TvrCode; the separator keeps the virama visible.
-  if (letter && afterVirama) {
+  if (letter && state.afterVirama) {
     for (int32_t i = piece.length; i > 0; --i) piece.units[i] = piece.units[i - 1];
     piece.units[0] = static_cast<char>(kTvrSeparator);
     ++piece.length;
   }
-  afterVirama = endsWithVirama;
+  state.afterVirama = endsWithVirama;
   return consumed;
 }
 
-int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece) {
+int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece, bool& endsWithVirama) const {
   char consonantRun[16];  // CS: the base's consonants, then subjoined ones
   int32_t consonantLength = 0;
   int32_t raSigns = 0;  // RS: the ra signs read before the base
@@ -286,7 +285,7 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece) {
   } else if (finalForm) {
     PushByte(piece, kTvrJoiner);
   } else {
-    endsWithVirama = 1;
+    endsWithVirama = true;
   }
   return pos;
 }

@@ -99,6 +99,11 @@ extern const SVowelSignReading kVowelSignReadings[kVowelSignReadingRows];
 // TvrCode <-> "ANSI" glyph bytes.
 class CTvrCode_ANSI {
  public:
+  // What the reader carries from one step to the next.
+  struct ReadState {
+    bool afterVirama = false;  // the previous step ended with a visible virama
+  };
+
   // Fills the four maps.
   CTvrCode_ANSI();
 
@@ -121,15 +126,16 @@ class CTvrCode_ANSI {
   // Glyph bytes (zero-terminated, `length` as above) to TvrCode in phonetic
   // order, into `output` of `capacity` bytes, terminator included.  Returns
   // the number of input bytes consumed.
-  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity);
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
 
-  // One reading step at `input`; reads and updates the virama flags.
-  int32_t ConvertUnitToTvrCode(const char* input, Piece<char>& piece);
+  // One reading step at `input`; reads and updates the state.
+  int32_t ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const;
 
   // One glyph cluster: pre-base signs, base, subjoined glyphs, vowel signs
   // and virama.  Returns the bytes consumed, or 0 (and writes nothing) when
-  // `input` does not begin with a cluster.
-  int32_t ClusterToTvrCode(const char* input, Piece<char>& piece);
+  // `input` does not begin with a cluster; `endsWithVirama` says whether it
+  // ended with a visible virama.
+  int32_t ClusterToTvrCode(const char* input, Piece<char>& piece, bool& endsWithVirama) const;
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -137,10 +143,6 @@ class CTvrCode_ANSI {
   const CByte2ByteMap& Consonants() const { return consonants; }
 
  private:
-  // While reading: the previous step ended with a visible virama.
-  int32_t afterVirama = 0;
-  // While reading: the current step ends with a visible virama.
-  int32_t endsWithVirama = 0;
   CByte2ByteMap independentVowels;
   CByte2ByteMap vowelSigns;  // used by the writer only
   CByte2ByteMap symbols;

@@ -10,6 +10,7 @@
 #include "service/library.h"
 #include "service/options.h"
 #include "service/pipeline.h"
+#include "service/stream_routes.h"
 
 using namespace tvr;
 
@@ -17,42 +18,82 @@ struct koriva_stream {
   Format from;
   Format to;
   ConversionOptions options;
-  std::vector<unsigned char> text;     // the text so far, in input units
-  std::vector<unsigned char> pending;  // output not yet handed out, in bytes
-  std::size_t handed = 0;              // bytes of `pending` handed out
-  bool finished = false;               // `pending` holds the whole output of a text
-  uint64_t offset = 0;                 // input units since open or reset
-  std::size_t lost = 0;
-  uint64_t firstLostAt = 0;
-  uint32_t firstLostChar = 0;
+  StreamPipeline pipeline;
+  bool built = false;    // the pipeline has the current options
+  bool inText = false;   // a text has begun and not ended
+  uint64_t offset = 0;   // input units since open or reset
+  LossLog lost;
 };
 
 namespace {
 
-std::size_t UnitBytes(Format f) { return IsUtf16Format(f) ? 2 : 1; }
-
-bool IsZeroUnit(const unsigned char* p, std::size_t unitBytes) {
-  return unitBytes == 2 ? (p[0] | p[1]) == 0 : p[0] == 0;
+// Copies input units into the first stage's window up to a zero unit or
+// until the window is full.  Returns the units taken; `zero` says whether a
+// zero unit stopped it.
+template <class Unit>
+std::size_t Feed(Window<Unit>& w, const Unit* in, std::size_t n, uint64_t& offset, bool& zero) {
+  const std::size_t room = w.Room();
+  const std::size_t m = n < room ? n : room;
+  Unit* d = w.Data() + w.end;
+  uint64_t* o = w.Origin() + w.end;
+  std::size_t i = 0;
+  for (; i < m; ++i) {
+    if (in[i] == 0) {
+      zero = true;
+      break;
+    }
+    d[i] = in[i];
+    o[i] = offset + i;
+  }
+  w.Commit(i);
+  offset += i;
+  return i;
 }
 
-// Converts the whole text kept so far into `pending`.
-bool ConvertKept(koriva_stream* s) {
-  const std::size_t inBytes = UnitBytes(s->from), outBytes = UnitBytes(s->to);
-  s->text.resize(s->text.size() + inBytes, 0);  // terminator
-  const int64_t n = static_cast<int64_t>(s->text.size() / inBytes) - 1;
-  const int64_t size = RequiredBufferSize(n);
-  if (size > kMaxBufferSize) return false;
-  std::vector<unsigned char> out(static_cast<std::size_t>(size) * outBytes);
-  bool outOfMemory = false;
-  const int32_t m = ConvertText(s->text.data(), s->from, out.data(), s->to, static_cast<int32_t>(size), &outOfMemory,
-                                &s->options);
-  if (outOfMemory) return false;
-  out.resize(static_cast<std::size_t>(m) * outBytes);
-  s->pending.swap(out);
-  s->handed = 0;
-  s->text.clear();
-  s->finished = true;
-  return true;
+// Hands out up to `room` units of the output window.
+template <class Unit>
+std::size_t Drain(Window<Unit>& w, Unit* out, std::size_t room) {
+  const std::size_t n = w.Unread() < room ? w.Unread() : room;
+  if (n > 0) std::memcpy(out, w.Data() + w.begin, n * sizeof(Unit));
+  w.Consume(n);
+  return n;
+}
+
+void ForgetText(koriva_stream* s) {
+  for (auto& stage : s->pipeline.stages) stage->Reset();
+  s->pipeline.output8.Clear();
+  s->pipeline.output16.Clear();
+}
+
+template <class InUnit, class OutUnit>
+int Convert(koriva_stream* s, Window<InUnit>& input, Window<OutUnit>& output, const InUnit* in, std::size_t inUnits,
+            bool last, OutUnit* out, std::size_t outUnits, std::size_t& taken, std::size_t& made) {
+  bool zero = false;
+  for (;;) {
+    bool moved = false;
+    if (const std::size_t n = Drain(output, out + made, outUnits - made)) {
+      made += n;
+      moved = true;
+    }
+    if (!zero && !input.final && taken < inUnits) {
+      const std::size_t n = Feed(input, in + taken, inUnits - taken, s->offset, zero);
+      taken += n;
+      moved = moved || n > 0;
+    }
+    if (last && !zero && taken == inUnits && !input.final) {
+      input.final = true;
+      moved = true;
+    }
+    for (auto& stage : s->pipeline.stages) moved = stage->Run(s->lost) || moved;
+    if (!moved) break;
+  }
+  if (zero) return KORIVA_EZERO;
+  if (taken < inUnits || output.Unread() > 0) return KORIVA_FULL;
+  if (last) {
+    if (!s->pipeline.stages.back()->Done()) return KORIVA_FULL;
+    ForgetText(s);
+  }
+  return KORIVA_OK;
 }
 
 }  // namespace
@@ -67,12 +108,18 @@ KORIVA_API koriva_stream* KORIVA_CALL koriva_open(const char* from, const char* 
   if (s == nullptr) return nullptr;
   s->from = in;
   s->to = out;
+  if (!BuildStreamPipeline(in, out, s->options, s->pipeline)) {
+    delete s;
+    return nullptr;
+  }
+  s->built = true;
   return s;
 }
 
 KORIVA_API int KORIVA_CALL koriva_set(koriva_stream* stream, const char* key, const char* value) {
-  if (stream == nullptr) return -1;
-  return SetOption(stream->options, key, value) ? 0 : -1;
+  if (stream == nullptr || !SetOption(stream->options, key, value)) return -1;
+  stream->built = false;
+  return 0;
 }
 
 KORIVA_API int KORIVA_CALL koriva_convert(koriva_stream* s, const void* in, size_t in_units, int last, void* out,
@@ -81,56 +128,48 @@ KORIVA_API int KORIVA_CALL koriva_convert(koriva_stream* s, const void* in, size
   if (out_made != nullptr) *out_made = 0;
   if (s == nullptr || (in == nullptr && in_units > 0) || (out == nullptr && out_units > 0)) return KORIVA_EARGUMENT;
   if (!LibraryReady()) return KORIVA_ENOTREADY;
-  const std::size_t inBytes = UnitBytes(s->from), outBytes = UnitBytes(s->to);
-  int status = KORIVA_OK;
-  std::size_t taken = 0;
-  if (!s->finished) {
-    const unsigned char* p = static_cast<const unsigned char*>(in);
-    while (taken < in_units && !IsZeroUnit(p + taken * inBytes, inBytes)) ++taken;
-    try {
-      s->text.insert(s->text.end(), p, p + taken * inBytes);
-    } catch (const std::bad_alloc&) {
-      return KORIVA_ENOMEMORY;
-    }
-    s->offset += taken;
-    if (taken < in_units) status = KORIVA_EZERO;
-    if (last && status == KORIVA_OK && !ConvertKept(s)) return KORIVA_ENOMEMORY;
-  } else {
-    taken = in_units;  // the text was complete: input of the same call again
+  if (!s->built && !s->inText) {
+    // New options: a new pipeline, from the next text on.
+    if (!BuildStreamPipeline(s->from, s->to, s->options, s->pipeline)) return KORIVA_ENOMEMORY;
+    s->built = true;
   }
+  std::size_t taken = 0, made = 0;
+  StreamPipeline& p = s->pipeline;
+  int status;
+  const bool wideIn = p.input16 != nullptr, wideOut = IsUtf16Format(s->to);
+  if (wideIn && wideOut)
+    status = Convert(s, *p.input16, p.output16, static_cast<const char16_t*>(in), in_units, last != 0,
+                     static_cast<char16_t*>(out), out_units, taken, made);
+  else if (wideIn)
+    status = Convert(s, *p.input16, p.output8, static_cast<const char16_t*>(in), in_units, last != 0,
+                     static_cast<char*>(out), out_units, taken, made);
+  else if (wideOut)
+    status = Convert(s, *p.input8, p.output16, static_cast<const char*>(in), in_units, last != 0,
+                     static_cast<char16_t*>(out), out_units, taken, made);
+  else
+    status = Convert(s, *p.input8, p.output8, static_cast<const char*>(in), in_units, last != 0,
+                     static_cast<char*>(out), out_units, taken, made);
   if (in_used != nullptr) *in_used = taken;
-  const std::size_t left = (s->pending.size() - s->handed) / outBytes;
-  const std::size_t n = left < out_units ? left : out_units;
-  if (n > 0) std::memcpy(out, s->pending.data() + s->handed, n * outBytes);
-  s->handed += n * outBytes;
-  if (out_made != nullptr) *out_made = n;
-  if (status != KORIVA_OK) return status;
-  if (s->handed < s->pending.size()) return KORIVA_FULL;
-  if (s->finished) {
-    s->finished = false;
-    s->pending.clear();
-    s->handed = 0;
-  }
-  return KORIVA_OK;
+  if (out_made != nullptr) *out_made = made;
+  s->inText = !(last && status == KORIVA_OK);
+  return status;
 }
 
 KORIVA_API size_t KORIVA_CALL koriva_lost(const koriva_stream* s, uint64_t* first_at, uint32_t* first_char) {
   if (s == nullptr) return 0;
-  if (s->lost > 0) {
-    if (first_at != nullptr) *first_at = s->firstLostAt;
-    if (first_char != nullptr) *first_char = s->firstLostChar;
+  if (s->lost.count > 0) {
+    if (first_at != nullptr) *first_at = s->lost.firstAt;
+    if (first_char != nullptr) *first_char = s->lost.firstChar;
   }
-  return s->lost;
+  return static_cast<size_t>(s->lost.count);
 }
 
 KORIVA_API void KORIVA_CALL koriva_reset(koriva_stream* s) {
   if (s == nullptr) return;
-  s->text.clear();
-  s->pending.clear();
-  s->handed = 0;
-  s->finished = false;
+  ForgetText(s);
+  s->inText = false;
   s->offset = 0;
-  s->lost = 0;
+  s->lost = LossLog();
 }
 
 KORIVA_API void KORIVA_CALL koriva_close(koriva_stream* s) { delete s; }

@@ -39,6 +39,9 @@ class CInscript_TvrCode {
   int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity,
                     InscriptLanguage language = InscriptLanguage::Malayalam) const;
 
+  // One step, for the stream stages.
+  int32_t Step(const char* at, Piece<char>& piece, InscriptLanguage language) const;
+
   // The tables, tried in this order in each step.
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -55,7 +58,6 @@ class CInscript_TvrCode {
 
   bool FindVowel(const CByte2ByteMap& table, const char* at, Match& match, InscriptLanguage language) const;
   bool FindConsonant(const char* at, Match& match, InscriptLanguage language) const;
-  int32_t Step(const char* at, Piece<char>& piece, InscriptLanguage language) const;
 
   CByte2ByteMap independentVowels;
   CByte2ByteMap vowelSigns;

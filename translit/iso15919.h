@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/conversion_map.h"
+#include "core/step_loop.h"
 
 namespace tvr {
 
@@ -36,23 +37,25 @@ class CTvrCode_iso15919 {
   // romanization in `output` (`capacity` units, terminator included).
   // Unmapped codes are dropped; an escape writes the unit it carries.
   // Returns the number of TvrCode bytes consumed.
-  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity);
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
 
   // UTF-16 romanization (zero-terminated; `length` units, -1 = all) to
   // TvrCode in `output` (`capacity` bytes, terminator included).  Characters
   // without a pair become escapes; control characters are copied.  Returns
-  // the number of input units consumed.  If the working copy cannot be
-  // allocated, the output is left empty and the result is 0.
-  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity);
+  // the number of input units consumed.  The romanization is read
+  // lower-cased: if the lower-cased copy cannot be allocated, the output is
+  // left empty and the result is 0.
+  int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
 
-  virtual ~CTvrCode_iso15919() = default;
+  // One step of each direction, for the stream stages; ReadStep reads
+  // lower-cased text.
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
+  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
-  // ToTvrCode's lower-cased working copy; grows to the longest input seen.
-  std::vector<char16_t> lowered_;
 };
 
 }  // namespace tvr

@@ -32,55 +32,61 @@ void CTvrCode_iso15919Ansi::Fill() {
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char>& piece) -> int32_t {
-    const unsigned char b = static_cast<unsigned char>(at[0]);
-    if (const SConversionByte2Byte* r = romanizationTable.FindForward(at)) {
-      piece.Append(r->value, r->valueLength);
-      const int32_t n = r->keyLength;
-      const unsigned char next = static_cast<unsigned char>(at[n]);
-      // The colon keeps apart letters that would read as one (k:h, a:i, a:u).
-      if (next == kTvrHa && IsAspirateBase(b)) {
-        piece.Append(":h", 2);
-        return n + 1;
-      }
-      if (b == kTvrVowelA && n == 1 && next == kVowelI) {
-        piece.Append(":i", 2);
-        return 2;
-      }
-      if (b == kTvrVowelA && n == 1 && next == kTvrVowelU) {
-        piece.Append(":u", 2);
-        return 2;
-      }
-      return n;
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+}
+
+int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
+  const unsigned char b = static_cast<unsigned char>(at[0]);
+  if (const SConversionByte2Byte* r = romanizationTable.FindForward(at)) {
+    piece.Append(r->value, r->valueLength);
+    const int32_t n = r->keyLength;
+    const unsigned char next = static_cast<unsigned char>(at[n]);
+    // The colon keeps apart letters that would read as one (k:h, a:i, a:u).
+    if (next == kTvrHa && IsAspirateBase(b)) {
+      piece.Append(":h", 2);
+      return n + 1;
     }
-    if (b < 0x20) return CopyControlRun(at, piece);
-    if (b == kTvrEscape) {
-      // A character of the font's own range travels as its byte; one that
-      // no byte can carry becomes a question mark.
-      const char16_t unit = ReadEscapeUnit(at);
-      piece.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?');
-      return kEscapeLength;
+    if (b == kTvrVowelA && n == 1 && next == kVowelI) {
+      piece.Append(":i", 2);
+      return 2;
     }
-    return 1;  // a code this encoding does not spell
-  });
+    if (b == kTvrVowelA && n == 1 && next == kTvrVowelU) {
+      piece.Append(":u", 2);
+      return 2;
+    }
+    return n;
+  }
+  if (b < 0x20) return CopyControlRun(at, piece);
+  if (b == kTvrEscape) {
+    // A character of the font's own range travels as its byte; one that
+    // no byte can carry becomes a question mark.
+    const char16_t unit = ReadEscapeUnit(at);
+    piece.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?');
+    return kEscapeLength;
+  }
+  return 1;  // a code this encoding does not spell
 }
 
 int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char>& piece) -> int32_t {
-    if (const SConversionByte2Byte* r = romanizationTable.FindReverse(at)) {
-      piece.Append(r->value, r->valueLength);
-      return r->keyLength;
-    }
-    const unsigned char b = static_cast<unsigned char>(at[0]);
-    if (b >= 0x80) return 1;  // a glyph byte without a letter: dropped
-    if (b >= 0x20) {          // ASCII without a pair (capitals among it): escaped
-      char escape[kEscapeLength];
-      WriteEscape(b, escape);
-      piece.Append(escape, kEscapeLength);
-      return 1;
-    }
-    return CopyControlRun(at, piece);
-  });
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return ReadStep(at, piece); });
+}
+
+int32_t CTvrCode_iso15919Ansi::ReadStep(const char* at, Piece<char>& piece) const {
+  if (const SConversionByte2Byte* r = romanizationTable.FindReverse(at)) {
+    piece.Append(r->value, r->valueLength);
+    return r->keyLength;
+  }
+  const unsigned char b = static_cast<unsigned char>(at[0]);
+  if (b >= 0x80) return 1;  // a glyph byte without a letter: dropped
+  if (b >= 0x20) {          // ASCII without a pair (capitals among it): escaped
+    char escape[kEscapeLength];
+    WriteEscape(b, escape);
+    piece.Append(escape, kEscapeLength);
+    return 1;
+  }
+  return CopyControlRun(at, piece);
 }
 
 }  // namespace tvr

@@ -42,9 +42,11 @@ class CTvrCode_MalTrans {
   const CByte2ByteMap& Consonants() const { return consonants; }
   const CByte2ByteMap& Symbols() const { return symbols; }
 
- private:
+  // One step of each direction, for the stream stages.
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   int32_t WriteStep(const char* at, Piece<char>& piece) const;
+
+ private:
 
   CByte2ByteMap special;
   CByte2ByteMap vowels;

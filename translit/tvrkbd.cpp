@@ -17,36 +17,35 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 
 }  // namespace
 
-int32_t CTvrKbd_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) {
-  heldLength_ = 0;
-  const bool raPrefix = IsRaPrefixKeyEnabled();
-  const int32_t consumed = RunSteps(input, length, output, capacity, [this, raPrefix](const char* at, Piece<char>& piece) {
-    return LoopStep(at, piece, raPrefix);
+int32_t CTvrKbd_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  ReadState state;
+  const int32_t consumed = RunSteps(input, length, output, capacity, [this, &state](const char* at, Piece<char>& piece) {
+    return Step(at, piece, state);
   });
-  // Dead consonants still waiting at the end of the text.
-  if (heldLength_ > 0 && output != nullptr && capacity > 0) {
+  // Dead consonants still waiting at the end of the text, when they fit.
+  if (state.length > 0 && output != nullptr && capacity > 0) {
     const int32_t written = TextLength(output);
-    if (written + heldLength_ + 1 <= capacity) {
-      for (int32_t i = 0; i < heldLength_; ++i) output[written + i] = heldBack_[i];
-      output[written + heldLength_] = 0;
+    if (written + state.length + 1 <= capacity) {
+      for (int32_t i = 0; i < state.length; ++i) output[written + i] = state.held[i];
+      output[written + state.length] = 0;
     }
   }
-  heldLength_ = 0;
   return consumed;
 }
 
 // One step of the loop: the key step, with the held-back consonants put in
 // front of whatever it gives (and ra in front of both where "F" asks).  A
 // dead consonant that fits is held back and writes nothing yet.
-int32_t CTvrKbd_TvrCode::LoopStep(const char* at, Piece<char>& piece, bool raPrefix) {
+int32_t CTvrKbd_TvrCode::Step(const char* at, Piece<char>& piece, ReadState& state) const {
+  const bool raPrefix = IsRaPrefixKeyEnabled();
   Piece<char> step;
   StepKind kind = StepKind::None;
   int32_t count = KeyStep(at, step, kind);
 
-  if (kind == StepKind::ControlRun && heldLength_ + step.length > kMaxPiece) {
+  if (kind == StepKind::ControlRun && state.length + step.length > kMaxPiece) {
     // Held-back bytes and the run must share one piece: the rest of the
     // run is the next step.
-    step.length = kMaxPiece - heldLength_;
+    step.length = kMaxPiece - state.length;
     count = step.length;
   }
 
@@ -54,12 +53,12 @@ int32_t CTvrKbd_TvrCode::LoopStep(const char* at, Piece<char>& piece, bool raPre
   if (clusterEnd && raPrefix && at[count] == kRaPrefixKey) {
     piece.Push(static_cast<char>(kTvrRa));
     ++count;
-  } else if (kind == StepKind::DeadConsonant && heldLength_ + step.length <= kMaxHeldBack) {
-    for (int32_t i = 0; i < step.length; ++i) heldBack_[heldLength_++] = step.units[i];
+  } else if (kind == StepKind::DeadConsonant && state.length + step.length <= kMaxHeldBack) {
+    for (int32_t i = 0; i < step.length; ++i) state.held[state.length++] = step.units[i];
     return count;
   }
-  piece.Append(heldBack_, heldLength_);
-  heldLength_ = 0;
+  piece.Append(state.held, state.length);
+  state.length = 0;
   piece.Append(step.units, step.length);
   return count;
 }

@@ -30,12 +30,32 @@ class CTvrKbd_TvrCode {
 
   virtual ~CTvrKbd_TvrCode() = default;
 
+  // Dead consonants wait for what follows (at most kMaxHeldBack bytes).
+  static constexpr int32_t kMaxHeldBack = 4;
+
+  // What the reader carries from one step to the next: the dead consonants
+  // held back.
+  struct ReadState {
+    char held[kMaxHeldBack + 2] = {};
+    int32_t length = 0;
+  };
+
   // Keystroke text (8-bit, zero-terminated) to TvrCode.  `length` is the
   // number of bytes to convert (-1 or any value not less than the text's
   // length: all of it); `capacity` counts output bytes, terminator included.
   // The output is emptied first and always terminated.  Returns the number
   // of input bytes consumed.
-  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity);
+  int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // One step at `at`: its TvrCode goes into `piece`, unless it is a dead
+  // consonant that waits in `state`.  Returns the bytes consumed.
+  int32_t Step(const char* at, Piece<char>& piece, ReadState& state) const;
+
+  // At the end of the text: what is held back goes into `piece`.
+  static void Flush(ReadState& state, Piece<char>& piece) {
+    piece.Append(state.held, state.length);
+    state.length = 0;
+  }
 
   // The tables, tried in this order in each step.
   const CByte2ByteMap& Vowels() const { return vowels; }
@@ -50,14 +70,7 @@ class CTvrKbd_TvrCode {
  private:
   enum class StepKind { None, Vowel, Syllable, DeadConsonant, Symbol, ControlRun };
 
-  // Dead consonants wait here for what follows (at most kMaxHeldBack bytes).
-  static constexpr int32_t kMaxHeldBack = 4;
-
   int32_t KeyStep(const char* at, Piece<char>& piece, StepKind& kind) const;
-  int32_t LoopStep(const char* at, Piece<char>& piece, bool raPrefix);
-
-  char heldBack_[kMaxHeldBack + 2] = {};
-  int32_t heldLength_ = 0;
 };
 
 // The Malayalam keyboard: 96 keys, no ra-prefix key.

@@ -7,34 +7,40 @@
 namespace tvr {
 
 int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) -> int32_t {
-    if (const SConversionByte2Word* r = collationTable.FindForward(at)) {
-      piece.Push(r->text[0]);
-      return 1;
-    }
-    const unsigned char b = static_cast<unsigned char>(*at);
-    if (b < 0x20) return CopyControlRun(at, piece);
-    if (b == kTvrEscape) {
-      if (const char16_t unit = ReadEscapeUnit(at)) piece.Push(unit);
-      return kEscapeLength;
-    }
-    return 1;  // no collation unit
-  });
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
+}
+
+int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
+  if (const SConversionByte2Word* r = collationTable.FindForward(at)) {
+    piece.Push(r->text[0]);
+    return 1;
+  }
+  const unsigned char b = static_cast<unsigned char>(*at);
+  if (b < 0x20) return CopyControlRun(at, piece);
+  if (b == kTvrEscape) {
+    if (const char16_t unit = ReadEscapeUnit(at)) piece.Push(unit);
+    return kEscapeLength;
+  }
+  return 1;  // no collation unit
 }
 
 int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char16_t* at, Piece<char>& piece) -> int32_t {
-    if (const SConversionByte2Word* r = collationTable.FindReverse(at)) {
-      piece.Push(r->bytes[0]);
-      return 1;
-    }
-    if (*at >= 0x20) {
-      WriteEscape(*at, piece.units);
-      piece.length = kEscapeLength;
-      return 1;
-    }
-    return CopyControlRun(at, piece);
-  });
+  return RunSteps(input, length, output, capacity,
+                  [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); });
+}
+
+int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  if (const SConversionByte2Word* r = collationTable.FindReverse(at)) {
+    piece.Push(r->bytes[0]);
+    return 1;
+  }
+  if (*at >= 0x20) {
+    WriteEscape(*at, piece.units);
+    piece.length = kEscapeLength;
+    return 1;
+  }
+  return CopyControlRun(at, piece);
 }
 
 }  // namespace tvr

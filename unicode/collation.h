@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/conversion_map.h"
+#include "core/step_loop.h"
 
 namespace tvr {
 
@@ -17,8 +18,10 @@ class CTvrCode_CollCode {
 
   // TvrCode to collation code; `capacity` in UTF-16 units.  Returns bytes consumed.
   virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // Collation code to TvrCode; `capacity` in bytes.  Returns units consumed.
   virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
 
   CByte2WordMap collationTable;
 };

@@ -7,120 +7,126 @@
 namespace tvr {
 
 template <class Script>
-int32_t CTvrCode_UNICODE::ToTvrCodeSteps(const Script& script, const char16_t* input, int32_t length, char* output,
-                                         int32_t capacity) {
+inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
   const CByte2WordMap& independentVowels = script.independentVowels;
   const CByte2WordMap& symbols = script.symbols;
-  return RunSteps(input, length, output, capacity, [&](const char16_t* at, Piece<char>& piece) -> int32_t {
-    if (const SConversionByte2Word* r = special.FindReverse(at)) {
-      piece.Append(r->bytes, r->bytesLength);
-      return r->textLength;
-    }
-    if (const SConversionByte2Word* r = consonants.FindReverse(at)) {
-      piece.Append(r->bytes, r->bytesLength);
-      const int32_t n = r->textLength;
-      const char16_t w = at[n];
-      if (script.IsVowelSign(w)) {
-        // Consonant + vowel sign: the sign's vowel code follows the consonant.
-        if (const SConversionByte2Word* s = vowelSigns.FindReverse(at + n)) {
-          piece.Append(s->bytes, s->bytesLength);
-          return n + s->textLength;
-        }
-        return n;  // a unit of the sign range without a pair
+  if (const SConversionByte2Word* r = special.FindReverse(at)) {
+    piece.Append(r->bytes, r->bytesLength);
+    return r->textLength;
+  }
+  if (const SConversionByte2Word* r = consonants.FindReverse(at)) {
+    piece.Append(r->bytes, r->bytesLength);
+    const int32_t n = r->textLength;
+    const char16_t w = at[n];
+    if (script.IsVowelSign(w)) {
+      // Consonant + vowel sign: the sign's vowel code follows the consonant.
+      if (const SConversionByte2Word* s = vowelSigns.FindReverse(at + n)) {
+        piece.Append(s->bytes, s->bytesLength);
+        return n + s->textLength;
       }
-      if (w == script.Virama()) {
-        // Dead consonant.  A vowel right after the virama must stay
-        // independent, so the separator keeps it off the consonant.
-        const char16_t next = at[n + 1];
-        if (script.IsIndependentVowel(next) || script.IsVowelSign(next)) piece.Push(static_cast<char>(kTvrSeparator));
-        return n + 1;
-      }
-      piece.Push(static_cast<char>(kTvrVowelA));  // inherent vowel
-      return n;
+      return n;  // a unit of the sign range without a pair
     }
-    if (const SConversionByte2Word* r = independentVowels.FindReverse(at)) {
-      piece.Append(r->bytes, r->bytesLength);
-      return r->textLength;
+    if (w == script.Virama()) {
+      // Dead consonant.  A vowel right after the virama must stay
+      // independent, so the separator keeps it off the consonant.
+      const char16_t next = at[n + 1];
+      if (script.IsIndependentVowel(next) || script.IsVowelSign(next)) piece.Push(static_cast<char>(kTvrSeparator));
+      return n + 1;
     }
-    if (const SConversionByte2Word* r = symbols.FindReverse(at)) {
-      piece.Append(r->bytes, r->bytesLength);
-      return r->textLength;
-    }
-    if (*at >= 0x20) {
-      // No TvrCode code: the unit travels as an escape.
-      WriteEscape(*at, piece.units);
-      piece.length = kEscapeLength;
-      return 1;
-    }
-    return CopyControlRun(at, piece);
-  });
+    piece.Push(static_cast<char>(kTvrVowelA));  // inherent vowel
+    return n;
+  }
+  if (const SConversionByte2Word* r = independentVowels.FindReverse(at)) {
+    piece.Append(r->bytes, r->bytesLength);
+    return r->textLength;
+  }
+  if (const SConversionByte2Word* r = symbols.FindReverse(at)) {
+    piece.Append(r->bytes, r->bytesLength);
+    return r->textLength;
+  }
+  if (*at >= 0x20) {
+    // No TvrCode code: the unit travels as an escape.
+    WriteEscape(*at, piece.units);
+    piece.length = kEscapeLength;
+    return 1;
+  }
+  return CopyControlRun(at, piece);
 }
 
 template <class Script>
-int32_t CTvrCode_UNICODE::FromTvrCodeSteps(const Script& script, const char* input, int32_t length, char16_t* output,
-                                           int32_t capacity) {
+inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
   const CByte2WordMap& independentVowels = script.independentVowels;
   const CByte2WordMap& symbols = script.symbols;
-  return RunSteps(input, length, output, capacity, [&](const char* at, Piece<char16_t>& piece) -> int32_t {
-    const unsigned char b = static_cast<unsigned char>(*at);
-    if (const SConversionByte2Word* r = special.FindForward(at)) {
+  const unsigned char b = static_cast<unsigned char>(*at);
+  if (const SConversionByte2Word* r = special.FindForward(at)) {
+    piece.Append(r->text, r->textLength);
+    return r->bytesLength;
+  }
+  if (IsLetterCode(b)) {
+    if (const SConversionByte2Word* r = consonants.FindForward(at)) {
       piece.Append(r->text, r->textLength);
-      return r->bytesLength;
-    }
-    if (IsLetterCode(b)) {
-      if (const SConversionByte2Word* r = consonants.FindForward(at)) {
-        piece.Append(r->text, r->textLength);
-        const int32_t n = r->bytesLength;
-        const unsigned char v = static_cast<unsigned char>(at[n]);
-        if (v == kTvrVowelA) return n + 1;  // inherent vowel: no sign
-        if (IsVowelCode(v)) {
-          if (const SConversionByte2Word* s = vowelSigns.FindForward(at + n)) {
-            piece.Append(s->text, s->textLength);
-            return n + s->bytesLength;
-          }
-          return n;  // a vowel without a sign is left to the next step
+      const int32_t n = r->bytesLength;
+      const unsigned char v = static_cast<unsigned char>(at[n]);
+      if (v == kTvrVowelA) return n + 1;  // inherent vowel: no sign
+      if (IsVowelCode(v)) {
+        if (const SConversionByte2Word* s = vowelSigns.FindForward(at + n)) {
+          piece.Append(s->text, s->textLength);
+          return n + s->bytesLength;
         }
-        piece.Push(script.Virama());  // dead consonant
-        return n;
+        return n;  // a vowel without a sign is left to the next step
       }
-      if (const SConversionByte2Word* r = independentVowels.FindForward(at)) {
-        piece.Append(r->text, r->textLength);
-        return r->bytesLength;
-      }
+      piece.Push(script.Virama());  // dead consonant
+      return n;
     }
-    if (const SConversionByte2Word* r = symbols.FindForward(at)) {
+    if (const SConversionByte2Word* r = independentVowels.FindForward(at)) {
       piece.Append(r->text, r->textLength);
       return r->bytesLength;
     }
-    if (b < 0x20) return CopyControlRun(at, piece);
-    if (b == kTvrEscape) {
-      if (const char16_t unit = ReadEscapeUnit(at)) piece.Push(unit);
-      return kEscapeLength;
-    }
-    return 1;  // a code with no Malayalam form vanishes
-  });
+  }
+  if (const SConversionByte2Word* r = symbols.FindForward(at)) {
+    piece.Append(r->text, r->textLength);
+    return r->bytesLength;
+  }
+  if (b < 0x20) return CopyControlRun(at, piece);
+  if (b == kTvrEscape) {
+    if (const char16_t unit = ReadEscapeUnit(at)) piece.Push(unit);
+    return kEscapeLength;
+  }
+  return 1;  // a code with no Malayalam form vanishes
 }
 
 int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return ToTvrCodeSteps(*this, input, length, output, capacity);
+  return RunSteps(input, length, output, capacity,
+                  [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
 }
 
 int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return FromTvrCodeSteps(*this, input, length, output, capacity);
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece); });
 }
 
 int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return ToTvrCodeSteps(*this, input, length, output, capacity);
+  return RunSteps(input, length, output, capacity,
+                  [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return FromTvrCodeSteps(*this, input, length, output, capacity);
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece); });
+}
+
+int32_t CMal_TvrCode_UNICODE::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  return ReadStepOf(*this, at, piece);
+}
+
+int32_t CMal_TvrCode_UNICODE::WriteStep(const char* at, Piece<char16_t>& piece) const {
+  return WriteStepOf(*this, at, piece);
 }
 
 }  // namespace tvr

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/conversion_map.h"
+#include "core/step_loop.h"
 
 namespace tvr {
 
@@ -37,15 +38,13 @@ class CTvrCode_UNICODE {
   CByte2WordMap symbols;            // signs, joiners, punctuation, digits
 
  protected:
-  // The steps of the two conversions for a script whose class the compiler
-  // sees whole: the base class runs them through its virtual predicates, a
-  // final script class with its own, which then cost no call per unit.
+  // One step of each conversion for a script whose class the compiler sees
+  // whole: the base class runs them through its virtual predicates, a final
+  // script class with its own, which then cost no call per unit.
   template <class Script>
-  static int32_t ToTvrCodeSteps(const Script& script, const char16_t* input, int32_t length, char* output,
-                                int32_t capacity);
+  static int32_t ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece);
   template <class Script>
-  static int32_t FromTvrCodeSteps(const Script& script, const char* input, int32_t length, char16_t* output,
-                                  int32_t capacity);
+  static int32_t WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece);
 };
 
 class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
@@ -60,6 +59,10 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
   // The base class's conversions, with the predicates above inlined.
   int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const override;
   int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const override;
+
+  // One step of each, for the stream stages.
+  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
 };
 
 }  // namespace tvr
