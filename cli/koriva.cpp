@@ -498,8 +498,14 @@ int Convert(int argc, char** argv) {
       message += std::string(" (surrogates without partner in the ") + out.name() + " output)";
     }
     if (strict) {
-      if (output != nullptr) message += "; " + std::string(output) + " not written";
-      sinkOut.Discard();
+      // Standard output has had most of the text already: it gets the
+      // rest, and the status says what happened.
+      if (output == nullptr) {
+        if (!sinkOut.Commit()) return kExitFailure;
+      } else {
+        message += "; " + std::string(output) + " not written";
+        sinkOut.Discard();
+      }
       return Complain(kExitFailure, message);
     }
     Complain(kExitOk, message);

@@ -149,6 +149,7 @@ FIXTURES = {
     "zero.txt": b"ab\nc\0d\n",
     "words.txt": "ക്ക\nകാ\nഅ\nക\nകാ\n".encode(),
     "more.txt": "ആ\nക".encode(),
+    "dev.txt": "ക\nक\n".encode(),
     "maltrans.txt": b"kA\nka\nkA\na\n",
 }
 
@@ -230,8 +231,24 @@ CASES = [
      dict(out="ab\n\ufffdc\n", err="koriva: warning: 1 character lost; the first, U+FFFD (ill-formed UTF-8), at"
                                    " line 2, column 1 of bad.txt\n")),
     ("--strict fails on it", ["convert", "-f", "unicode", "-t", "unicode", "-c", "bad.txt"],
-     dict(rc=1, out=Has(), err="koriva: 1 character lost; the first, U+FFFD (ill-formed UTF-8), at line"
+     dict(rc=1, out="ab\n\ufffdc\n", err="koriva: 1 character lost; the first, U+FFFD (ill-formed UTF-8), at line"
                                          " 2, column 1 of bad.txt\n")),
+    # -- convert: losses the library counts
+    ("ANSI writes ? for what it cannot carry", ["convert", "-f", "utf8", "-t", "ansi"],
+     dict(stdin="കേരളം क\n".encode(), out=b"\xa5Kkn\x49 ?\n",
+          err="koriva: warning: 1 character lost; the first, U+0915 (not in ANSI), at line 1, column 7 of standard"
+              " input\n")),
+    ("BRAILLE leaves it out", ["convert", "-f", "unicode", "-t", "braille"],
+     dict(stdin="ക €\n".encode(), out="K \n",
+          err="koriva: warning: 1 character lost; the first, U+20AC (not in BRAILLE), at line 1, column 3 of standard"
+              " input\n")),
+    ("ill-formed UTF-8 read by the library", ["convert", "-f", "utf-8", "-t", "maltrans", "bad.txt"],
+     dict(out="#0061;#0062;\n#FFFD;#0063;\n",
+          err="koriva: warning: 1 character lost; the first, U+FFFD (ill-formed UTF-8), at line 2, column 1 of"
+              " bad.txt\n")),
+    ("a loss placed in the second file", ["convert", "-f", "unicode", "-t", "ansi", "--strict", "ka.txt", "dev.txt"],
+     dict(rc=1, out=Has(b"?\n"), err="koriva: 1 character lost; the first, U+0915 (not in ANSI), at line 2, column 1"
+                                    " of dev.txt\n")),
     ("maximal subparts, one U+FFFD each", ["convert", "-f", "unicode", "-t", "unicode"],
      dict(stdin=b"a\xe0\x80b\xed\xa0\x80c\xf4\x90d\xc0\xafe\xf0\x9f\x98",
           out="a\ufffd\ufffdb\ufffd\ufffd\ufffdc\ufffd\ufffdd\ufffd\ufffde\ufffd",
@@ -385,6 +402,18 @@ def test_files():
     rc, _, _ = run(["sort", "-o", "words.txt", "words.txt"], cwd=d)
     check("sort -o may name the input", rc == 0 and open(os.path.join(d, "words.txt"), "rb").read() ==
           "അ\nക\nകാ\nകാ\nക്ക\n".encode())
+    # A conversion ended by a signal takes its temporary file with it.
+    p = subprocess.Popen([KORIVA, "convert", "-f", "utf8", "-t", "utf8", "-o", "killed.txt"], env=CHILD_ENV, cwd=d,
+                         stdin=subprocess.PIPE)
+    p.stdin.write(b"x" * 100000)
+    p.stdin.flush()
+    while p.poll() is None and not any(".koriva-" in f for f in os.listdir(d)):
+        pass
+    p.send_signal(signal.SIGTERM)
+    p.wait()
+    p.stdin.close()
+    check("a signal removes the temporary file", p.returncode == -signal.SIGTERM and not os.path.exists(
+        os.path.join(d, "killed.txt")))
     leftovers = [f for f in os.listdir(d) if ".koriva-" in f]
     check("no temporary file is left", not leftovers, repr(leftovers))
     rc, _, err = run(["convert", "-f", "utf8", "-t", "utf8", "-o", "/dev/full"], b"x\n")
