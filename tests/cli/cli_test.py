@@ -13,7 +13,8 @@ README's examples, the manual page and completion against the tool's own
 help, and (group large) 1 GiB converted through a pipe in bounded memory.
 
 The corpus and the word list come from TVR_CORPUS and TVR_WORDLIST
-(scripts/test.sh sets both); a group that needs one fails when it is unset.
+(scripts/test.sh sets both), by default build-data/corpus.txt and
+build-data/corpus-words.txt; a group that needs one fails when it is missing.
 """
 import ctypes
 import hashlib
@@ -534,10 +535,17 @@ def test_progress():
 # ---- the corpus through every pair ----
 
 
+def data_file(variable, default):
+    """The file an environment variable names, by default the one tools/make_corpus.py makes in build-data/."""
+    path = os.environ.get(variable) or os.path.join(ROOT, "build-data", default)
+    if not os.path.isfile(path):
+        raise SystemExit(f"FAIL: no {path}: set {variable}, or run python3 tools/make_corpus.py"
+                         " build-data/corpus.txt (scripts/test.sh does)")
+    return path
+
+
 def corpus_text():
-    path = os.environ.get("TVR_CORPUS", "")
-    if not path or not os.path.isfile(path):
-        raise SystemExit("FAIL: TVR_CORPUS is not set to the corpus (scripts/test.sh makes it with tools/make_corpus.py)")
+    path = data_file("TVR_CORPUS", "corpus.txt")
     with open(path, "rb") as f:
         return f.read()
 
@@ -565,9 +573,7 @@ def test_corpus():
 
 
 def test_words():
-    path = os.environ.get("TVR_WORDLIST", "")
-    if not path or not os.path.isfile(path):
-        raise SystemExit("FAIL: TVR_WORDLIST is not set (scripts/test.sh sets it)")
+    path = data_file("TVR_WORDLIST", "corpus-words.txt")
     words = open(path, "rb").read().split(b"\n")
     words = [w for w in words if w]
     random.Random(20261223).shuffle(words)
