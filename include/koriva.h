@@ -110,7 +110,8 @@ KORIVA_API const char* KORIVA_CALL koriva_version(void);
 /*
  * Orders two zero-terminated texts in Malayalam collation order, each in
  * its own format: -1, 0 or 1, or -2 when a format is unknown or cannot be
- * compared.  The order and results of TvrCompare; no lock, no message.
+ * compared, or a text too long to compare in memory.  The order and
+ * results of TvrCompare; no lock, no message.
  */
 KORIVA_API int KORIVA_CALL koriva_compare(const void* a, const char* format_a, const void* b, const char* format_b);
 

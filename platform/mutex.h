@@ -4,6 +4,8 @@
 #ifndef TVR_PLATFORM_MUTEX_H
 #define TVR_PLATFORM_MUTEX_H
 
+#include <atomic>
+
 namespace tvr {
 namespace platform {
 
@@ -17,13 +19,23 @@ class Mutex {
   // Creates the mutex, not owned by anyone.  False when the system refuses.
   bool Create();
   bool Exists() const { return handle_ != nullptr; }
-  void Lock();
+  void Lock() {
+    waiting_.fetch_add(1);
+    LockSystem();
+    waiting_.fetch_sub(1);
+  }
   void Unlock();
+  // Threads inside Lock() now, not yet owning the mutex: a lifetime test
+  // sees through it that unloading waits for the lock.
+  int Waiting() const { return waiting_.load(); }
   // Closes and forgets the mutex; harmless when it does not exist.
   void Close();
 
  private:
+  void LockSystem();
+
   void* handle_ = nullptr;  // HANDLE on Windows, std::mutex* elsewhere
+  std::atomic<int> waiting_{0};
 };
 
 // Holds a Mutex for the length of a scope.

@@ -41,14 +41,16 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_TSAN=ON -DTVR_B
 cmake --build build-tsan -j"$jobs" --target tvr_tests tvr_koriva
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tvr_tests --gtest_filter='Threads.*:Lifetime.*:Convert.ConcurrentCallersGetTheirOwnResults'
 
-step "fuzzing every format pair for 60 s (libFuzzer, ASan+UBSan)"
+step "fuzzing every format pair (libFuzzer, ASan+UBSan): whole texts 60 s, streams 60 s"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTVR_FUZZ=ON -DTVR_BUILD_TESTS=OFF -DTVR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_convert
-mkdir -p build-fuzz/corpus
+cmake --build build-fuzz -j"$jobs" --target fuzz_convert fuzz_stream
 # A fixed seed, so that a run can be repeated; crashes are written to build-fuzz/.
-build-fuzz/tests/fuzz/fuzz_convert -seed=20261222 -max_total_time=60 -max_len=256 -print_final_stats=1 \
-  -artifact_prefix=build-fuzz/ build-fuzz/corpus 2>&1 | tail -n 12
+for target in fuzz_convert fuzz_stream; do
+  mkdir -p "build-fuzz/corpus-$target"
+  build-fuzz/tests/fuzz/$target -seed=20261222 -max_total_time=60 -max_len=512 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/ "build-fuzz/corpus-$target" 2>&1 | tail -n 6
+done
 
 step "Windows DLLs (i686, x86_64) and tests under Wine"
 scripts/windows.sh build

@@ -177,35 +177,14 @@ KORIVA_API void KORIVA_CALL koriva_close(koriva_stream* s) { delete s; }
 KORIVA_API const char* KORIVA_CALL koriva_version(void) { return TVR_KORIVA_VERSION; }
 
 KORIVA_API int KORIVA_CALL koriva_compare(const void* a, const char* format_a, const void* b, const char* format_b) {
-  const Format fa = FindFormatOrAlias(format_a), fb = FindFormatOrAlias(format_b);
-  if (!CanCompare(fa) || !CanCompare(fb) || a == nullptr || b == nullptr || !LibraryReady()) return -2;
-  return CompareText(a, fa, b, fb);
+  if (a == nullptr || b == nullptr || !LibraryReady()) return -2;
+  return CompareTextReentrant(a, FindFormatOrAlias(format_a), b, FindFormatOrAlias(format_b));
 }
 
 KORIVA_API size_t KORIVA_CALL koriva_sort_key(const void* text, const char* format, unsigned char* key,
                                              size_t key_bytes) {
-  const Format f = FindFormatOrAlias(format);
-  if (!CanCompare(f) || text == nullptr || !LibraryReady()) return 0;
-  std::vector<char16_t> form;
-  if (f == Format::CollCode) {
-    const char16_t* t = static_cast<const char16_t*>(text);
-    form.assign(t, t + MeasureText(text, f));
-  } else {
-    const int64_t size = RequiredBufferSize(MeasureText(text, f));
-    if (size > kMaxBufferSize) return 0;
-    form.resize(static_cast<std::size_t>(size));
-    const int32_t m = ConvertText(text, f, form.data(), Format::CollCode, static_cast<int32_t>(size));
-    form.resize(static_cast<std::size_t>(m));
-  }
-  // Each unit low byte first: the byte order the comparison defines.
-  const std::size_t length = 2 * form.size();
-  if (key != nullptr && length <= key_bytes) {
-    for (std::size_t i = 0; i < form.size(); ++i) {
-      key[2 * i] = static_cast<unsigned char>(form[i] & 0xFF);
-      key[2 * i + 1] = static_cast<unsigned char>(form[i] >> 8);
-    }
-  }
-  return length;
+  if (text == nullptr || !LibraryReady()) return 0;
+  return MakeSortKey(text, FindFormatOrAlias(format), key, key_bytes);
 }
 
 KORIVA_API const koriva_format_info* KORIVA_CALL koriva_formats(size_t* count) {

@@ -19,7 +19,7 @@ bool Mutex::Create() {
   return handle_ != nullptr;
 }
 
-void Mutex::Lock() { static_cast<std::mutex*>(handle_)->lock(); }
+void Mutex::LockSystem() { static_cast<std::mutex*>(handle_)->lock(); }
 void Mutex::Unlock() { static_cast<std::mutex*>(handle_)->unlock(); }
 
 void Mutex::Close() {

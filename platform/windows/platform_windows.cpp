@@ -28,7 +28,7 @@ bool Mutex::Create() {
 
 // A mutex abandoned by a thread that ended while holding it is still handed
 // over (WAIT_ABANDONED): the state it guards is rebuilt by every call.
-void Mutex::Lock() { WaitForSingleObject(static_cast<HANDLE>(handle_), INFINITE); }
+void Mutex::LockSystem() { WaitForSingleObject(static_cast<HANDLE>(handle_), INFINITE); }
 void Mutex::Unlock() { ReleaseMutex(static_cast<HANDLE>(handle_)); }
 
 void Mutex::Close() {

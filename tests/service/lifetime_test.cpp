@@ -105,7 +105,11 @@ TEST(Lifetime, UnloadWaitsForTheCallInProgress) {
     tvr::DetachLibrary();
     detached = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The unloader reaches the lock and waits there: a detach that did not
+  // wait would never be seen waiting.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ws.mutex.Waiting() == 0 && !detached && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(1, ws.mutex.Waiting());
   EXPECT_FALSE(detached.load());
   ws.mutex.Unlock();
   unloader.join();

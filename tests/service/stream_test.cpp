@@ -3,7 +3,9 @@
 // text and random text for every routed pair; options per stream; errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,3 +205,135 @@ TEST(Stream, FormatsAndOptionsAreListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// koriva_compare gives TvrCompare's order, and memcmp of sort keys gives
+// the same order (a prefix first), on neighbouring words of the list.
+TEST(Stream, CompareAndSortKeysFollowTvrCompare) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  std::vector<unsigned char> ka(256), kb(256);
+  for (std::size_t i = 0; i + 1 < words.size(); i += 7) {
+    const char* a = words[i].c_str();
+    const char* b = words[i + 1].c_str();
+    const int expected = TvrCompare(a, "UTF-8", b, "UTF-8");
+    ASSERT_EQ(expected, koriva_compare(a, "UTF-8", b, "utf8")) << a << " " << b;
+    const std::size_t na = koriva_sort_key(a, "UTF-8", nullptr, 0);
+    const std::size_t nb = koriva_sort_key(b, "UTF-8", nullptr, 0);
+    if (na > ka.size()) ka.resize(na);
+    if (nb > kb.size()) kb.resize(nb);
+    ASSERT_EQ(na, koriva_sort_key(a, "UTF-8", ka.data(), ka.size()));
+    ASSERT_EQ(nb, koriva_sort_key(b, "UTF-8", kb.data(), kb.size()));
+    int c = std::memcmp(ka.data(), kb.data(), std::min(na, nb));
+    if (c == 0) c = na < nb ? -1 : na > nb ? 1 : 0;
+    ASSERT_EQ(expected, c < 0 ? -1 : c > 0 ? 1 : 0) << a << " " << b;
+  }
+  // Across formats, as TvrCompare.
+  EXPECT_EQ(TvrCompare("kEraLaM", "MALTRANS", u8"കേരളം", "UTF-8"), koriva_compare("kEraLaM", "MALTRANS", u8"കേരളം", "UTF-8"));
+  EXPECT_EQ(0, koriva_compare("kEraLaM", "MALTRANS", u8"കേരളം", "UTF-8"));
+  EXPECT_EQ(-2, koriva_compare("k", "TVRKBD", "k", "MALTRANS"));
+  EXPECT_EQ(-2, koriva_compare("k", "NOSUCH", "k", "MALTRANS"));
+  EXPECT_EQ(0u, koriva_sort_key("k", "BRAILLE", nullptr, 0));
+  // A key that does not fit is not written.
+  unsigned char small[2] = {0xAA, 0xAA};
+  EXPECT_EQ(14u, koriva_sort_key("kEraLaM", "MALTRANS", small, sizeof small));  // seven units
+  EXPECT_EQ(0xAA, small[0]);
+}
+
+struct LossCase {
+  const char* from;
+  const char* to;
+  std::string input;
+  std::size_t lost;
+  uint64_t firstAt;
+  uint32_t firstChar;
+};
+
+// Losses are counted with the first one's input offset and character;
+// what the output keeps is not counted.
+TEST(Stream, LossesAreCountedWhereTheyHappen) {
+  const std::vector<LossCase> cases = {
+      {"UTF-8", "UNICODE", u8"കേരളം abc", 0, 0, 0},                 // Unicode keeps everything
+      {"UTF-8", "MALTRANS", u8"കേരളം abc", 0, 0, 0},                // Latin letters travel as escapes
+      // Offsets count input units: bytes of UTF-8.
+      {"UTF-8", "ANSI", u8"ക €x", 1, 4, 0x20AC},                    // no byte for the euro sign: "?"
+      {"UTF-8", "ISO15919_ANSI", u8"ക€€", 2, 3, 0x20AC},
+      {"UTF-8", "BRAILLE", u8"ക x", 1, 4, 'x'},                     // escapes are not written
+      {"UTF-8", "UNICODE", "a\xC3(b\xE0\x80", 3, 1, 0xFFFD},        // ill-formed UTF-8: C3, E0, 80
+      {"MALTRANS", "UNICODE", "kaxa", 1, 2, 'x'},                    // a letter MALTRANS does not spell
+      {"MALTRANS", "UNICODE", "k~ha", 0, 0, 0},                      // "~" reads as nothing by design
+      {"UTF-8", "ANSI", u8"ക്‍", 0, 0, 0},                          // the joiner is no character of its own
+  };
+  for (const LossCase& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to + ": " + c.input);
+    koriva_stream* s = koriva_open(c.from, c.to);
+    ASSERT_NE(nullptr, s);
+    std::vector<unsigned char> out(4096);
+    std::size_t used = 0, made = 0;
+    ASSERT_EQ(KORIVA_OK, koriva_convert(s, c.input.data(), c.input.size(), 1, out.data(), 2048, &used, &made));
+    uint64_t at = 99;
+    uint32_t ch = 99;
+    EXPECT_EQ(c.lost, koriva_lost(s, &at, &ch));
+    if (c.lost > 0) {
+      EXPECT_EQ(c.firstAt, at);
+      EXPECT_EQ(c.firstChar, ch);
+    }
+    koriva_reset(s);
+    EXPECT_EQ(0u, koriva_lost(s, nullptr, nullptr));
+    koriva_close(s);
+  }
+}
+
+}  // namespace
+
+#if defined(__linux__)
+namespace {
+
+// Resident memory of this process, in bytes.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * 4096;
+}
+
+// A gigabyte of text through one stream (an eighth of it in unoptimised
+// builds, which the sanitizers use): the stream's memory stays bounded.
+TEST(Stream, MemoryStaysBoundedWhateverTheSize) {
+#if defined(NDEBUG)
+  const uint64_t total = uint64_t(1) << 30;
+#else
+  const uint64_t total = uint64_t(1) << 27;
+#endif
+  std::string piece;
+  for (const std::string& line : tvr_test::LoadCorpusLines(200)) piece += line + "\n";
+  ASSERT_GT(piece.size(), 1000u);
+  koriva_stream* s = koriva_open("UTF-8", "UNICODE");
+  ASSERT_NE(nullptr, s);
+  std::vector<char16_t> out(1 << 16);
+  const std::size_t before = ResidentBytes();
+  std::size_t peak = before;
+  uint64_t fed = 0, made = 0;
+  for (uint64_t round = 0; fed < total; ++round) {
+    const int last = fed + piece.size() >= total;
+    std::size_t pos = 0;
+    for (;;) {
+      std::size_t used = 0, n = 0;
+      const int status = koriva_convert(s, piece.data() + pos, piece.size() - pos, last, out.data(), out.size(), &used, &n);
+      ASSERT_GE(status, 0);
+      pos += used;
+      made += n;
+      if (status == KORIVA_OK) break;
+    }
+    fed += piece.size();
+    if (round % 256 == 0) peak = std::max(peak, ResidentBytes());
+  }
+  peak = std::max(peak, ResidentBytes());
+  koriva_close(s);
+  EXPECT_GT(made, fed / 3);
+  EXPECT_LT(peak - before, std::size_t(8) << 20) << "resident before " << before << ", peak " << peak;
+}
+
+}  // namespace
+#endif

@@ -3,11 +3,14 @@
 // Built with ThreadSanitizer by the test script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "koriva.h"
 #include "tvr_koriva.h"
 
 namespace {
@@ -55,6 +58,62 @@ TEST(Threads, MixedCallsKeepTheirResults) {
   for (int t = 0; t < 6; ++t) threads.emplace_back(worker, t);
   for (auto& th : threads) th.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Eight streams on eight threads at once, each a different pair, each
+// checked against the one-call result; koriva_compare and sort keys beside
+// them.  No lock is shared on this path (ThreadSanitizer checks the rest).
+TEST(Threads, StreamsConvertAtOnce) {
+  const char* const pairs[][2] = {{"UTF-8", "MALTRANS"}, {"UTF-8", "BRAILLE"}, {"UTF-8", "ANSI"},
+                                  {"UTF-8", "ISO15919_UTF_8"}, {"UTF-8", "UNICODE"}, {"UTF-8", "COLLCODE"},
+                                  {"UTF-8", "ISO15919_ANSI"}, {"UTF-8", "TVRCODE"}};
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += u8"കേരളം സ്വാതന്ത്ര്യം 12, \"ഫയൽ\" abc\n";
+  std::vector<std::vector<unsigned char>> expected;
+  for (const auto& p : pairs) {
+    const int32_t size = TvrConvert(text.c_str(), p[0], nullptr, p[1], 0);
+    std::vector<unsigned char> out(static_cast<std::size_t>(size) * 2);
+    const int32_t n = TvrConvert(text.c_str(), p[0], out.data(), p[1], size);
+    out.resize(static_cast<std::size_t>(n) * (std::string(p[1]) == "UNICODE" || std::string(p[1]) == "COLLCODE" ? 2 : 1));
+    expected.push_back(out);
+  }
+  unsigned char keyOfKa[64];
+  const std::size_t keyLength = koriva_sort_key(u8"ക", "UTF-8", keyOfKa, sizeof keyOfKa);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const bool wide = std::string(pairs[t][1]) == "UNICODE" || std::string(pairs[t][1]) == "COLLCODE";
+      for (int round = 0; round < 4; ++round) {
+        koriva_stream* s = koriva_open(pairs[t][0], pairs[t][1]);
+        std::vector<unsigned char> got, room(333 * 2);
+        std::size_t pos = 0;
+        for (;;) {
+          const std::size_t piece = std::min<std::size_t>(text.size() - pos, 97 + 31 * t);
+          const int last = pos + piece == text.size();
+          std::size_t used = 0, made = 0;
+          const int status = koriva_convert(s, text.data() + pos, piece, last, room.data(), 333, &used, &made);
+          got.insert(got.end(), room.begin(), room.begin() + made * (wide ? 2 : 1));
+          pos += used;
+          if (status < 0) ++failures;
+          if (status != KORIVA_FULL && last) break;
+        }
+        koriva_close(s);
+        if (got != expected[t]) ++failures;
+        if (koriva_compare(u8"കേരളം", "UTF-8", "kEraLaM", "MALTRANS") != 0) ++failures;
+        unsigned char key[64];
+        if (koriva_sort_key(u8"ക", "UTF-8", key, sizeof key) != keyLength ||
+            std::memcmp(key, keyOfKa, keyLength) != 0)
+          ++failures;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(0, failures.load());
 }
 
 }  // namespace
