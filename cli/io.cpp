@@ -39,6 +39,14 @@ void GuardTemporary(const std::string& path) {
 
 void ForgetTemporary() { g_temporary[0] = 0; }
 
+// Whether a file's first bytes are too few to tell a byte-order mark or
+// UTF-16 text: the start is read on until they are (or the file ends).  A
+// first line typed at a terminal ("k" and a line feed) is not held back.
+bool MayShowMore(const unsigned char* p, size_t n) {
+  if (n >= 4) return false;
+  return n == 1 || p[0] == 0xEF || p[0] == 0xFE || p[0] == 0xFF || std::memchr(p, 0, n) != nullptr;
+}
+
 double Now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -110,11 +118,8 @@ long InputFiles::Read(unsigned char* buf, size_t room) {
       const int opened = OpenNext();
       if (opened <= 0) return opened;
     }
-    // A file's first piece is read until it holds 4 bytes, so that a
-    // byte-order mark or a UTF-16 text can be told at the start.
-    const size_t want = at_start_ ? 4 : 1;
     size_t got = 0;
-    while (got < want) {
+    while (got == 0 || (at_start_ && MayShowMore(buf, got))) {
       const ssize_t k = read(fd_, buf + got, room - got);
       if (k < 0) {
         if (errno == EINTR) continue;

@@ -34,8 +34,7 @@ class InputFiles {
   // Reads the next piece into `buf` (at most `room` bytes, room >= 4) and
   // returns its length; 0 when every input is read; -1 after a read error
   // (message printed).  A piece never spans two files; the first piece of
-  // a file holds at least its first 4 bytes (or the whole file when
-  // shorter), so that its start can be checked.
+  // a file holds enough of it to tell a byte-order mark or UTF-16 text.
   long Read(unsigned char* buf, size_t room);
 
   // Whether the last piece read is the first of its file (an empty file

@@ -486,12 +486,20 @@ def test_streams():
 # ---- progress ----
 
 
-def with_terminal_stderr(args):
-    """Runs koriva with standard error on a pseudo-terminal; returns (status, what it drew)."""
+def with_terminal_stderr(args, stdin_file=None):
+    """Runs koriva with standard error on a pseudo-terminal; returns (status, what it drew).
+
+    With `stdin_file` the tool reads it through a pipe, as input of unknown size."""
     master, slave = pty.openpty()
     p = subprocess.Popen([KORIVA] + args, env=CHILD_ENV, stdout=subprocess.DEVNULL, stderr=slave,
-                         stdin=subprocess.DEVNULL)
+                         stdin=subprocess.PIPE if stdin_file else subprocess.DEVNULL)
     os.close(slave)
+    if stdin_file:
+        def feed():
+            with open(stdin_file, "rb") as f:
+                shutil.copyfileobj(f, p.stdin)
+            p.stdin.close()
+        threading.Thread(target=feed).start()
     drawn = b""
     while True:
         ready, _, _ = select.select([master], [], [], 60)
@@ -521,6 +529,9 @@ def test_progress():
     rc, drawn = with_terminal_stderr(convert + [large])
     check("a bar on a terminal for a large input", rc == 0 and re.search(rb"\] 100%  17 of 17 MB  [0-9.]+ MB/s  0:[0-9]{2}",
                                                                        drawn) is not None, repr(drawn[-200:]))
+    rc, drawn = with_terminal_stderr(convert, stdin_file=large)
+    check("a bar without percent for input of unknown size", rc == 0 and re.search(
+        rb"\rkoriva: 17 MB  [0-9.]+ MB/s  0:[0-9]{2}", drawn) is not None and b"%" not in drawn, repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert + ["--no-progress", large])
     check("no bar with --no-progress", rc == 0 and drawn == b"", repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert + [small])
