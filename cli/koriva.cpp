@@ -192,25 +192,29 @@ int Formats(int argc, char** argv) {
   }
   for (size_t i = 0; i < count; ++i) {
     const koriva_format_info& f = formats[i];
-    std::string aliases;
+    // The aliases that are more than the name in another case.
+    std::vector<std::string> aliases;
     for (const char* p = f.aliases; *p != 0;) {
       while (*p == ' ') ++p;
       const char* end = p;
       while (*end != 0 && *end != ' ') ++end;
       const std::string alias(p, end);
-      if (!alias.empty() && strcasecmp(alias.c_str(), f.name) != 0)
-        (names ? text : aliases) += names ? alias + "\n" : (aliases.empty() ? "" : " ") + alias;
+      if (!alias.empty() && strcasecmp(alias.c_str(), f.name) != 0) aliases.push_back(alias);
       p = end;
     }
     if (names) {
-      text = text + f.name + "\n";  // after its aliases: the last word a completion shows is the name
+      for (const std::string& alias : aliases) text += alias + "\n";
+      text += std::string(f.name) + "\n";
       continue;
     }
     const char* use = f.readable && f.writable ? "in out" : f.readable ? "in" : "out";
     char line[512];
     std::snprintf(line, sizeof line, "%-15s %-7s %-17s %s\n", f.name, use, f.text_form, f.description);
     text += line;
-    if (!aliases.empty()) text += std::string(15 + 1 + 7 + 1 + 17 + 1, ' ') + "also: " + aliases + "\n";
+    if (aliases.empty()) continue;
+    text += std::string(15 + 1 + 7 + 1 + 17 + 1, ' ') + "also:";
+    for (const std::string& alias : aliases) text += " " + alias;
+    text += "\n";
   }
   return Print(text);
 }

@@ -274,7 +274,8 @@ CASES = [
      dict(rc=2, err="koriva: option --to needs a value\n" + USAGE_HINT)),
     ("unknown long option", ["convert", "--frob"],
      dict(rc=2, err="koriva: unknown option '--frob' for convert\n" + USAGE_HINT)),
-    ("unknown short option", ["convert", "-x"], dict(rc=2, err="koriva: unknown option '-x' for convert\n" + USAGE_HINT)),
+    ("unknown short option", ["convert", "-x"],
+     dict(rc=2, err="koriva: unknown option '-x' for convert\n" + USAGE_HINT)),
     ("--unicode-braille without BRAILLE", ["convert", "-f", "unicode", "-t", "utf8", "--unicode-braille"],
      dict(rc=2, err="koriva: --unicode-braille needs --to BRAILLE\n" + USAGE_HINT)),
     ("--set without =", ["convert", "-f", "unicode", "-t", "unicode", "--set", "novalue"],
@@ -394,7 +395,8 @@ def test_files():
     rc, _, err = run(["convert", "-f", "unicode", "-t", "unicode", "-o", "new.txt", "utf16le.txt"], cwd=d)
     check("-o after UTF-16 input writes no file", rc == 2 and not os.path.exists(os.path.join(d, "new.txt")))
     rc, _, err = run(["convert", "-f", "unicode", "-t", "unicode", "-o", "kerala.txt", "kerala.txt"], cwd=d)
-    check("-o may name the input", rc == 0 and open(os.path.join(d, "kerala.txt"), "rb").read() == FIXTURES["kerala.txt"])
+    check("-o may name the input",
+          rc == 0 and open(os.path.join(d, "kerala.txt"), "rb").read() == FIXTURES["kerala.txt"])
     rc, _, err = run(["convert", "-f", "unicode", "-t", "unicode", "-o", "no/such/dir/x.txt", "ka.txt"], cwd=d)
     check("-o into a missing directory", rc == 1 and err == b"koriva: cannot write no/such/dir/x.txt: No such file or"
           b" directory\n", repr(err))
@@ -424,7 +426,8 @@ def test_files():
     # Every command says so when its output cannot be written.
     full = open("/dev/full", "wb")
     for args in (["convert", "-f", "unicode", "-t", "maltrans", "kerala.txt"], ["formats"], ["--version"], ["--help"],
-                 ["convert", "--help"], ["compare", "ക", "ക"], ["sort", "words.txt"], ["date", "--to-english", "shani"]):
+                 ["convert", "--help"], ["compare", "ക", "ക"], ["sort", "words.txt"],
+                 ["date", "--to-english", "shani"]):
         p = subprocess.run([KORIVA] + args, env=CHILD_ENV, stdout=full, stderr=subprocess.PIPE, cwd=d)
         check(f"koriva {args[0]} {args[1] if len(args) > 1 else ''} on a full disk",
               p.returncode == 1 and p.stderr == b"koriva: " + NO_SPACE.encode(), repr((p.returncode, p.stderr)))
@@ -527,8 +530,9 @@ def test_progress():
         f.write("കേരളം\n".encode())
     convert = ["convert", "-f", "unicode", "-t", "maltrans"]
     rc, drawn = with_terminal_stderr(convert + [large])
-    check("a bar on a terminal for a large input", rc == 0 and re.search(rb"\] 100%  17 of 17 MB  [0-9.]+ MB/s  0:[0-9]{2}",
-                                                                       drawn) is not None, repr(drawn[-200:]))
+    check("a bar on a terminal for a large input",
+          rc == 0 and re.search(rb"\] 100%  17 of 17 MB  [0-9.]+ MB/s  0:[0-9]{2}", drawn) is not None,
+          repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert, stdin_file=large)
     check("a bar without percent for input of unknown size", rc == 0 and re.search(
         rb"\rkoriva: 17 MB  [0-9.]+ MB/s  0:[0-9]{2}", drawn) is not None and b"%" not in drawn, repr(drawn[-200:]))
