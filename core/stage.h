@@ -22,6 +22,7 @@
 #ifndef TVR_CORE_STAGE_H
 #define TVR_CORE_STAGE_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -159,7 +160,10 @@ class StepStage final : public Stage {
       piece.units = out_->Data() + out_->end;
       const uint64_t from = origin[in_.begin];
       Loss loss(lost, from);
-      std::size_t n = static_cast<std::size_t>(rule_.Step(data + in_.begin, available, piece, state_, loss));
+      const int32_t consumed = rule_.Step(data + in_.begin, available, piece, state_, loss);
+      // A step's piece, and the Braille level indicator that may precede it.
+      assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
+      std::size_t n = static_cast<std::size_t>(consumed);
       // A final step may count the units of an escape cut short by the end.
       if (n > available) n = available;
       Emit(piece, from);
@@ -171,6 +175,7 @@ class StepStage final : public Stage {
       Piece<Out> piece;
       piece.units = out_->Data() + out_->end;
       rule_.Finish(state_, piece);
+      assert(piece.length >= 0 && piece.length <= kMaxPiece);
       Emit(piece, lastOrigin_);
       finished_ = true;
       out_->final = true;

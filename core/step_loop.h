@@ -17,6 +17,7 @@
 #ifndef TVR_CORE_STEP_LOOP_H
 #define TVR_CORE_STEP_LOOP_H
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -82,6 +83,8 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
     piece.units = direct ? output + written : piece.own;
     piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
+    // The contract of every step, checked in debug builds.
+    assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece);
     if (!direct) {
       if (written + piece.length + 1 > capacity) break;
       for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];

@@ -134,7 +134,18 @@ test_all() {
   wine wineboot --init >/dev/null 2>&1
   wineserver -w
   TVR_WORDLIST=$(winepath -w "$TVR_WORDLIST")
-  export TVR_WORDLIST
+  TVR_CORPUS_NATIVE="${TVR_CORPUS:-$root/build-data/corpus.txt}"
+  TVR_CORPUS=$(winepath -w "$TVR_CORPUS_NATIVE")
+  export TVR_WORDLIST TVR_CORPUS
+
+  # What the native library gives for every pair on the whole corpus.
+  local native_host="$root/build/tests/dll_stream_test"
+  [ -x "$native_host" ] || fail "$native_host not built: build the native tree first (scripts/test.sh does)"
+  local corpus_native="${TVR_CORPUS_NATIVE:-$root/build-data/corpus.txt}"
+  step "native digests of every pair's output on the corpus"
+  "$native_host" "$root/build/libtvr_koriva.so" "$corpus_native" write "$root/build-data/native-digests.txt" | tail -n 1
+  local digests
+  digests=$(winepath -w "$root/build-data/native-digests.txt")
 
   failures=()
   local loader
@@ -143,6 +154,7 @@ test_all() {
     run "build-$dir" no wine ./tvr_tests.exe
     run "build-$dir" yes wine ./dll_load_test.exe
     run "build-$dir" yes wine ./dll_import_test.exe
+    run "build-$dir" yes wine ./dll_stream_test.exe tvr_koriva.dll "$TVR_CORPUS" check "$digests"
     # The automation server, one bitness at a time: both bitnesses share
     # the ProgID keys.  Registered with regsvr32, used by cscript of the
     # same bitness and by a C++ client, then unregistered.

@@ -134,6 +134,33 @@ TEST(Stream, EqualsWholeConversionForEveryCutting) {
   }
 }
 
+// The same with options that change the output: what koriva_set gives a
+// stream equals what TvrSetProperty gives TvrConvert.
+TEST(Stream, EqualsWholeConversionWithOptions) {
+  const char* const options[][2] = {
+      {"TVR_KEY_SUBSCRIPT", "TRUE"}, {"TVR_KEY_NEMETH", "TRUE"}, {"TVR_KEY_LANGUAGE", "MARATHI"}};
+  std::mt19937 rng(7);
+  for (const char* const* o : options) {
+    ResetProperties();
+    TvrSetProperty(o[0], o[1]);
+    for (const FormatRef& from : Formats(true)) {
+      for (const Units& text : Samples(from, rng)) {
+        for (const FormatRef& to : Formats(false)) {
+          if (std::strcmp(to.name, "BRAILLE") != 0 && std::strcmp(from.name, "INSCRIPT") != 0) continue;
+          SCOPED_TRACE(std::string(o[0]) + ": " + from.name + " -> " + to.name);
+          const Units whole = ConvertWhole(text, from, to);
+          koriva_stream* stream = koriva_open(from.name, to.name);
+          ASSERT_NE(nullptr, stream);
+          ASSERT_EQ(0, koriva_set(stream, o[0], o[1]));
+          EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 9, 4));
+          koriva_close(stream);
+        }
+      }
+    }
+  }
+  ResetProperties();
+}
+
 // Options are the stream's own: TvrSetProperty's store does not reach it,
 // and koriva_set gives what TvrSetProperty gives TvrConvert.
 TEST(Stream, OptionsArePerStream) {

@@ -133,6 +133,51 @@ Ikoriva50* Create() {
   return k;
 }
 
+// Four single-threaded apartments, each creating its own koriva50 objects
+// and converting at once: every result is its own.
+struct ApartmentWork {
+  std::wstring text;
+  std::wstring expected;
+  LONG failures = 0;
+};
+
+DWORD WINAPI ApartmentBody(LPVOID p) {
+  ApartmentWork& w = *static_cast<ApartmentWork*>(p);
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    ++w.failures;
+    return 0;
+  }
+  for (int round = 0; round < 50; ++round) {
+    Ikoriva50* k = Create();
+    if (k == nullptr) {
+      ++w.failures;
+      continue;
+    }
+    Bstr r;
+    if (FAILED(Convert(k, w.text.c_str(), L"UNICODE", L"MALTRANS", r)) || r.text() != w.expected) ++w.failures;
+    k->Release();
+  }
+  CoUninitialize();
+  return 0;
+}
+
+void CheckApartmentThreads(Tally& t) {
+  ApartmentWork work[4];
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k <= i; ++k) work[i].text += kKeralam;
+    for (int k = 0; k <= i; ++k) work[i].expected += L"kEraLaM";
+  }
+  HANDLE threads[4];
+  for (int i = 0; i < 4; ++i) threads[i] = CreateThread(nullptr, 0, ApartmentBody, &work[i], 0, nullptr);
+  WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+  LONG failures = 0;
+  for (int i = 0; i < 4; ++i) {
+    CloseHandle(threads[i]);
+    failures += work[i].failures;
+  }
+  t.Check(failures == 0, "four apartment threads convert at once, each its own result");
+}
+
 // ---- the interface map ----
 
 void CheckQueryInterface(Tally& t, Ikoriva50* k) {
@@ -616,6 +661,7 @@ int wmain() {
     k->Release();
   }
   CheckTypeLibrary(t);
+  CheckApartmentThreads(t);
   CheckAggregation(t, e);
   CheckClassObject(t, e);
 
