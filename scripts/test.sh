@@ -11,7 +11,7 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev groff-base)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev groff-base time)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

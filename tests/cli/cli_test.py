@@ -686,7 +686,13 @@ def test_large():
     converted = one_call(block, "UNICODE", "MALTRANS")
     for _ in range(count):
         want.update(converted)
-    p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "maltrans", "--no-progress"], env=CHILD_ENV,
+    # GNU time measures the tool from a small parent of its own: a child
+    # forked from this Python process would count Python's pages.
+    if not os.access("/usr/bin/time", os.X_OK):
+        raise SystemExit("FAIL: /usr/bin/time is missing (the package time; scripts/test.sh installs it)")
+    rss = tempfile.NamedTemporaryFile(prefix="koriva-rss-")
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss.name,
+                          KORIVA, "convert", "-f", "unicode", "-t", "maltrans", "--no-progress"], env=CHILD_ENV,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def feed():
@@ -704,9 +710,8 @@ def test_large():
         got.update(chunk)
     err = p.stderr.read()
     t.join()
-    _, status, usage = os.wait4(p.pid, 0)
-    p.returncode = os.waitstatus_to_exitcode(status)
-    peak_mib = usage.ru_maxrss / 1024
+    p.wait()
+    peak_mib = int(open(rss.name).read().split()[-1]) / 1024
     print(f"1 GiB UNICODE -> MALTRANS through a pipe: peak resident {peak_mib:.1f} MiB")
     check("1 GiB converted", p.returncode == 0 and err == b"" and got.digest() == want.digest(),
           repr((p.returncode, err[:300])))
