@@ -467,6 +467,19 @@ def test_streams():
     rc, out, err = run(["convert", "-f", "unicode", "-t", "unicode"], text)
     check("a loss placed after many pieces", err == b"koriva: warning: 1 character lost; the first, U+FFFD"
           b" (ill-formed UTF-8), at line 30001, column 2 of standard input\n", repr(err))
+    # The tool's UTF-8 decoder against Python's (both replace each maximal
+    # subpart of an ill-formed sequence): random well-formed, cut and
+    # ill-formed sequences, none of them Malayalam, over several pieces.
+    rng = random.Random(20261223)
+    tokens = [b"a", b"Z", b" ", b"\n", "é".encode(), "€".encode(), "\U0001F600".encode(), "\U0001F600".encode()[:2],
+              "€".encode()[:2], b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xc0\xaf", b"\xe0\x80"]
+    data = b"".join(bytes([rng.randrange(0x80, 0x100)]) if rng.random() < 0.3 else rng.choice(tokens)
+                    for _ in range(60000))
+    want = data.decode("utf-8", "replace")
+    rc, out, err = run(["convert", "-f", "unicode", "-t", "unicode"], data)
+    check("ill-formed UTF-8 decoded as Python decodes it", rc == 0 and out.decode("utf-8") == want, repr(err))
+    check("... and every replacement counted",
+          err.startswith(f"koriva: warning: {want.count(chr(0xFFFD))} characters lost;".encode()), repr(err))
     # A pipe that delivers a few bytes at a time.
     corpus = corpus_text()[:300000].rsplit(b"\n", 1)[0] + b"\n"
     p = subprocess.Popen([KORIVA, "convert", "-f", "unicode", "-t", "iso15919"], env=CHILD_ENV,
