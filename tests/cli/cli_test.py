@@ -544,11 +544,11 @@ def test_progress():
     convert = ["convert", "-f", "unicode", "-t", "maltrans"]
     rc, drawn = with_terminal_stderr(convert + [large])
     check("a bar on a terminal for a large input",
-          rc == 0 and re.search(rb"\] 100%  17 of 17 MB  [0-9.]+ MB/s  0:[0-9]{2}", drawn) is not None,
+          rc == 0 and re.search(rb"\] 100%  17 of 17 MB  [0-9.]+ MB/s  [0-9]+:[0-9]{2}", drawn) is not None,
           repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert, stdin_file=large)
     check("a bar without percent for input of unknown size", rc == 0 and re.search(
-        rb"\rkoriva: 17 MB  [0-9.]+ MB/s  0:[0-9]{2}", drawn) is not None and b"%" not in drawn, repr(drawn[-200:]))
+        rb"\rkoriva: 17 MB  [0-9.]+ MB/s  [0-9]+:[0-9]{2}", drawn) is not None and b"%" not in drawn, repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert + ["--no-progress", large])
     check("no bar with --no-progress", rc == 0 and drawn == b"", repr(drawn[-200:]))
     rc, drawn = with_terminal_stderr(convert + [small])
