@@ -272,14 +272,18 @@ bool ParseOptions(int argc, char** argv, const char* command, const char* shorts
   opterr = 0;
   const std::string spec = std::string(":") + shorts;
   for (;;) {
-    const int before = optind == 0 ? 1 : optind;
     const int c = getopt_long(argc, argv, spec.c_str(), longs, nullptr);
     if (c == -1) break;
-    const std::string arg = before < argc ? argv[before] : "";
     if (c == '?') {
-      const std::string name = optopt != 0 && arg.rfind("--", 0) != 0 ? std::string("-") + static_cast<char>(optopt)
-                                                                      : argv[optind - 1];
-      Usage("unknown option '" + name + "' for " + command, command);
+      // An unknown long option (optopt 0), a long option given a value it
+      // does not take, or an unknown letter.
+      const std::string last = argv[optind - 1];
+      if (optopt != 0 && last.rfind("--", 0) == 0 && last.find('=') != std::string::npos) {
+        Usage("option " + last.substr(0, last.find('=')) + " takes no value", command);
+      } else {
+        const std::string name = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : last;
+        Usage("unknown option '" + name + "' for " + command, command);
+      }
       return false;
     }
     if (c == ':') {
