@@ -51,7 +51,7 @@ target_link_libraries(tvr_com PUBLIC ole32 oleaut32 uuid advapi32)
 
 # Objects that only the DLL has: its entry point and the automation server.
 file(GLOB TVR_AUTOMATION_SOURCES CONFIGURE_DEPENDS automation/*.cpp)
-add_library(tvr_dll_objects OBJECT platform/windows/dll_main.cpp ${TVR_AUTOMATION_SOURCES})
+add_library(tvr_dll_objects OBJECT dll/dll_main.cpp ${TVR_AUTOMATION_SOURCES})
 target_include_directories(tvr_dll_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_compile_definitions(tvr_dll_objects PRIVATE TVR_BUILDING_LIBRARY)
 target_link_libraries(tvr_dll_objects PRIVATE tvr_com tvr_com_interfaces)

@@ -132,24 +132,21 @@ HRESULT ComModule::GetTypeInfo(REFIID iid, ITypeInfo** out) {
   AcquireSRWLockExclusive(&typeInfoLock_);
   HRESULT hr = S_OK;
   ITypeInfo* info = nullptr;
-  for (size_t i = 0; i < typeInfoCount_ && info == nullptr; ++i)
-    if (IsEqualIID(iid, typeInfo_[i].iid)) info = typeInfo_[i].info;
+  for (const TypeInfoSlot& slot : typeInfo_)
+    if (IsEqualIID(iid, slot.iid)) info = slot.info;
   if (info == nullptr) {
-    if (typeInfoCount_ == kTypeInfoSlots) {
-      hr = E_UNEXPECTED;
-    } else {
-      try {
-        ITypeLib* library = nullptr;
-        hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &library);
-        if (SUCCEEDED(hr)) {
-          // The type information keeps its library alive.
-          hr = library->GetTypeInfoOfGuid(iid, &info);
-          library->Release();
-        }
-      } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
+    try {
+      typeInfo_.reserve(typeInfo_.size() + 1);
+      ITypeLib* library = nullptr;
+      hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &library);
+      if (SUCCEEDED(hr)) {
+        // The type information keeps its library alive.
+        hr = library->GetTypeInfoOfGuid(iid, &info);
+        library->Release();
       }
-      if (SUCCEEDED(hr)) typeInfo_[typeInfoCount_++] = TypeInfoSlot{iid, info};
+      if (SUCCEEDED(hr)) typeInfo_.push_back(TypeInfoSlot{iid, info});  // room reserved: cannot throw
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
     }
   }
   if (SUCCEEDED(hr)) {
@@ -162,8 +159,8 @@ HRESULT ComModule::GetTypeInfo(REFIID iid, ITypeInfo** out) {
 
 void ComModule::ReleaseTypeInfo() {
   AcquireSRWLockExclusive(&typeInfoLock_);
-  for (size_t i = 0; i < typeInfoCount_; ++i) typeInfo_[i].info->Release();
-  typeInfoCount_ = 0;
+  for (const TypeInfoSlot& slot : typeInfo_) slot.info->Release();
+  typeInfo_.clear();
   ReleaseSRWLockExclusive(&typeInfoLock_);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tvr {
 namespace com {
@@ -60,7 +61,6 @@ class ComModule {
   HRESULT GetTypeInfo(REFIID iid, ITypeInfo** out);
 
  private:
-  static constexpr size_t kTypeInfoSlots = 4;
   struct TypeInfoSlot {
     IID iid;
     ITypeInfo* info;
@@ -76,8 +76,7 @@ class ComModule {
   const GUID* typeLibrary_ = nullptr;
   mutable LONG locks_ = 0;
   SRWLOCK typeInfoLock_ = SRWLOCK_INIT;
-  TypeInfoSlot typeInfo_[kTypeInfoSlots] = {};
-  size_t typeInfoCount_ = 0;
+  std::vector<TypeInfoSlot> typeInfo_;  // one per interface asked for, under the lock
 };
 
 ComModule& TheModule();

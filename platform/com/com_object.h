@@ -70,12 +70,13 @@ HRESULT QueryInterfaceByMap(T* object, REFIID iid, void** out) {
   return S_OK;
 }
 
-// The reference count of an object of the apartment model: it is only ever
-// called on its apartment's thread, so the count needs no interlocking.
+// The reference count of an object.  Interlocked: an apartment object is
+// called on its own thread, but a client may hand a pointer across threads
+// (marshalled or not), and a count that tears would free a live object.
 class ObjectRoot {
  public:
-  ULONG InternalAddRef() { return ++references_; }
-  ULONG InternalRelease() { return --references_; }
+  ULONG InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG InternalRelease() { return static_cast<ULONG>(InterlockedDecrement(&references_)); }
 
   // The second stage of construction, after the wrapper exists and holds
   // one reference; a failure destroys the object.  Classes hide it.
@@ -88,7 +89,7 @@ class ObjectRoot {
   ObjectRoot& operator=(const ObjectRoot&) = delete;
 
  private:
-  ULONG references_ = 0;
+  LONG references_ = 0;
 };
 
 // An object created on its own.

@@ -2,9 +2,10 @@
 // LoadLibrary, or libtvr_koriva.so with dlopen) and checks the stream
 // interface it exports: every koriva_* function found by name; for every
 // routed pair, a stream fed in small pieces gives what TvrConvert gives for
-// the whole text (a corpus slice); and, for the whole corpus, a digest of
-// TvrConvert's output per pair, written natively and compared on Windows,
-// so that both DLLs convert exactly as the native library does.
+// the whole text (a corpus slice); and, over the whole corpus (converted a
+// block of lines at a time, so that a 32-bit process has room), a digest
+// of TvrConvert's output per pair, written natively and compared on
+// Windows, so that both DLLs convert exactly as the native library does.
 //
 //   dll_stream_test LIBRARY CORPUS write DIGESTS   (native: writes the digests)
 //   dll_stream_test LIBRARY CORPUS check DIGESTS   (compares with them)
@@ -137,10 +138,23 @@ Units Streamed(const Library& lib, const Units& text, const Pair& p) {
   return out;
 }
 
-uint64_t Digest(const Units& u) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
+// FNV-1a, carried on from `h`.
+uint64_t Digest(const Units& u, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : u) h = (h ^ c) * 1099511628211ull;
   return h;
+}
+
+// The corpus in blocks of whole lines, about `size` bytes each.
+std::vector<Units> Blocks(const Units& text, size_t size) {
+  std::vector<Units> blocks;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start + size < text.size() ? start + size : text.size();
+    while (end < text.size() && text[end - 1] != '\n') ++end;
+    blocks.emplace_back(text.begin() + start, text.begin() + end);
+    start = end;
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -173,27 +187,36 @@ int main(int argc, char** argv) {
 
   // The text each input format reads: the corpus written in it (keystroke
   // formats take the MALTRANS spelling).
-  std::map<std::string, Units> inputs, slices;
-  for (size_t i = 0; i < count; ++i) {
-    if (!f[i].readable) continue;
-    const bool keys = std::strcmp(f[i].name, "TVRKBD") == 0 || std::strcmp(f[i].name, "INSCRIPT") == 0;
-    const char* as = keys ? "MALTRANS" : f[i].name;
-    const int bytes = keys ? 1 : f[i].unit_bytes;
-    inputs[f[i].name] = Whole(lib, utf8, "UTF-8", 1, as, bytes);
-    slices[f[i].name] = Whole(lib, slice, "UTF-8", 1, as, bytes);
-  }
+  auto written = [&](const Units& utf8Text, const koriva_format_info& format) {
+    const bool keys = std::strcmp(format.name, "TVRKBD") == 0 || std::strcmp(format.name, "INSCRIPT") == 0;
+    return Whole(lib, utf8Text, "UTF-8", 1, keys ? "MALTRANS" : format.name, keys ? 1 : format.unit_bytes);
+  };
+  std::map<std::string, const koriva_format_info*> byName;
+  for (size_t i = 0; i < count; ++i) byName[f[i].name] = &f[i];
 
-  std::map<std::string, std::string> digests;
+  std::map<std::string, uint64_t> sums;
   for (const Pair& p : pairs) {
-    const std::string name = p.from + "->" + p.to;
-    const Units& s = slices[p.from];
+    const Units s = written(slice, *byName[p.from]);
     Check(Streamed(lib, s, p) == Whole(lib, s, p.from.c_str(), p.inBytes, p.to.c_str(), p.outBytes),
-          "stream equals whole conversion: " + name);
+          "stream equals whole conversion: " + p.from + "->" + p.to);
+    sums[p.from + "->" + p.to] = Digest(Units());
+  }
+  for (const Units& block : Blocks(utf8, 1 << 20)) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!f[i].readable) continue;
+      const Units input = written(block, f[i]);
+      for (const Pair& p : pairs) {
+        if (p.from != f[i].name) continue;
+        uint64_t& h = sums[p.from + "->" + p.to];
+        h = Digest(Whole(lib, input, p.from.c_str(), p.inBytes, p.to.c_str(), p.outBytes), h);
+      }
+    }
+  }
+  std::map<std::string, std::string> digests;
+  for (const auto& sum : sums) {
     char hex[32];
-    std::snprintf(hex, sizeof hex, "%016llx",
-                  static_cast<unsigned long long>(Digest(Whole(lib, inputs[p.from], p.from.c_str(), p.inBytes,
-                                                               p.to.c_str(), p.outBytes))));
-    digests[name] = hex;
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sum.second));
+    digests[sum.first] = hex;
   }
 
   if (std::strcmp(argv[3], "write") == 0) {
