@@ -168,13 +168,15 @@ bool ConvertSmall(koriva_stream* stream, const std::string& text, FormatRef from
   };
   Converter converter(stream, from, to, append, &result);
   converter.StartFile(0);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t left = text.size();
   int status = kExitOk;
-  for (size_t at = 0; status == kExitOk;) {
-    const size_t n = std::min(kPiece, text.size() - at);
-    status = converter.Feed(reinterpret_cast<const unsigned char*>(text.data()) + at, n, at + n == text.size());
-    at += n;
-    if (at == text.size()) break;
-  }
+  do {
+    const size_t n = std::min(kPiece, left);
+    left -= n;
+    status = converter.Feed(p, n, left == 0);
+    p += n;
+  } while (status == kExitOk && left > 0);
   if (status == kExitUsage) Complain(status, "the text holds a zero byte, which no format can carry");
   return status == kExitOk;
 }
