@@ -87,9 +87,11 @@ class Converter {
 
   Converter(koriva_stream* stream, FormatRef from, FormatRef to, Sink sink, void* context);
 
-  // Converts the next piece as read (UTF-8 for a UTF-16 format); `last`
-  // ends the text.  Returns kExitOk, or an exit status after printing why
-  // (`name_of` names the files in messages).
+  // Converts the next piece as read (UTF-8 for a UTF-16 format; at most
+  // kPiece bytes; the data must stay valid for the next Places::kKept - 1
+  // pieces); `last` ends the text.  Returns kExitOk; kExitUsage at a zero
+  // unit (zero() says where); or kExitFailure when the sink or the library
+  // failed (after a message).
   int Feed(const unsigned char* data, size_t n, bool last);
   // Tells the converter that the next piece starts file `file`.
   void StartFile(size_t file) { places_.StartFile(file); }

@@ -258,7 +258,7 @@ bool SetOption(koriva_stream* stream, const std::string& key, const std::string&
 
 // The long and short options of one command, read with getopt_long.
 struct Parsed {
-  int code;           // the option's code, or 0 for an operand, or -1 for an error printed
+  int code;           // the option's code, or 0 for an operand
   const char* value;  // its argument, or the operand
 };
 
