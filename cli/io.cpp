@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -154,6 +155,12 @@ bool Output::Open(const char* path) {
     fd_ = open(path, O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) return Failed(errno);
     return true;
+  }
+  // A symbolic link stays one: the file it names is replaced.
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = realpath(path, nullptr);
+    if (real != nullptr) target_ = real;
+    std::free(real);
   }
   // Beside the target, so that the rename stays on one file system.
   const size_t slash = target_.rfind('/');

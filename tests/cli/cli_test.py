@@ -389,6 +389,11 @@ def test_files():
     rc, _, _ = run(["convert", "-f", "unicode", "-t", "utf8", "--output=out.txt", "ka.txt"], cwd=d)
     check("-o replaces a file, keeping its mode",
           rc == 0 and open(out, "rb").read() == "ക".encode() and stat.S_IMODE(os.stat(out).st_mode) == 0o600)
+    os.symlink("out.txt", os.path.join(d, "link.txt"))
+    rc, _, _ = run(["convert", "-f", "unicode", "-t", "utf8", "-o", "link.txt", "ka.txt"], cwd=d)
+    check("-o through a symbolic link replaces the file it names",
+          rc == 0 and os.path.islink(os.path.join(d, "link.txt")) and open(out, "rb").read() == "ക".encode())
+    os.unlink(os.path.join(d, "link.txt"))
     rc, _, err = run(["convert", "-c", "-f", "unicode", "-t", "unicode", "-o", "out.txt", "bad.txt"], cwd=d)
     check("-o under --strict with a loss keeps the old file",
           rc == 1 and open(out, "rb").read() == "ക".encode() and err.endswith(b"; out.txt not written\n"), repr(err))
