@@ -270,9 +270,9 @@ bool ParseOptions(int argc, char** argv, const char* command, const char* shorts
                   std::vector<Parsed>& parsed) {
   optind = 0;  // start afresh
   opterr = 0;
-  const std::string spec = std::string(":") + shorts;
+  const std::string optstring = std::string(":") + shorts;
   for (;;) {
-    const int c = getopt_long(argc, argv, spec.c_str(), longs, nullptr);
+    const int c = getopt_long(argc, argv, optstring.c_str(), longs, nullptr);
     if (c == -1) break;
     if (c == '?') {
       // An unknown long option (optopt 0), a long option given a value it

@@ -164,7 +164,7 @@ NO_SPACE = "cannot write standard output: No space left on device\n"
 UTF16_MESSAGE = "looks like UTF-16: convert it to UTF-8 first, for example with iconv -f UTF-16 -t UTF-8\n"
 
 if "TVR_KEY_CHILLU" in OPTIONS:
-    # The atomic chillu of ṇa where the specified writer spells ṇa + virama + joiner.
+    # The atomic chillu of ṇa where the default writer spells ṇa + virama + joiner.
     ATOMIC_CHILLU = dict(stdin="ണ്\u200d".encode(), out="\u0d7a".encode())
 else:
     ATOMIC_CHILLU = dict(rc=2, err=f"koriva: --atomic-chillu: this library ({VERSION}) has no option TVR_KEY_CHILLU;"
