@@ -237,9 +237,13 @@ std::string OptionsHelp() {
 
 // Sets KEY=VALUE on `stream`; false after a usage message naming what is valid.
 bool SetOption(koriva_stream* stream, const std::string& key, const std::string& value, const char* spelled) {
-  if (koriva_set(stream, key.c_str(), value.c_str()) == 0) return true;
   size_t count = 0;
   const koriva_option_info* options = koriva_options(&count);
+  // Keys, like values, are taken without regard to case.
+  const char* canonical = key.c_str();
+  for (size_t i = 0; i < count; ++i)
+    if (strcasecmp(options[i].key, canonical) == 0) canonical = options[i].key;
+  if (koriva_set(stream, canonical, value.c_str()) == 0) return true;
   std::string keys;
   for (size_t i = 0; i < count; ++i) {
     if (strcasecmp(options[i].key, key.c_str()) == 0) {

@@ -199,7 +199,8 @@ CASES = [
      dict(stdin="കേരളം\n".encode(), out="KER_;\n⠅⠑⠗⠸⠰\n")),
     ("--set reaches the stream", ["convert", "-f", "unicode", "-t", "braille", "--set", "TVR_KEY_NEMETH=TRUE"],
      dict(stdin="൧\n".encode(), out="#1\n")),
-    ("--set values ignore case", ["convert", "-f", "inscript", "-t", "tvrcode", "--set", "TVR_KEY_LANGUAGE=marathi"],
+    ("--set keys and values ignore case", ["convert", "-f", "inscript", "-t", "tvrcode", "--set",
+                                           "tvr_key_language=marathi"],
      dict(stdin=b"k", out=bytes.fromhex("7a 64"))),
     ("--atomic-chillu", ["convert", "-f", "unicode", "-t", "unicode", "--atomic-chillu"], ATOMIC_CHILLU),
     # -- convert: files
