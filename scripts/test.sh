@@ -13,7 +13,7 @@ step() { printf '\n==== %s ====\n' "$*"; }
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
           pkgconf dpkg-dev file gettext iso-codes eyes17-manuals-ml
-          emscripten chromium fonts-smc-manjari
+          emscripten chromium fonts-smc-manjari groff-base time
           python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
