@@ -59,7 +59,11 @@ add_library(tvr_koriva::tvr_koriva_shared ALIAS tvr_koriva)
 add_library(tvr_koriva::tvr_koriva_static ALIAS tvr_koriva_archive)
 
 # The tool, on the public headers only.
-file(GLOB TVR_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cli/*.cpp)
-add_executable(koriva ${TVR_CLI_SOURCES})
+add_executable(koriva
+  cli/convert.cpp
+  cli/io.cpp
+  cli/koriva.cpp
+  cli/utf.cpp
+)
 target_link_libraries(koriva PRIVATE tvr_koriva tvr_warnings)
 set_target_properties(koriva PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")

@@ -199,9 +199,16 @@ CASES = [
      dict(stdin="കേരളം\n".encode(), out="KER_;\n⠅⠑⠗⠸⠰\n")),
     ("--set reaches the stream", ["convert", "-f", "unicode", "-t", "braille", "--set", "TVR_KEY_NEMETH=TRUE"],
      dict(stdin="൧\n".encode(), out="#1\n")),
+    # The ê key (!) and the va key (b) type what the language writes: ê as e,
+    # or in Marathi as its second form (read back as a); va, or ba in Bengali.
+    ("INSCRIPT in Malayalam", ["convert", "-f", "inscript", "-t", "tvrcode"],
+     dict(stdin=b"!b", out=bytes.fromhex("70 9d 64"))),
     ("--set keys and values ignore case", ["convert", "-f", "inscript", "-t", "tvrcode", "--set",
                                            "tvr_key_language=marathi"],
-     dict(stdin=b"k", out=bytes.fromhex("7a 64"))),
+     dict(stdin=b"!b", out=bytes.fromhex("64 9d 64"))),
+    ("--set TVR_KEY_LANGUAGE=BENGALI", ["convert", "-f", "inscript", "-t", "tvrcode", "--set",
+                                        "TVR_KEY_LANGUAGE=BENGALI"],
+     dict(stdin=b"!b", out=bytes.fromhex("70 92 64"))),
     ("--atomic-chillu", ["convert", "-f", "unicode", "-t", "unicode", "--atomic-chillu"], ATOMIC_CHILLU),
     # -- convert: files
     ("a file", ["convert", "-f", "unicode", "-t", "maltrans", "kerala.txt"], dict(out="kEraLaM\n")),
