@@ -11,7 +11,7 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev libicu-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -30,6 +30,12 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+step "benchmark, once on a 200 KB slice (proves it runs; no figure is checked)"
+build/bench/koriva_bench --smoke --json build/bench-smoke.json "$TVR_CORPUS" 1 "$TVR_WORDLIST" build/koriva \
+  >build/bench-smoke.txt || { cat build/bench-smoke.txt; exit 1; }
+python3 -m json.tool build/bench-smoke.json >/dev/null
+grep -c '"section"' build/bench-smoke.json | sed 's/$/ figures written/'
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null

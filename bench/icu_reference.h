@@ -1,0 +1,39 @@
+// ICU as the reference beside which our figures are read: its UTF-8 to
+// UTF-16 transcoding, its collator for locale "ml" and its Malayalam-Latin
+// transliterator, timed in the same process on the same texts.  Built only
+// when pkg-config finds icu-uc and icu-i18n; without ICU every function
+// adds nothing and returns 0.
+#ifndef TVR_BENCH_ICU_REFERENCE_H
+#define TVR_BENCH_ICU_REFERENCE_H
+
+#include <string>
+#include <vector>
+
+#include "bench/report.h"
+
+namespace bench {
+
+// ICU's version, or empty when the benchmark was built without it.
+std::string IcuVersion();
+
+// Name of the figure that conversions are compared with.
+extern const char* const kIcuTranscoding;
+// Name of the figure that comparisons are compared with.
+extern const char* const kIcuCollator;
+
+// UTF-8 to UTF-16 (u_strFromUTF8, ucnv_toUChars) and back (u_strToUTF8) on
+// the corpus; returns u_strFromUTF8's MB/s of UTF-8.
+double IcuTranscoding(const std::string& utf8, int repeats, Report& report);
+
+// ucol_strcoll on UTF-16 and ucol_strcollUTF8 on neighbouring words, and
+// sort keys (ucol_getSortKey) made once, then compared; returns
+// ucol_strcoll's pairs per second.
+double IcuCollator(const std::vector<std::string>& words, int repeats, Report& report);
+
+// The "Malayalam-Latin" transliterator on `utf8` (a slice of the corpus:
+// it is slow), in MB/s of the slice's UTF-8.
+void IcuTransliterator(const std::string& utf8, int repeats, double transcoding, Report& report);
+
+}  // namespace bench
+
+#endif  // TVR_BENCH_ICU_REFERENCE_H
