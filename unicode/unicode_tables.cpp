@@ -179,6 +179,7 @@ CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
   vowelSigns.AddPairs(kVowelSigns);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  fast_.Build(*this);
 }
 
 }  // namespace tvr
