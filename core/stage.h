@@ -152,10 +152,17 @@ class StepStage final : public Stage {
     bool moved = false;
     In* const data = in_.Data();
     const uint64_t* const origin = in_.Origin();
+    // The output's room, counted down by each piece; the window is asked
+    // again (and may move its unread units to the front) only when the
+    // count runs low.
+    std::size_t room = 0;
     while (in_.Unread() > 0) {
       const std::size_t available = in_.Unread();
       if (!in_.final && available < kStepReach) break;
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      if (room <= static_cast<std::size_t>(kMaxPiece + 1)) {
+        room = out_->Room();
+        if (room <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      }
       Piece<Out> piece;
       piece.units = out_->Data() + out_->end;
       const uint64_t from = origin[in_.begin];
@@ -167,6 +174,7 @@ class StepStage final : public Stage {
       // A final step may count the units of an escape cut short by the end.
       if (n > available) n = available;
       Emit(piece, from);
+      room -= static_cast<std::size_t>(piece.length);
       in_.Consume(n);
       moved = true;
     }
