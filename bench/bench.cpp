@@ -3,7 +3,8 @@
 // hunspell-ml), beside ICU and beside what the machine does with one table
 // lookup per byte, all in one process and run.
 //
-//   koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--only SECTIONS] [--smoke]
+//   koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE]
+//                [--only SECTIONS] [--pairs FROM->TO,...] [--smoke]
 //
 // Conversions: every routed pair between UNICODE or UTF-8 and the other
 // formats, through TvrConvert on the whole text, through TvrConvert once per
@@ -18,11 +19,10 @@
 // 5).  Figures with a goal (a least ratio) say whether they meet it, and a
 // count of those met ends the table.  --json writes every figure and the
 // machine's facts; --only runs some sections (ICU's transcoding always
-// runs: the ratios need it); --smoke runs everything once on a 200 KB slice
-// with small inputs, to show that it runs.
+// runs: the ratios need it) and --pairs some pairs; --smoke runs everything
+// once on a 200 KB slice with small inputs, to show that it runs.
 #include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,12 +218,21 @@ std::string Fixed(double v, const char* suffix) {
   return buf;
 }
 
+// Whether `item` is in the comma-separated `list`; an empty list holds
+// everything.
+bool Listed(const std::string& list, const std::string& item) {
+  return list.empty() || ("," + list + ",").find("," + item + ",") != std::string::npos;
+}
+
 class Bench {
  public:
   // `utf8` and `unicode`: the corpus; `icu`: ICU's transcoding in MB/s (0
   // without ICU).
   Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode)
       : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode) {}
+  // Pairs ("UNICODE->MALTRANS,...") that conversions, threads and linearity
+  // run; empty: all.
+  void OnlyPairs(const std::string& pairs) { pairs_ = pairs; }
 
   // The three ways of converting, on every routed pair.
   void Conversions(const std::vector<std::string>& utf8Lines);
@@ -257,6 +266,7 @@ class Bench {
   const Text& unicode_;
   std::map<std::string, Text> sources_;
   std::map<std::string, double> corpusRate_;  // pair + mode: CorpusRate
+  std::string pairs_;
 };
 
 double Bench::CorpusRate(const Pair& p, bool stream) {
@@ -313,6 +323,7 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
   const Text& utf8 = utf8_;
   std::map<std::string, Lines> lines;
   for (const Pair& p : RoutedPairs()) {
+    if (!Listed(pairs_, p.Name())) continue;
     const char* src = SourceFormat(p.from);
     const Text& in = Source(src);
     const double goal = icu_ > 0 ? ConversionGoal(p) : 0;
@@ -392,6 +403,7 @@ void Bench::Threads(unsigned cores) {
   const Pair pairs[] = {{"UNICODE", "MALTRANS"}, {"UTF-8", "UNICODE"}, {"UTF-8", "MALTRANS"}};
   for (int stream = 1; stream >= 0; --stream) {
     for (const Pair& p : pairs) {
+      if (!Listed(pairs_, p.Name())) continue;
       if (!stream && p.from != "UNICODE") continue;  // the lock shows on one pair
       const Text& in = Source(p.from);
       const size_t outUnit = UnitBytes(p.to.c_str());
@@ -658,6 +670,7 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, bool smoke) {
     const Text unicode = Convert(bytes, "UTF-8", "UNICODE");
     const int repeats = input.utf8.size() > 10000000 ? std::min(repeats_, 2) : repeats_;
     for (const Pair& p : input.pairs) {
+      if (!Listed(pairs_, p.Name())) continue;
       const Text& in = p.from == "UNICODE" ? unicode : bytes;
       Linear(input.name, in, p, false, repeats);
       Linear(input.name, in, p, true, repeats);
@@ -667,7 +680,8 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, bool smoke) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE] [--only SECTIONS] [--smoke]\n"
+               "usage: koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE]\n"
+               "                    [--only SECTIONS] [--pairs FROM->TO,...] [--smoke]\n"
                "  SECTIONS: comma-separated of reference,convert,threads,compare,sort,linearity\n");
   return 2;
 }
@@ -677,13 +691,15 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<const char*> args;
   const char* json = nullptr;
-  std::string only;
+  std::string only, pairs;
   bool smoke = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
       json = argv[++i];
     else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
       only = argv[++i];
+    else if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
+      pairs = argv[++i];
     else if (std::strcmp(argv[i], "--smoke") == 0)
       smoke = true;
     else if (argv[i][0] == '-' && argv[i][1] == '-')
@@ -718,9 +734,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> lines = SplitLines(corpus);
   const double icu = bench::IcuTranscoding(corpus, repeats, report);
   Bench b(report, repeats, icu, utf8, unicode);
-  auto wanted = [&](const char* section) {
-    return only.empty() || ("," + only + ",").find(std::string(",") + section + ",") != std::string::npos;
-  };
+  b.OnlyPairs(pairs);
+  auto wanted = [&](const char* section) { return Listed(only, section); };
   if (wanted("reference")) {
     b.LookupLoop();
     const size_t slice = std::min(corpus.size(), corpus.rfind('\n', smoke ? 20000 : 500000) + 1);

@@ -1,7 +1,8 @@
 # Windows part of the build (included by the top CMakeLists.txt when WIN32):
 # tvr_koriva.dll with its exports at fixed ordinals and its import library.
 
-# The static library is linked into programs, never imported from a DLL.
+# The internal static library is linked into programs, never imported from
+# a DLL.
 target_compile_definitions(tvr_koriva_static INTERFACE TVR_STATIC)
 
 option(TVR_REQUIRE_ALL_EXPORTS "Fail the build when a function listed in service/tvr_koriva.def is not defined" ON)
@@ -44,17 +45,23 @@ add_dependencies(tvr_com_interfaces tvr_com_idl)
 
 # The COM layer: object root and wrappers, class factory, module object,
 # registrar, dispatch over the type library, error information.
-file(GLOB TVR_COM_SOURCES CONFIGURE_DEPENDS platform/com/*.cpp)
-add_library(tvr_com STATIC ${TVR_COM_SOURCES})
-target_include_directories(tvr_com PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tvr_com PUBLIC ole32 oleaut32 uuid advapi32)
+add_library(tvr_com STATIC
+  platform/com/com_error.cpp
+  platform/com/com_factory.cpp
+  platform/com/com_module.cpp
+  platform/com/com_registrar.cpp
+)
+target_link_libraries(tvr_com PRIVATE tvr_internal tvr_warnings PUBLIC ole32 oleaut32 uuid advapi32)
 
 # Objects that only the DLL has: its entry point and the automation server.
-file(GLOB TVR_AUTOMATION_SOURCES CONFIGURE_DEPENDS automation/*.cpp)
-add_library(tvr_dll_objects OBJECT platform/windows/dll_main.cpp ${TVR_AUTOMATION_SOURCES})
-target_include_directories(tvr_dll_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include)
+add_library(tvr_dll_objects OBJECT
+  dll/dll_main.cpp
+  automation/bstr_text.cpp
+  automation/koriva50.cpp
+  automation/server.cpp
+)
 target_compile_definitions(tvr_dll_objects PRIVATE TVR_BUILDING_LIBRARY)
-target_link_libraries(tvr_dll_objects PRIVATE tvr_com tvr_com_interfaces)
+target_link_libraries(tvr_dll_objects PRIVATE tvr_internal tvr_warnings tvr_com tvr_com_interfaces)
 
 # The .def files the DLL is linked with, written from service/tvr_koriva.def
 # and the symbols its objects define.
@@ -82,15 +89,21 @@ add_custom_command(
 
 # The resources: type library "TYPELIB" 1, registry script "REGISTRY" 102,
 # the module's name (string 100) and the version information.
+# The version numbers are the project's, with the build number as the
+# fourth part.
 enable_language(RC)
+set(TVR_VERSION_BUILD 1)
+set(TVR_VERSION_INFO ${TVR_IDL_OUT}/version_info.h)
+configure_file(automation/version_info.h.in ${TVR_VERSION_INFO} @ONLY)
 set(TVR_RC ${CMAKE_CURRENT_SOURCE_DIR}/automation/tvr_koriva.rc)
 set_source_files_properties(${TVR_RC} PROPERTIES OBJECT_DEPENDS
-  "${TVR_TLB};${CMAKE_CURRENT_SOURCE_DIR}/automation/koriva50.rgs;${CMAKE_CURRENT_SOURCE_DIR}/automation/resource_ids.h")
+  "${TVR_TLB};${TVR_VERSION_INFO};${CMAKE_CURRENT_SOURCE_DIR}/automation/koriva50.rgs;${CMAKE_CURRENT_SOURCE_DIR}/automation/resource_ids.h")
 
-add_library(tvr_koriva SHARED $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_dll_objects> ${TVR_DEF} ${TVR_RC})
-target_include_directories(tvr_koriva PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+add_library(tvr_koriva SHARED $<TARGET_OBJECTS:tvr_objects> $<TARGET_OBJECTS:tvr_platform>
+            $<TARGET_OBJECTS:tvr_dll_objects> ${TVR_DEF} ${TVR_RC})
+target_include_directories(tvr_koriva INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include
                            PRIVATE ${TVR_IDL_OUT} ${CMAKE_CURRENT_SOURCE_DIR}/automation)
-target_link_libraries(tvr_koriva PRIVATE tvr_platform tvr_com tvr_com_interfaces)
+target_link_libraries(tvr_koriva PRIVATE tvr_com tvr_com_interfaces)
 add_dependencies(tvr_koriva tvr_com_idl)
 set_target_properties(tvr_koriva PROPERTIES
   PREFIX ""

@@ -23,6 +23,7 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   // copied unchanged; an escape is copied whole or not at all.  Returns the
   // number of input bytes consumed.
   int32_t Normalise(const char* input, int32_t length, char* output, int32_t capacity) const;
+  // One step, for the stream stages.
   int32_t Step(const char* at, Piece<char>& piece) const;
 
   // Whether the step at `b` copies that one byte whatever follows: the

@@ -1,11 +1,11 @@
 #include "core/tvrcode.h"
 
-#include "platform/hex.h"
+#include "core/hex.h"
 
 namespace tvr {
 
 char16_t ReadEscapeUnit(const char* escape) {
-  return static_cast<char16_t>(static_cast<unsigned long>(platform::ParseHex(escape + 1, 4)) & 0xFFFFu);
+  return static_cast<char16_t>(static_cast<unsigned long>(ParseHex(escape + 1, 4)) & 0xFFFFu);
 }
 
 }  // namespace tvr

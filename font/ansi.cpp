@@ -21,20 +21,20 @@ unsigned char Byte(const char* s, int32_t i) { return static_cast<unsigned char>
 
 void PushByte(Piece<char>& piece, unsigned char b) { piece.Push(static_cast<char>(b)); }
 
-const ansi::SFinalForm* FinalFormOfCode(unsigned char code) {
-  for (const ansi::SFinalForm& f : ansi::kFinalForms)
+const ansi::FinalForm* FinalFormOfCode(unsigned char code) {
+  for (const ansi::FinalForm& f : ansi::kFinalForms)
     if (f.code == code) return &f;
   return nullptr;
 }
 
-const ansi::SSignConsonant* SignConsonant(unsigned char code) {
-  for (const ansi::SSignConsonant& s : ansi::kSignConsonants)
+const ansi::SignConsonant* FindSignConsonant(unsigned char code) {
+  for (const ansi::SignConsonant& s : ansi::kSignConsonants)
     if (s.code == code) return &s;
   return nullptr;
 }
 
 int32_t PreBaseBytes(unsigned char vowel) {
-  for (const ansi::SPreBaseCount& p : ansi::kPreBaseCounts)
+  for (const ansi::PreBaseCount& p : ansi::kPreBaseCounts)
     if (p.vowel == vowel) return p.bytes;
   return 0;
 }
@@ -64,7 +64,7 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
     if (ansi::kFinalForms[i].readAsFinal) finalFormOfGlyph_[ansi::kFinalForms[i].glyph] = &ansi::kFinalForms[i];
   unsigned char rows = 0;
   for (int32_t i = ansi::kVowelSignReadingRows - 1; i >= 0; --i) {
-    const ansi::SVowelSignReading& r = ansi::kVowelSignReadings[i];
+    const ansi::VowelSignReading& r = ansi::kVowelSignReadings[i];
     if (vowelSignRow_[r.glyph] == 0) vowelSignRow_[r.glyph] = ++rows;
     // Every `before` is a vowel code, inside the columns (checked where
     // the table is defined).
@@ -112,7 +112,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 
   // A chillu: the dead consonant with the joiner has a glyph of its own.
   if (pos == 1 && Byte(input, 1) == kTvrJoiner) {
-    if (const ansi::SFinalForm* final = FinalFormOfCode(Byte(input, 0))) {
+    if (const ansi::FinalForm* final = FinalFormOfCode(Byte(input, 0))) {
       PushByte(piece, final->glyph);
       return 2;
     }
@@ -127,7 +127,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   for (int32_t i = 0; i < cluster->valueLength; ++i) glyphs[glyphCount++] = Byte(cluster->value, i);
   int32_t raSigns = 0;
   while (pos < 4) {
-    const ansi::SSignConsonant* sign = SignConsonant(Byte(input, pos));
+    const ansi::SignConsonant* sign = FindSignConsonant(Byte(input, pos));
     if (sign == nullptr) break;
     if (sign->beforeBase)
       ++raSigns;
@@ -228,7 +228,7 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece, b
         if (vowel == kNoVowel) vowel = kTvrVowelA;
         pos += base->keyLength;
         baseFound = true;
-      } else if (const ansi::SFinalForm* final = finalFormOfGlyph_[b]) {
+      } else if (const ansi::FinalForm* final = finalFormOfGlyph_[b]) {
         consonantRun[consonantLength++] = static_cast<char>(final->code);
         baseFound = true;
         finalForm = true;

@@ -56,43 +56,43 @@ extern const unsigned char kFirstSubjoinedGlyph;
 // A code that, followed by the joiner, has a glyph of its own (the chillu
 // letters; the anusvara and visarga glyphs serve with or without a joiner).
 // `readAsFinal` says whether the glyph reads back as the code plus joiner.
-struct SFinalForm {
+struct FinalForm {
   unsigned char code;
   unsigned char glyph;
   bool readAsFinal;
 };
 constexpr int32_t kFinalFormCount = 7;
-extern const SFinalForm kFinalForms[kFinalFormCount];
+extern const FinalForm kFinalForms[kFinalFormCount];
 
 // A consonant that follows a cluster as a sign rather than as a subjoined
 // letter, the glyph written for it, and whether it is drawn before the base.
-struct SSignConsonant {
+struct SignConsonant {
   unsigned char code;
   unsigned char glyph;
   bool beforeBase;
 };
 constexpr int32_t kSignConsonantCount = 6;
-extern const SSignConsonant kSignConsonants[kSignConsonantCount];
+extern const SignConsonant kSignConsonants[kSignConsonantCount];
 
 // How many leading bytes of a vowel sign's glyphs are drawn before the
 // cluster; vowels not listed have none.
-struct SPreBaseCount {
+struct PreBaseCount {
   unsigned char vowel;
   int32_t bytes;
 };
 constexpr int32_t kPreBaseCountRows = 5;
-extern const SPreBaseCount kPreBaseCounts[kPreBaseCountRows];
+extern const PreBaseCount kPreBaseCounts[kPreBaseCountRows];
 
 // Reading a vowel-sign glyph after the base: the glyph turns the vowel read
 // so far (`before`) into `after`.  A glyph with no row for the current vowel
 // ends the cluster.
-struct SVowelSignReading {
+struct VowelSignReading {
   unsigned char glyph;
   unsigned char before;
   unsigned char after;
 };
 constexpr int32_t kVowelSignReadingRows = 10;
-extern const SVowelSignReading kVowelSignReadings[kVowelSignReadingRows];
+extern const VowelSignReading kVowelSignReadings[kVowelSignReadingRows];
 
 }  // namespace ansi
 
@@ -152,7 +152,7 @@ class CTvrCode_ANSI {
   // constructor so that each is one look-up per glyph byte rather than a
   // scan of its table.
   // The final form a glyph reads back as (only those `readAsFinal`), or null.
-  const ansi::SFinalForm* finalFormOfGlyph_[256] = {};
+  const ansi::FinalForm* finalFormOfGlyph_[256] = {};
   // A vowel-sign glyph's row in vowelAfterSign_ (0: not a vowel-sign glyph).
   unsigned char vowelSignRow_[256] = {};
   // Row r, column `before` - kVowelColumnBase: the vowel after the sign, or 0

@@ -18,10 +18,10 @@ namespace {
 // The header fixes each table's length; a table written shorter would be
 // padded with empty rows, so every row must be filled in.
 constexpr bool Filled(const BytePair& p) { return p.key != nullptr; }
-constexpr bool Filled(const SFinalForm& r) { return r.code != 0; }
-constexpr bool Filled(const SSignConsonant& r) { return r.code != 0; }
-constexpr bool Filled(const SPreBaseCount& r) { return r.vowel != 0; }
-constexpr bool Filled(const SVowelSignReading& r) { return r.glyph != 0; }
+constexpr bool Filled(const FinalForm& r) { return r.code != 0; }
+constexpr bool Filled(const SignConsonant& r) { return r.code != 0; }
+constexpr bool Filled(const PreBaseCount& r) { return r.vowel != 0; }
+constexpr bool Filled(const VowelSignReading& r) { return r.glyph != 0; }
 
 template <class Row, std::size_t N>
 constexpr bool Complete(const Row (&rows)[N]) {
@@ -332,7 +332,7 @@ static_assert(kFirstSubjoinedGlyph + kConsonantCount - 1 == 0xFF, "subjoined gly
 // signs' own glyphs, the same with or without a joiner, so they read back as
 // the plain signs: reading them as sign + joiner would put a stray zero
 // width joiner after every anusvara and visarga of a converted document.
-constexpr SFinalForm kFinalForms[] = {
+constexpr FinalForm kFinalForms[] = {
     {0x58, 0x49, false},            // ം anusvara (I)
     {0x59, 0x4A, false},            // ഃ visarga (J)
     {0x88, 0xA8, true},             // ൺ chillu of ṇa
@@ -345,7 +345,7 @@ static_assert(Complete(kFinalForms), "7 final forms");
 
 // Consonants that follow a cluster as signs.  ṟa shares the ra sign and ḷa
 // the la sign.
-constexpr SSignConsonant kSignConsonants[] = {
+constexpr SignConsonant kSignConsonants[] = {
     {0x95, 0xF5, false},            // ്യ ya sign, after
     {0x96, 0xF6, true},             // ്ര ra sign, before the base
     {0x97, 0xF6, true},             // ്റ ṟa: the ra sign, before the base
@@ -356,7 +356,7 @@ constexpr SSignConsonant kSignConsonants[] = {
 static_assert(Complete(kSignConsonants), "6 sign consonants");
 
 // Leading vowel-sign bytes drawn before the cluster.
-constexpr SPreBaseCount kPreBaseCounts[] = {
+constexpr PreBaseCount kPreBaseCounts[] = {
     {0x70, 1},                      // െ e
     {0x71, 1},                      // േ ē
     {0x72, 2},                      // ൈ ai
@@ -368,7 +368,7 @@ static_assert(Complete(kPreBaseCounts), "5 pre-base vowels");
 // Vowel-sign glyphs after the base.  The ā sign completes the two-part o
 // and ō whose first part was read before the base; the length mark does the
 // same for au.
-constexpr SVowelSignReading kVowelSignReadings[] = {
+constexpr VowelSignReading kVowelSignReadings[] = {
     {0x78, 0x64, 0x65},             // a + ā sign = ā
     {0x78, 0x70, 0x74},             // e + ā sign = o
     {0x78, 0x71, 0x75},             // ē + ā sign = ō
@@ -382,8 +382,8 @@ constexpr SVowelSignReading kVowelSignReadings[] = {
 };
 static_assert(Complete(kVowelSignReadings), "10 readings");
 // The reader indexes these by the vowel before the sign, from 0x60 on.
-constexpr bool BeforeIsVowelColumn(const SVowelSignReading (&rows)[kVowelSignReadingRows]) {
-  for (const SVowelSignReading& r : rows)
+constexpr bool BeforeIsVowelColumn(const VowelSignReading (&rows)[kVowelSignReadingRows]) {
+  for (const VowelSignReading& r : rows)
     if (r.before < 0x60 || r.before >= 0x80) return false;
   return true;
 }

@@ -10,7 +10,7 @@ cd "$root"
 repeats=${1:-5}
 jobs=${JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
 
-packages=(cmake ninja-build g++ python3 hunspell-ml libicu-dev pkg-config locales)
+packages=(cmake ninja-build g++ python3 hunspell-ml libicu-dev pkgconf locales)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -11,7 +11,8 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev libicu-dev pkg-config)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
+          pkgconf dpkg-dev file libicu-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -36,6 +37,9 @@ build/bench/koriva_bench --smoke --json build/bench-smoke.json "$TVR_CORPUS" 1 "
   >build/bench-smoke.txt || { cat build/bench-smoke.txt; exit 1; }
 python3 -m json.tool build/bench-smoke.json >/dev/null
 grep -c '"section"' build/bench-smoke.json | sed 's/$/ figures written/'
+
+step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
+tests/install/install_test.sh build --system
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null

@@ -1,6 +1,7 @@
-// The format descriptor table: each format's name, aliases, unit and
-// description, in the order of Format.  Every list of formats (the names
-// TvrConvert takes, the tool's list, the tests' pairs) derives from it.
+// The format descriptor table: each format's name, aliases, unit, routes
+// and description, in the order of Format.  Every list of formats (the
+// names TvrConvert takes, the routes, the comparison's readers, the tool's
+// list through koriva_formats, the tests' pairs) derives from it.
 #include "service/formats.h"
 
 #include <iterator>
@@ -10,21 +11,45 @@
 
 namespace tvr {
 
-// Do not change the order: it is the order of Format.
+// Do not change the order: it is the order of Format.  Routes: whole::X
+// in pipeline.cpp, stream::X in stream_routes.cpp.
 const FormatDescriptor kFormatDescriptors[] = {
-    // name             aliases (space separated)                     unit  tool's text form  description
-    {"MALTRANS",       "maltrans mal-trans",                         1, "ASCII text", "ASCII transliteration (malayALaM)"},
-    {"TVRKBD",         "tvrkbd kbd phonetic",                        1, "ASCII keystrokes", "keystrokes of the phonetic keyboard"},
-    {"INSCRIPT",       "inscript",                                   1, "ASCII keystrokes", "keystrokes of the INSCRIPT layout"},
-    {"TVRCODE",        "tvrcode tvr",                                1, "bytes", "the internal 8-bit code"},
-    {"ANSI",           "ansi font legacy",                           1, "bytes", "legacy 8-bit font encoding, glyphs in drawing order"},
-    {"UNICODE",        "unicode utf16 utf-16",                       2, "UTF-8 text", "Malayalam in Unicode (UTF-16 in the library)"},
-    {"UTF-8",          "utf8 utf-8",                                 1, "UTF-8 text", "Malayalam in Unicode, UTF-8"},
-    {"COLLCODE",       "collcode collation",                         2, "UTF-8 text", "collation code: private-use units in Malayalam order"},
-    {"ISO15919_ANSI",  "iso15919-ansi iso-ansi",                     1, "bytes", "ISO 15919 in an 8-bit font encoding"},
-    {"ISO15919",       "iso15919 iso-15919 iso iso15919-utf16",      2, "UTF-8 text", "ISO 15919 romanization (UTF-16 in the library)"},
-    {"ISO15919_UTF_8", "iso15919-utf8 iso15919_utf8 iso15919-utf-8", 1, "UTF-8 text", "ISO 15919 romanization, UTF-8"},
-    {"BRAILLE",        "braille brl bharati",                        1, "Braille ASCII", "six-dot Bharati Braille in Braille ASCII"},
+    {"MALTRANS", "maltrans mal-trans", 1, true,
+     whole::MalTransIn, whole::MalTransOut, stream::MalTransIn, stream::MalTransOut,
+     "ASCII text", "ASCII transliteration (malayALaM)"},
+    {"TVRKBD", "tvrkbd kbd phonetic", 1, false,
+     whole::TvrKbdIn, nullptr, stream::TvrKbdIn, nullptr,
+     "ASCII keystrokes", "keystrokes of the phonetic keyboard (input only)"},
+    {"INSCRIPT", "inscript", 1, false,
+     whole::InscriptIn, nullptr, stream::InscriptIn, nullptr,
+     "ASCII keystrokes", "keystrokes of the INSCRIPT layout (input only)"},
+    {"TVRCODE", "tvrcode tvr", 1, true,
+     whole::TvrCodeIn, whole::TvrCodeOut, stream::TvrCodeIn, stream::TvrCodeOut,
+     "bytes", "the internal 8-bit code"},
+    {"ANSI", "ansi font legacy", 1, true,
+     whole::AnsiIn, whole::AnsiOut, stream::AnsiIn, stream::AnsiOut,
+     "bytes", "legacy 8-bit font encoding, glyphs in drawing order"},
+    {"UNICODE", "unicode utf16 utf-16", 2, true,
+     whole::UnicodeIn, whole::UnicodeOut, stream::UnicodeIn, stream::UnicodeOut,
+     "UTF-8 text", "Malayalam in Unicode (UTF-16 in the library)"},
+    {"UTF-8", "utf8 utf-8", 1, true,
+     whole::Utf8In, whole::Utf8Out, stream::Utf8In, stream::Utf8Out,
+     "UTF-8 text", "Malayalam in Unicode, UTF-8"},
+    {"COLLCODE", "collcode collation", 2, true,
+     whole::CollCodeIn, whole::CollCodeOut, stream::CollCodeIn, stream::CollCodeOut,
+     "UTF-8 text", "collation code: private-use units in Malayalam order"},
+    {"ISO15919_ANSI", "iso15919-ansi iso-ansi", 1, true,
+     whole::Iso15919AnsiIn, whole::Iso15919AnsiOut, stream::Iso15919AnsiIn, stream::Iso15919AnsiOut,
+     "bytes", "ISO 15919 in an 8-bit font encoding"},
+    {"ISO15919", "iso15919 iso-15919 iso iso15919-utf16", 2, true,
+     whole::Iso15919In, whole::Iso15919Out, stream::Iso15919In, stream::Iso15919Out,
+     "UTF-8 text", "ISO 15919 romanization (UTF-16 in the library)"},
+    {"ISO15919_UTF_8", "iso15919-utf8 iso15919_utf8 iso15919-utf-8", 1, false,
+     whole::Iso15919Utf8In, whole::Iso15919Utf8Out, stream::Iso15919Utf8In, stream::Iso15919Utf8Out,
+     "UTF-8 text", "ISO 15919 romanization, UTF-8"},
+    {"BRAILLE", "braille brl bharati", 1, false,
+     nullptr, whole::BrailleOut, nullptr, stream::BrailleOut,
+     "Braille ASCII", "six-dot Bharati Braille in Braille ASCII (output only)"},
 };
 static_assert(std::size(kFormatDescriptors) == kFormatCount, "one descriptor per Format");
 

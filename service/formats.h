@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "service/routes.h"
+
 namespace tvr {
 
 enum class Format : int8_t {
@@ -24,12 +26,17 @@ enum class Format : int8_t {
 };
 constexpr int kFormatCount = 12;
 
-// What a format is: one row per Format, in its order (formats.cpp).  Its
-// reader and writer are its row of the route table (pipeline.cpp).
+// What a format is and how it is read and written: one row per Format, in
+// its order (formats.cpp).  A null route: the format has no such role.
 struct FormatDescriptor {
   const char* name;         // the name TvrConvert takes
   const char* aliases;      // other names the tool and streams take, space separated
   int unitBytes;            // 2: UTF-16 text, 1: bytes
+  bool comparable;          // may be an operand of the comparison
+  WholeReader readWhole;    // TvrConvert's input stage (pipeline.cpp)
+  WholeWriter writeWhole;   // TvrConvert's output stage
+  StreamReader readStream;  // a stream's reading stages (stream_routes.cpp)
+  StreamWriter writeStream; // a stream's writing stages
   const char* textForm;     // how the koriva tool reads and writes it
   const char* description;  // one line
 };
@@ -39,6 +46,11 @@ const char* FormatName(Format f);
 
 // "UNICODE", "COLLCODE" and "ISO15919" hold UTF-16 text; the rest bytes.
 inline bool IsUtf16Format(Format f) { return kFormatDescriptors[static_cast<int>(f)].unitBytes == 2; }
+
+// What the table allows a format (false for Unknown).
+inline bool CanRead(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].readWhole; }
+inline bool CanWrite(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].writeWhole; }
+inline bool CanCompare(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].comparable; }
 
 // The format a name denotes, compared without regard to ASCII case; Unknown
 // for any other name (and for null).

@@ -10,22 +10,12 @@
 #include "core/step_loop.h"
 #include "platform/utf8.h"
 #include "service/app.h"
+#include "service/routes.h"
 
 namespace tvr {
 namespace {
 
 constexpr int32_t kWhole = -1;
-
-// An input stage reads `n` units of `input` and leaves TvrCode in `out`;
-// `scratch` holds intermediate text (UTF-16, or TvrCode before
-// normalising).  Both buffers hold `capacity` bytes.  The conversion
-// pipeline passes buffers A and B, the comparison C and the operand's own
-// collation buffer.
-using InputStage = void (*)(CTvr_KorivaApp& app, const ConversionOptions& options, const void* input, int32_t n,
-                            char* out, char* scratch, int32_t capacity);
-// An output stage writes the TvrCode in ws.a into `output`.
-using OutputStage = void (*)(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws,
-                             void* output, int32_t capacity);
 
 const char* Bytes(const void* p) { return static_cast<const char*>(p); }
 const char16_t* Units(const void* p) { return static_cast<const char16_t*>(p); }
@@ -39,56 +29,60 @@ void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
   Units(dst)[m] = 0;
 }
 
+}  // namespace
+
+namespace whole {
+
 // ---- input stages ----
 
-void MalTransIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void MalTransIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.malTrans.ToTvrCode(Bytes(in), n, out, cap);
 }
-void TvrKbdIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void TvrKbdIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.tvrKbd.ToTvrCode(Bytes(in), n, out, cap);
 }
-void InscriptIn(CTvr_KorivaApp& app, const ConversionOptions& options, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void InscriptIn(const CTvr_KorivaApp& app, const ConversionOptions& options, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.inscript.ToTvrCode(Bytes(in), n, scratch, cap, options.language);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void TvrCodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void TvrCodeIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.normaliser.Normalise(Bytes(in), n, out, cap);
 }
-void UnicodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void UnicodeIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.unicode.ToTvrCode(Units(in), n, out, cap);
 }
-void Utf8In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Utf8In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   DecodeUtf8(Bytes(in), n, scratch, cap);
   app.unicode.ToTvrCode(Units(scratch), kWhole, out, cap);
 }
-void AnsiIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.ansi.ToTvrCode(Bytes(in), n, out, cap);
 }
 // The romanization readers yield codes that Malayalam does not write; the
 // normaliser folds them.
-void Iso15919AnsiIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.iso15919Ansi.ToTvrCode(Bytes(in), n, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void Iso15919In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.iso15919.ToTvrCode(Units(in), n, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void Iso15919Utf8In(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
+void Iso15919Utf8In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
   app.iso15919.ToTvrCode(Units(out), kWhole, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
-void CollCodeIn(CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+void CollCodeIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.collation.ToTvrCode(Units(in), n, out, cap);
 }
 
 // ---- output stages ----
 
-void MalTransOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void MalTransOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.malTrans.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void TvrCodeOut(CTvr_KorivaApp&, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void TvrCodeOut(const CTvr_KorivaApp&, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   // A plain byte copy: the cut may fall inside an escape.
   char* o = static_cast<char*>(out);
   const std::size_t length = std::strlen(ws.a);
@@ -97,54 +91,36 @@ void TvrCodeOut(CTvr_KorivaApp&, const ConversionOptions&, ConversionWorkspace& 
   std::memcpy(o, ws.a, n);
   o[n] = 0;
 }
-void AnsiOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void AnsiOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void UnicodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void UnicodeOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Utf8Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
-void CollCodeOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void CollCodeOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.collation.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Iso15919AnsiOut(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919AnsiOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919Ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void Iso15919Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
-void Iso15919Utf8Out(CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void Iso15919Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
-void BrailleOut(CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+void BrailleOut(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.braille.FromTvrCode(options, ws.a, static_cast<char*>(out), capacity);
 }
 
-struct FormatRoute {
-  InputStage reader;
-  OutputStage writer;
-  bool comparable;  // may be an operand of the comparison
-};
+}  // namespace whole
 
-// Indexed by Format; the single place that routes.
-const FormatRoute kRoutes[kFormatCount] = {
-    /* MALTRANS       */ {MalTransIn, MalTransOut, true},
-    /* TVRKBD         */ {TvrKbdIn, nullptr, false},    // input only
-    /* INSCRIPT       */ {InscriptIn, nullptr, false},  // input only
-    /* TVRCODE        */ {TvrCodeIn, TvrCodeOut, true},
-    /* ANSI           */ {AnsiIn, AnsiOut, true},
-    /* UNICODE        */ {UnicodeIn, UnicodeOut, true},
-    /* UTF-8          */ {Utf8In, Utf8Out, true},
-    /* COLLCODE       */ {CollCodeIn, CollCodeOut, true},
-    /* ISO15919_ANSI  */ {Iso15919AnsiIn, Iso15919AnsiOut, true},
-    /* ISO15919       */ {Iso15919In, Iso15919Out, true},
-    /* ISO15919_UTF_8 */ {Iso15919Utf8In, Iso15919Utf8Out, false},
-    /* BRAILLE        */ {nullptr, BrailleOut, false},  // output only
-};
+namespace {
 
 void MakeEmpty(void* output, Format f) {
   if (IsUtf16Format(f))
@@ -156,9 +132,9 @@ void MakeEmpty(void* output, Format f) {
 }  // namespace
 
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
-  const FormatRoute& route = kRoutes[static_cast<int>(in)];
-  if (route.reader == nullptr || !route.comparable) return false;
-  route.reader(TheApp(), ConversionOptions(), input, n, out, scratch, capacity);
+  const FormatDescriptor& d = kFormatDescriptors[static_cast<int>(in)];
+  if (d.readWhole == nullptr || !d.comparable) return false;
+  d.readWhole(TheApp(), ConversionOptions(), input, n, out, scratch, capacity);
   return true;
 }
 
@@ -186,22 +162,15 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
     return 0;
   }
 
-  const FormatRoute& from = kRoutes[static_cast<int>(in)];
-  if (from.reader == nullptr) return 0;
+  const WholeReader read = kFormatDescriptors[static_cast<int>(in)].readWhole;
+  if (read == nullptr) return 0;
   const ConversionOptions& given = options != nullptr ? *options : app.options;
-  from.reader(app, given, input, n, ws.a, ws.b, ws.capacity);
-  const FormatRoute& to = kRoutes[static_cast<int>(out)];
-  if (to.writer == nullptr) return 0;
-  to.writer(app, given, ws, output, capacity);
+  read(app, given, input, n, ws.a, ws.b, ws.capacity);
+  const WholeWriter write = kFormatDescriptors[static_cast<int>(out)].writeWhole;
+  if (write == nullptr) return 0;
+  write(app, given, ws, output, capacity);
   return MeasureText(output, out);
 }
 
 }  // namespace tvr
 
-namespace tvr {
-
-bool CanRead(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].reader != nullptr; }
-bool CanWrite(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].writer != nullptr; }
-bool CanCompare(Format f) { return f != Format::Unknown && kRoutes[static_cast<int>(f)].comparable; }
-
-}  // namespace tvr

@@ -25,11 +25,6 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
 // Call under the workspace mutex.
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity);
 
-// What the route table allows a format (false for Unknown).
-bool CanRead(Format f);
-bool CanWrite(Format f);
-bool CanCompare(Format f);
-
 }  // namespace tvr
 
 #endif  // TVR_SERVICE_PIPELINE_H

@@ -194,7 +194,7 @@ KORIVA_API const koriva_format_info* KORIVA_CALL koriva_formats(size_t* count) {
       for (int i = 0; i < kFormatCount; ++i) {
         const FormatDescriptor& d = kFormatDescriptors[i];
         const Format f = static_cast<Format>(i);
-        rows[i] = {d.name, d.aliases, d.unitBytes, CanRead(f), CanWrite(f), CanCompare(f), d.textForm, d.description};
+        rows[i] = {d.name, d.aliases, d.unitBytes, CanRead(f), CanWrite(f), d.comparable, d.textForm, d.description};
       }
     }
   } table;

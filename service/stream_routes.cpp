@@ -23,6 +23,7 @@
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
 #include "service/app.h"
+#include "service/routes.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -344,13 +345,13 @@ struct Utf8Encode {
   void Finish(State&, Piece<char>&) const {}
 };
 
-// ---- building ----
+}  // namespace
 
 // Adds stages in reverse order: each new one writes into the input window
 // of the one added before it.
-class Builder {
+class StageBuilder {
  public:
-  explicit Builder(StreamPipeline& p) : p_(p) {}
+  explicit StageBuilder(StreamPipeline& p) : p_(p) {}
 
   template <class Rule>
   Window<typename Rule::In>* Add(const Rule& rule, Window<typename Rule::Out>* out,
@@ -367,68 +368,101 @@ class Builder {
   StreamPipeline& p_;
 };
 
-// The stages that write `to` from TvrCode into `out8` or `out16`; returns
-// the TvrCode window they read.
-Window<char>* AddWriter(Builder& b, Format to, const ConversionOptions& options, StreamPipeline& p) {
-  const CTvr_KorivaApp& app = TheApp();
-  Window<char>* out8 = &p.output8;
-  Window<char16_t>* out16 = &p.output16;
-  switch (to) {
-    case Format::MalTrans: return b.Add(MalTransWriter{&app.malTrans}, out8);
-    case Format::TvrCode: return b.Add(CopyTvrCode{}, out8);
-    case Format::Ansi: return b.Add(AnsiWriter{&app.ansi}, out8);
-    case Format::Unicode: return b.Add(UnicodeWriter{&app.unicode}, out16);
-    case Format::Utf8: return b.Add(UnicodeWriter{&app.unicode}, b.Add(Utf8Encode{}, out8));
-    case Format::CollCode: return b.Add(CollCodeWriter{&app.collation}, out16);
-    case Format::Iso15919Ansi: return b.Add(Iso15919AnsiWriter{&app.iso15919Ansi}, out8);
-    case Format::Iso15919: return b.Add(Iso15919Writer{&app.iso15919}, out16);
-    case Format::Iso15919Utf8: return b.Add(Iso15919Writer{&app.iso15919}, b.Add(Utf8Encode{}, out8));
-    case Format::Braille: return b.Add(BrailleWriter{&app.braille}, out8, CTvrCode_Braille::Start(options));
-    default: return nullptr;
-  }
+namespace stream {
+
+// ---- writers: the stages from TvrCode to the output window ----
+
+Window<char>* MalTransOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(MalTransWriter{&TheApp().malTrans}, &p.output8);
+}
+Window<char>* TvrCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(CopyTvrCode{}, &p.output8);
+}
+Window<char>* AnsiOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(AnsiWriter{&TheApp().ansi}, &p.output8);
+}
+Window<char>* UnicodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(UnicodeWriter{&TheApp().unicode}, &p.output16);
+}
+Window<char>* Utf8Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(UnicodeWriter{&TheApp().unicode}, b.Add(Utf8Encode{}, &p.output8));
+}
+Window<char>* CollCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(CollCodeWriter{&TheApp().collation}, &p.output16);
+}
+Window<char>* Iso15919AnsiOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(Iso15919AnsiWriter{&TheApp().iso15919Ansi}, &p.output8);
+}
+Window<char>* Iso15919Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(Iso15919Writer{&TheApp().iso15919}, &p.output16);
+}
+Window<char>* Iso15919Utf8Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
+  return b.Add(Iso15919Writer{&TheApp().iso15919}, b.Add(Utf8Encode{}, &p.output8));
+}
+Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
+  return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, CTvrCode_Braille::Start(options));
 }
 
-// The stages that read `from` into the TvrCode window `tvr`; sets the
-// pipeline's input window.
-bool AddReader(Builder& b, Format from, const ConversionOptions& options, Window<char>* tvr, StreamPipeline& p) {
+// ---- readers: the stages from the input window to TvrCode ----
+// The romanization and INSCRIPT readers yield codes that Malayalam does not
+// write; the normaliser folds them.
+
+bool MalTransIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input8 = b.Add(MalTransReader{&TheApp().malTrans}, tvr)) != nullptr;
+}
+bool TvrKbdIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input8 = b.Add(TvrKbdReader{&TheApp().tvrKbd}, tvr)) != nullptr;
+}
+bool InscriptIn(StageBuilder& b, const ConversionOptions& options, Window<char>* tvr, StreamPipeline& p) {
   const CTvr_KorivaApp& app = TheApp();
-  const Normalise normalise{&app.normaliser};
-  switch (from) {
-    case Format::MalTrans: p.input8 = b.Add(MalTransReader{&app.malTrans}, tvr); break;
-    case Format::TvrKbd: p.input8 = b.Add(TvrKbdReader{&app.tvrKbd}, tvr); break;
-    case Format::Inscript:
-      p.input8 = b.Add(InscriptReader{&app.inscript, options.language}, b.Add(normalise, tvr));
-      break;
-    case Format::TvrCode: p.input8 = b.Add(normalise, tvr); break;
-    case Format::Ansi: p.input8 = b.Add(AnsiReader{&app.ansi}, tvr); break;
-    case Format::Unicode: p.input16 = b.Add(UnicodeReader{&app.unicode}, tvr); break;
-    case Format::Utf8: p.input8 = b.Add(Utf8Decode{}, b.Add(UnicodeReader{&app.unicode}, tvr)); break;
-    case Format::CollCode: p.input16 = b.Add(CollCodeReader{&app.collation}, tvr); break;
-    case Format::Iso15919Ansi:
-      p.input8 = b.Add(Iso15919AnsiReader{&app.iso15919Ansi}, b.Add(normalise, tvr));
-      break;
-    case Format::Iso15919:
-      p.input16 = b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(normalise, tvr)));
-      break;
-    case Format::Iso15919Utf8:
-      p.input8 =
-          b.Add(Utf8Decode{}, b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(normalise, tvr))));
-      break;
-    default: return false;
-  }
-  return p.input8 != nullptr || p.input16 != nullptr;
+  p.input8 = b.Add(InscriptReader{&app.inscript, options.language}, b.Add(Normalise{&app.normaliser}, tvr));
+  return p.input8 != nullptr;
+}
+bool TvrCodeIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input8 = b.Add(Normalise{&TheApp().normaliser}, tvr)) != nullptr;
+}
+bool AnsiIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input8 = b.Add(AnsiReader{&TheApp().ansi}, tvr)) != nullptr;
+}
+bool UnicodeIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input16 = b.Add(UnicodeReader{&TheApp().unicode}, tvr)) != nullptr;
+}
+bool Utf8In(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input8 = b.Add(Utf8Decode{}, b.Add(UnicodeReader{&TheApp().unicode}, tvr))) != nullptr;
+}
+bool CollCodeIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  return (p.input16 = b.Add(CollCodeReader{&TheApp().collation}, tvr)) != nullptr;
+}
+bool Iso15919AnsiIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  const CTvr_KorivaApp& app = TheApp();
+  p.input8 = b.Add(Iso15919AnsiReader{&app.iso15919Ansi}, b.Add(Normalise{&app.normaliser}, tvr));
+  return p.input8 != nullptr;
+}
+bool Iso15919In(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  const CTvr_KorivaApp& app = TheApp();
+  p.input16 = b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(Normalise{&app.normaliser}, tvr)));
+  return p.input16 != nullptr;
+}
+bool Iso15919Utf8In(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
+  const CTvr_KorivaApp& app = TheApp();
+  p.input8 = b.Add(Utf8Decode{},
+                   b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(Normalise{&app.normaliser}, tvr))));
+  return p.input8 != nullptr;
 }
 
-}  // namespace
+}  // namespace stream
 
 bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& options, StreamPipeline& p) {
   p.stages.clear();
   p.input8 = nullptr;
   p.input16 = nullptr;
   if (!(IsUtf16Format(to) ? p.output16.Allocate() : p.output8.Allocate())) return false;
-  Builder b(p);
-  Window<char>* tvr = AddWriter(b, to, options, p);
-  if (tvr == nullptr || !AddReader(b, from, options, tvr, p)) return false;
+  const StreamWriter write = kFormatDescriptors[static_cast<int>(to)].writeStream;
+  const StreamReader read = kFormatDescriptors[static_cast<int>(from)].readStream;
+  if (write == nullptr || read == nullptr) return false;
+  StageBuilder b(p);
+  Window<char>* tvr = write(b, options, p);
+  if (tvr == nullptr || !read(b, options, tvr, p)) return false;
   // Added from the output back: run from the input on.
   std::reverse(p.stages.begin(), p.stages.end());
   return true;

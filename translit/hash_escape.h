@@ -8,7 +8,7 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
-#include "platform/hex.h"
+#include "core/hex.h"
 
 namespace tvr {
 namespace translit {
@@ -34,7 +34,7 @@ inline int32_t ReadHashEscape(const char* at, Piece<char>& piece) {
     }
   }
   if (semicolon == 0) return 0;
-  const long value = platform::ParseHex(at + 1, semicolon - 1);
+  const long value = ParseHex(at + 1, semicolon - 1);
   const char16_t unit = static_cast<char16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
   if (unit != 0) {
     char escape[kEscapeLength];

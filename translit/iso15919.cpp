@@ -7,6 +7,7 @@
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "translit/iso15919_tables.h"
+#include "translit/iso15919_writer.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -14,17 +15,26 @@ namespace {
 
 // Consonants whose romanization followed by "h" would read as their
 // aspirate (k + h as kh, ṭ + h as ṭh): k, g, c, j, ṭ, ḍ, t, d, p, b.
-bool IsAspirateBase(unsigned char b) {
-  switch (b) {
-    case 0x7A: case 0x7C: case 0x7F: case 0x81: case 0x84:
-    case 0x86: case 0x89: case 0x8B: case 0x90: case 0x92:
-      return true;
-    default:
-      return false;
+// The UTF-16 romanization: the aspirate set is k, g, c, j, ṭ, ḍ, t, d, p,
+// b; an escape writes the unit it carries.
+struct Utf16Form {
+  using Unit = char16_t;
+  static const SConversionByte2Word* Find(const CByte2WordMap& t, const char* at) { return t.FindForward(at); }
+  static void AppendValue(const SConversionByte2Word& r, Piece<char16_t>& p) { p.Append(r.text, r.textLength); }
+  static int32_t KeyLength(const SConversionByte2Word& r) { return r.bytesLength; }
+  static bool IsAspirateBase(unsigned char b) {
+    switch (b) {
+      case 0x7A: case 0x7C: case 0x7F: case 0x81: case 0x84:
+      case 0x86: case 0x89: case 0x8B: case 0x90: case 0x92:
+        return true;
+      default:
+        return false;
+    }
   }
-}
-
-constexpr unsigned char kVowelI = 0x66;
+  static void WriteEscape(char16_t unit, Piece<char16_t>& p) {
+    if (unit != 0) p.Push(unit);
+  }
+};
 
 }  // namespace
 
@@ -40,34 +50,7 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  const unsigned char b = static_cast<unsigned char>(at[0]);
-  if (const SConversionByte2Word* r = romanizationTable.FindForward(at)) {
-    piece.Append(r->text, r->textLength);
-    const int32_t n = r->bytesLength;
-    const unsigned char next = static_cast<unsigned char>(at[n]);
-    // A colon keeps two letters apart that would read as one: k + h is
-    // not kh, a + i is not the diphthong ai, a + u not au.
-    if (next == kTvrHa && IsAspirateBase(b)) {
-      piece.Append(u":h", 2);
-      return n + 1;
-    }
-    if (b == kTvrVowelA && n == 1 && next == kVowelI) {
-      piece.Append(u":i", 2);
-      return 2;
-    }
-    if (b == kTvrVowelA && n == 1 && next == kTvrVowelU) {
-      piece.Append(u":u", 2);
-      return 2;
-    }
-    return n;
-  }
-  if (b < 0x20) return CopyControlRun(at, piece);
-  if (b == kTvrEscape) {
-    const char16_t unit = ReadEscapeUnit(at);
-    if (unit != 0) piece.Push(unit);
-    return kEscapeLength;
-  }
-  return 1;  // a code the romanization does not spell
+  return translit::Iso15919WriteStep<Utf16Form>(romanizationTable, at, piece);
 }
 
 int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {

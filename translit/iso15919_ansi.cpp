@@ -5,23 +5,32 @@
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "translit/iso15919_tables.h"
+#include "translit/iso15919_writer.h"
 
 namespace tvr {
 namespace {
 
 // Consonants whose spelling followed by "h" would read as another letter:
 // k, g, c, j, ṭ, ḍ, t, d, p, b (their aspirates), and ch, ś, s.
-bool IsAspirateBase(unsigned char b) {
-  switch (b) {
-    case 0x7A: case 0x7C: case 0x7F: case 0x80: case 0x81: case 0x84: case 0x86:
-    case 0x89: case 0x8B: case 0x90: case 0x92: case 0x9E: case 0xA0:
-      return true;
-    default:
-      return false;
+// The 8-bit encoding: the aspirate set also has ch, ś and s, whose
+// spellings run into a following h here; an escape is written as its
+// byte, or "?" for a unit above 0xFF.
+struct ByteForm {
+  using Unit = char;
+  static const SConversionByte2Byte* Find(const CByte2ByteMap& t, const char* at) { return t.FindForward(at); }
+  static void AppendValue(const SConversionByte2Byte& r, Piece<char>& p) { p.Append(r.value, r.valueLength); }
+  static int32_t KeyLength(const SConversionByte2Byte& r) { return r.keyLength; }
+  static bool IsAspirateBase(unsigned char b) {
+    switch (b) {
+      case 0x7A: case 0x7C: case 0x7F: case 0x80: case 0x81: case 0x84: case 0x86:
+      case 0x89: case 0x8B: case 0x90: case 0x92: case 0x9E: case 0xA0:
+        return true;
+      default:
+        return false;
+    }
   }
-}
-
-constexpr unsigned char kVowelI = 0x66;
+  static void WriteEscape(char16_t unit, Piece<char>& p) { p.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?'); }
+};
 
 }  // namespace
 
@@ -37,35 +46,7 @@ int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, ch
 }
 
 int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
-  const unsigned char b = static_cast<unsigned char>(at[0]);
-  if (const SConversionByte2Byte* r = romanizationTable.FindForward(at)) {
-    piece.Append(r->value, r->valueLength);
-    const int32_t n = r->keyLength;
-    const unsigned char next = static_cast<unsigned char>(at[n]);
-    // The colon keeps apart letters that would read as one (k:h, a:i, a:u).
-    if (next == kTvrHa && IsAspirateBase(b)) {
-      piece.Append(":h", 2);
-      return n + 1;
-    }
-    if (b == kTvrVowelA && n == 1 && next == kVowelI) {
-      piece.Append(":i", 2);
-      return 2;
-    }
-    if (b == kTvrVowelA && n == 1 && next == kTvrVowelU) {
-      piece.Append(":u", 2);
-      return 2;
-    }
-    return n;
-  }
-  if (b < 0x20) return CopyControlRun(at, piece);
-  if (b == kTvrEscape) {
-    // A character of the font's own range travels as its byte; one that
-    // no byte can carry becomes a question mark.
-    const char16_t unit = ReadEscapeUnit(at);
-    piece.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?');
-    return kEscapeLength;
-  }
-  return 1;  // a code this encoding does not spell
+  return translit::Iso15919WriteStep<ByteForm>(romanizationTable, at, piece);
 }
 
 int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {

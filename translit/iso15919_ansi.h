@@ -34,13 +34,15 @@ class CTvrCode_iso15919Ansi {
   // codes are dropped; an escape of a unit from 1 to 0xFF writes that byte,
   // any other escape "?".  Returns the number of TvrCode bytes consumed.
   int32_t FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
-  int32_t WriteStep(const char* at, Piece<char>& piece) const;
 
   // The 8-bit encoding (zero-terminated; `length` bytes, -1 = all) to
   // TvrCode.  Unmapped ASCII becomes escapes, unmapped bytes from 0x80 up
   // are dropped, control characters are copied.  Returns the number of
   // input bytes consumed.
   int32_t ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const;
+
+  // One step of each direction, for the stream stages.
+  int32_t WriteStep(const char* at, Piece<char>& piece) const;
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }

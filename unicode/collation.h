@@ -14,13 +14,13 @@ namespace tvr {
 
 class CTvrCode_CollCode {
  public:
-  virtual ~CTvrCode_CollCode() = default;
-
   // TvrCode to collation code; `capacity` in UTF-16 units.  Returns bytes consumed.
-  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
-  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
   // Collation code to TvrCode; `capacity` in bytes.  Returns units consumed.
-  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+  int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+
+  // One step of each direction, for the stream stages.
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
 
   CByte2WordMap collationTable;

@@ -315,6 +315,8 @@ TEST(Stream, LossesAreCountedWhereTheyHappen) {
 }  // namespace
 
 #if defined(__linux__)
+#include <malloc.h>
+
 namespace {
 
 // Resident memory of this process, in bytes.
@@ -360,6 +362,27 @@ TEST(Stream, MemoryStaysBoundedWhateverTheSize) {
   koriva_close(s);
   EXPECT_GT(made, fed / 3);
   EXPECT_LT(peak - before, std::size_t(8) << 20) << "resident before " << before << ", peak " << peak;
+}
+
+// The heap a stream holds, for the route with the most stages (UTF-8
+// decoding, lower-casing, reading, normalising, writing, UTF-8 encoding):
+// under a mebibyte, however long the text.
+TEST(Stream, HoldsLessThanAMebibyte) {
+  const std::size_t before = mallinfo2().uordblks;
+  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
+  ASSERT_NE(nullptr, s);
+  const std::string text(1 << 20, 'a');
+  std::vector<char> out(1 << 16);
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t used = 0, made = 0;
+    const int status = koriva_convert(s, text.data() + pos, text.size() - pos, 1, out.data(), out.size(), &used, &made);
+    pos += used;
+    if (status != KORIVA_FULL) break;
+  }
+  EXPECT_EQ(text.size(), pos);
+  EXPECT_LT(mallinfo2().uordblks - before, std::size_t(1) << 20);
+  koriva_close(s);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
-      // The library keeps no per-thread state.
+      // Nothing here needs the thread notifications (the comparison's
+      // per-thread buffers are the C runtime's thread-local storage).
       DisableThreadLibraryCalls(instance);
       if (!tvr::AttachLibrary()) return FALSE;
       tvr::automation::InitServer(instance);

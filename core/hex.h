@@ -1,12 +1,11 @@
 // Base-16 reading with the rules of the C library's strtol(s, &end, 16),
 // bounded to a given number of characters and independent of the locale.
-#ifndef TVR_PLATFORM_HEX_H
-#define TVR_PLATFORM_HEX_H
+#ifndef TVR_CORE_HEX_H
+#define TVR_CORE_HEX_H
 
 #include <cstdint>
 
 namespace tvr {
-namespace platform {
 
 // Reads at most `maxChars` characters of `s` (fewer if a zero byte comes
 // first) as strtol does in base 16: optional leading white space (space,
@@ -15,7 +14,6 @@ namespace platform {
 // negates the value (so "-1" gives -1, whose low 16 bits are 0xFFFF).
 long ParseHex(const char* s, int32_t maxChars);
 
-}  // namespace platform
 }  // namespace tvr
 
-#endif  // TVR_PLATFORM_HEX_H
+#endif  // TVR_CORE_HEX_H

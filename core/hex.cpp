@@ -1,7 +1,6 @@
-#include "platform/hex.h"
+#include "core/hex.h"
 
 namespace tvr {
-namespace platform {
 namespace {
 
 int HexDigit(char c) {
@@ -35,5 +34,4 @@ long ParseHex(const char* s, int32_t maxChars) {
   return negative ? -value : value;
 }
 
-}  // namespace platform
 }  // namespace tvr
