@@ -94,6 +94,11 @@ int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
 }
 
 int32_t CTvrCode_MalTrans::WriteStep(const char* at, Piece<char>& piece) const {
+  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  return GeneralWriteStep(at, piece);
+}
+
+int32_t CTvrCode_MalTrans::GeneralWriteStep(const char* at, Piece<char>& piece) const {
   const unsigned char b = U(at[0]);
   if (const SConversionByte2Byte* r = special.FindReverse(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = vowels.FindReverse(at)) {

@@ -174,6 +174,12 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   vowels.AddPairs(kVowels);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
+                    [this](char b0, char b1) {
+                      for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})
+                        if (!CodesDecidedReverse(*m, b0, b1)) return false;
+                      return true;
+                    });
 }
 
 }  // namespace tvr

@@ -5,32 +5,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/code_step_table.h"
 #include "unicode/unicode.h"
 
 namespace tvr {
 namespace {
-
-// Whether every text that starts with `prefix` and goes on with a unit for
-// which `neutral` holds finds the same record in `records` (array order,
-// first match wins, empty keys never match): either a key within the
-// prefix matches before any key that could go on past it with a neutral
-// unit, or no key can match at all.
-template <class Unit, class Record, class KeyOf, class Neutral>
-bool Decided(const std::vector<Record>& records, KeyOf keyOf, std::initializer_list<Unit> prefix, Neutral neutral) {
-  const Unit* p = prefix.begin();
-  const int32_t k = static_cast<int32_t>(prefix.size());
-  for (const Record& r : records) {
-    int32_t length;
-    const Unit* key = keyOf(r, length);
-    if (length == 0) continue;
-    int32_t i = 0;
-    while (i < length && i < k && key[i] == p[i]) ++i;
-    if (i < length && i < k) continue;  // differs inside the prefix
-    if (length <= k) return true;       // matches every such text
-    if (neutral(key[k])) return false;  // may match, depending on the text
-  }
-  return true;
-}
 
 // Whether every table of `c`, in the direction `records` gives, is decided
 // by `prefix`: the reading tables (UTF-16 keys) or the writing ones (bytes).
@@ -42,7 +21,7 @@ bool AllDecided(const CMal_TvrCode_UNICODE& c, std::initializer_list<Unit> prefi
     return reinterpret_cast<const Unit*>(reading ? static_cast<const void*>(r.text) : static_cast<const void*>(r.bytes));
   };
   for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
-    if (!Decided(reading ? m->ReverseRecords() : m->ForwardRecords(), key, prefix, neutral)) return false;
+    if (!PrefixDecided(reading ? m->ReverseRecords() : m->ForwardRecords(), key, prefix, neutral)) return false;
   return true;
 }
 
