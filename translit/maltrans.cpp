@@ -79,6 +79,11 @@ int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* 
 }
 
 int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
+  if (const int32_t n = readTable_.Take(at, piece)) return n;
+  return GeneralReadStep(at, piece);
+}
+
+int32_t CTvrCode_MalTrans::GeneralReadStep(const char* at, Piece<char>& piece) const {
   if (const SConversionByte2Byte* r = special.FindForward(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = vowels.FindForward(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = consonants.FindForward(at)) return Take(r, piece);

@@ -174,6 +174,13 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   vowels.AddPairs(kVowels);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
+                   [this](char b0, char b1) {
+                     if (b0 == '#') return false;  // "#hhhh;" reads six bytes
+                     for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})
+                       if (!CodesDecidedForward(*m, b0, b1)) return false;
+                     return true;
+                   });
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [this](char b0, char b1) {
                       for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})

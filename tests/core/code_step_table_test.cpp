@@ -1,12 +1,14 @@
 // The fast paths of the TvrCode writers (core/code_step_table.h) against
 // their general steps: wherever a table takes a step, the general step
 // takes that one code and writes the same piece, on every code x every
-// code after it x every code after that, then a fourth of each kind.
+// code after it x every code after that, then a tail of each kind (an
+// escape's digits among them).
 #include "core/code_step_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "test_util.h"
@@ -20,9 +22,8 @@ namespace {
 
 using tvr_test::Hex;
 
-template <class Out, class Converter>
-void ExpectTableAgrees(const Converter& c, const char* name) {
-  const CodeStepTable<Out>& table = c.WriteTable();
+template <class Out, class Converter, class General>
+void ExpectTableAgrees(const Converter& c, const CodeStepTable<Out>& table, General general, const char* name) {
   int failures = 0;
   long taken = 0;
   for (int b0 = 1; b0 < 256; ++b0)
@@ -30,14 +31,13 @@ void ExpectTableAgrees(const Converter& c, const char* name) {
       if (!table.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
       ++taken;
       for (int b2 = 0; b2 < (b1 == 0 ? 1 : 256); ++b2)
-        for (int b3 : {0x00, 0x64, 0x7A, 0xFF}) {
-          const char text[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2),
-                               static_cast<char>(b3), 0};
-          Piece<Out> fast, general;
+        for (const char* tail : {"", "\x64", "\x7A", "\xFF", "41;", "0041;"}) {
+          char text[16] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)};
+          std::strcpy(text + 3, tail);
+          Piece<Out> fast, slow;
           const int32_t n = table.Take(text, fast);
-          const int32_t m = c.GeneralWriteStep(text, general);
-          if ((n != m || fast.length != general.length ||
-               !std::equal(fast.units, fast.units + fast.length, general.units)) &&
+          const int32_t m = (c.*general)(text, slow);
+          if ((n != m || fast.length != slow.length || !std::equal(fast.units, fast.units + fast.length, slow.units)) &&
               ++failures <= 10)
             ADD_FAILURE() << name << " " << Hex(std::string(text)) << ": fast " << n << ", general " << m;
         }
@@ -47,18 +47,25 @@ void ExpectTableAgrees(const Converter& c, const char* name) {
   EXPECT_GT(taken, 256 * 256 / 4) << name;
 }
 
-TEST(CodeStepTable, MalTransWriter) { ExpectTableAgrees<char>(CTvrCode_MalTrans(), "MALTRANS"); }
+TEST(CodeStepTable, MalTrans) {
+  const CTvrCode_MalTrans m;
+  ExpectTableAgrees(m, m.ReadTable(), &CTvrCode_MalTrans::GeneralReadStep, "MALTRANS reader");
+  ExpectTableAgrees(m, m.WriteTable(), &CTvrCode_MalTrans::GeneralWriteStep, "MALTRANS writer");
+}
 
 TEST(CodeStepTable, Iso15919Writers) {
   CTvrCode_iso15919 iso;
   iso.Fill();
-  ExpectTableAgrees<char16_t>(iso, "ISO15919");
+  ExpectTableAgrees(iso, iso.WriteTable(), &CTvrCode_iso15919::GeneralWriteStep, "ISO15919");
   CTvrCode_iso15919Ansi isoAnsi;
   isoAnsi.Fill();
-  ExpectTableAgrees<char>(isoAnsi, "ISO15919_ANSI");
+  ExpectTableAgrees(isoAnsi, isoAnsi.WriteTable(), &CTvrCode_iso15919Ansi::GeneralWriteStep, "ISO15919_ANSI");
 }
 
-TEST(CodeStepTable, CollationWriter) { ExpectTableAgrees<char16_t>(CTvrCode_CollCode50(), "COLLCODE"); }
+TEST(CodeStepTable, CollationWriter) {
+  const CTvrCode_CollCode50 c;
+  ExpectTableAgrees(c, c.WriteTable(), &CTvrCode_CollCode::GeneralWriteStep, "COLLCODE");
+}
 
 }  // namespace
 }  // namespace tvr
