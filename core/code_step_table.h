@@ -44,25 +44,56 @@ bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initial
   return true;
 }
 
-// Whether a map's records keyed by TvrCode (`records`, with `keyOf`) find
-// the same record in every text that starts with the codes b0 b1.
-template <class Record, class KeyOf>
-bool CodesDecided(const std::vector<Record>& records, KeyOf keyOf, char b0, char b1) {
-  return PrefixDecided<char>(records, keyOf, {b0, b1}, [](char) { return true; });
-}
+// The keys of a converter's maps on their TvrCode side, grouped by their
+// first code, each map's in array order: says, as PrefixDecided over each
+// map would, whether every map finds the same record in every text that
+// starts with two given codes, looking only at the keys that start with
+// the first.
+class CodeKeyIndex {
+ public:
+  // Adds a map: its records and `keyOf(record, length)`, their TvrCode side.
+  template <class Record, class KeyOf>
+  void Add(const std::vector<Record>& records, KeyOf keyOf) {
+    ++maps_;
+    for (const Record& r : records) {
+      int32_t length;
+      const char* key = keyOf(r, length);
+      if (length > 0) byFirst_[static_cast<unsigned char>(key[0])].push_back({maps_, key, length});
+    }
+  }
+  // The TvrCode side of CByte2WordMap records, and of CByte2ByteMap records
+  // read forward (`reverse` false) or written from TvrCode (true).
+  void Add(const CByte2WordMap& m) {
+    Add(m.ForwardRecords(), [](const SConversionByte2Word& r, int32_t& n) { return n = r.bytesLength, r.bytes; });
+  }
+  void Add(const CByte2ByteMap& m, bool reverse) {
+    Add(reverse ? m.ReverseRecords() : m.ForwardRecords(),
+        [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; });
+  }
 
-// The same for maps whose TvrCode side is the key of the records searched:
-// the forward records of CByte2WordMap and of a CByte2ByteMap read forward,
-// the reverse records of a CByte2ByteMap written from TvrCode.
-inline bool CodesDecided(const CByte2WordMap& m, char b0, char b1) {
-  return CodesDecided(m.ForwardRecords(), [](const SConversionByte2Word& r, int32_t& n) { return n = r.bytesLength, r.bytes; }, b0, b1);
-}
-inline bool CodesDecidedForward(const CByte2ByteMap& m, char b0, char b1) {
-  return CodesDecided(m.ForwardRecords(), [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; }, b0, b1);
-}
-inline bool CodesDecidedReverse(const CByte2ByteMap& m, char b0, char b1) {
-  return CodesDecided(m.ReverseRecords(), [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; }, b0, b1);
-}
+  bool Decided(char b0, char b1) const {
+    int decided = 0;  // the last map whose first match is known
+    for (const Key& k : byFirst_[static_cast<unsigned char>(b0)]) {
+      if (k.map == decided) continue;
+      if (k.length == 1) {
+        decided = k.map;  // matches every such text
+      } else if (k.key[1] == b1) {
+        if (k.length > 2) return false;  // matches or not, depending on the text
+        decided = k.map;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Key {
+    int map;
+    const char* key;
+    int32_t length;
+  };
+  std::vector<Key> byFirst_[256];
+  int maps_ = 0;
+};
 
 template <class Out>
 class CodeStepTable {

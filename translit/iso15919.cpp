@@ -42,8 +42,10 @@ void CTvrCode_iso15919::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(kIsoHalfU);
   romanizationTable.AddPairs(kIsoRomanization);
+  CodeKeyIndex keys;
+  keys.Add(romanizationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
-                    [this](char b0, char b1) { return CodesDecided(romanizationTable, b0, b1); });
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {

@@ -38,8 +38,10 @@ void CTvrCode_iso15919Ansi::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(kIsoAnsiHalfU);
   romanizationTable.AddPairs(kIsoAnsiRomanization);
+  CodeKeyIndex keys;
+  keys.Add(romanizationTable, false);
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
-                    [this](char b0, char b1) { return CodesDecidedForward(romanizationTable, b0, b1); });
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {

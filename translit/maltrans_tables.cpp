@@ -174,19 +174,17 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   vowels.AddPairs(kVowels);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  CodeKeyIndex read, write;
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
+    read.Add(*m, false);
+    write.Add(*m, true);
+  }
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
-                   [this](char b0, char b1) {
-                     if (b0 == '#') return false;  // "#hhhh;" reads six bytes
-                     for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})
-                       if (!CodesDecidedForward(*m, b0, b1)) return false;
-                     return true;
+                   [&read](char b0, char b1) {
+                     return b0 != '#' && read.Decided(b0, b1);  // "#hhhh;" reads six bytes
                    });
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
-                    [this](char b0, char b1) {
-                      for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})
-                        if (!CodesDecidedReverse(*m, b0, b1)) return false;
-                      return true;
-                    });
+                    [&write](char b0, char b1) { return write.Decided(b0, b1); });
 }
 
 }  // namespace tvr

@@ -17,8 +17,10 @@ int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) con
 }
 
 void CTvrCode_CollCode::BuildWriteTable() {
+  CodeKeyIndex keys;
+  keys.Add(collationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
-                    [this](char b0, char b1) { return CodesDecided(collationTable, b0, b1); });
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {

@@ -42,10 +42,16 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     e.length = static_cast<uint8_t>(piece.length);
     e.consumed = static_cast<uint8_t>(consumed);
   };
+  // The units some reading key starts with: at any other unit every table
+  // finds nothing, whatever follows.
+  std::vector<bool> starts(kReadUnits);
+  for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
+    for (const SConversionByte2Word& r : m->ReverseRecords())
+      if (r.textLength > 0 && r.text[0] < kReadUnits) starts[r.text[0]] = true;
   const char16_t kNeutral = 0x0D15;  // ka
   // Control characters go by runs: not one unit's step.
   for (char16_t u0 = 0x20; u0 < kReadUnits; ++u0) {
-    if (!AllDecided(c, {u0}, readNeutral)) continue;
+    if (starts[u0] && !AllDecided(c, {u0}, readNeutral)) continue;
     const char16_t text[] = {u0, kNeutral, kNeutral, 0};
     keepRead(readFirst_[u0], text, 1);
     if (!c.IsConsonant(u0)) continue;
@@ -53,7 +59,8 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     readFirst_[u0].row = static_cast<uint8_t>(row + 1);
     for (unsigned column = 0; column < kReadPairColumns; ++column) {
       const char16_t u1 = static_cast<char16_t>(kReadPairFirst + column);
-      if (ReadNeutral(u1) || !AllDecided(c, {u0, u1}, readNeutral) || !AllDecided(c, {u1}, readNeutral)) continue;
+      if (ReadNeutral(u1) || !AllDecided(c, {u0, u1}, readNeutral) || (starts[u1] && !AllDecided(c, {u1}, readNeutral)))
+        continue;
       const char16_t pair[] = {u0, u1, kNeutral, kNeutral, 0};
       keepRead(readPairs_[row][column], pair, 2);
     }

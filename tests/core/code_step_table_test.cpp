@@ -47,6 +47,28 @@ void ExpectTableAgrees(const Converter& c, const CodeStepTable<Out>& table, Gene
   EXPECT_GT(taken, 256 * 256 / 4) << name;
 }
 
+// The index decides as PrefixDecided over each map's records does.
+TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
+  const CTvrCode_MalTrans m;
+  const CByte2ByteMap* maps[] = {&m.Special(), &m.Vowels(), &m.Consonants(), &m.Symbols()};
+  auto key = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
+  for (bool reverse : {false, true}) {
+    CodeKeyIndex index;
+    for (const CByte2ByteMap* map : maps) index.Add(*map, reverse);
+    int differ = 0;
+    for (int b0 = 1; b0 < 256; ++b0)
+      for (int b1 = 0; b1 < 256; ++b1) {
+        const char c0 = static_cast<char>(b0), c1 = static_cast<char>(b1);
+        bool scan = true;
+        for (const CByte2ByteMap* map : maps)
+          scan = scan && PrefixDecided<char>(reverse ? map->ReverseRecords() : map->ForwardRecords(), key, {c0, c1},
+                                             [](char) { return true; });
+        differ += scan != index.Decided(c0, c1);
+      }
+    EXPECT_EQ(differ, 0) << (reverse ? "written" : "read");
+  }
+}
+
 TEST(CodeStepTable, MalTrans) {
   const CTvrCode_MalTrans m;
   ExpectTableAgrees(m, m.ReadTable(), &CTvrCode_MalTrans::GeneralReadStep, "MALTRANS reader");
