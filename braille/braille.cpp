@@ -41,6 +41,16 @@ void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
 
+bool IsWesternDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+bool IsLatinLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
+
+// The unit of the escape at `at`, when all of it lies in the `remaining`
+// bytes; 0 otherwise.
+char16_t EscapeUnit(const char* at, int32_t remaining) {
+  if (remaining < kEscapeLength || static_cast<unsigned char>(at[0]) != kTvrEscape) return 0;
+  return ReadEscapeUnit(at);
+}
+
 }  // namespace
 
 void CTvrCode_Braille::Fill() {
@@ -111,7 +121,7 @@ char CTvrCode_Braille::StartWord(WriteState& state) {
                                                : 0;
 }
 
-int32_t CTvrCode_Braille::Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
+int32_t CTvrCode_Braille::WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
   if (state.atWordStart) {
     if (const char indicator = StartWord(state)) piece.Push(indicator);
   }
@@ -155,6 +165,29 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
     return i < remaining ? static_cast<unsigned char>(at[i]) : 0;
   };
   const unsigned char first = byteAt(0);
+  const bool afterDigit = state.afterDigit;
+  state.afterDigit = false;
+
+  // A Western digit travels as an escape; it is written as the Malayalam
+  // digit of its value, under the same number rules.  `key` is what the
+  // maps look the step up by.
+  char digit[2] = {0, 0};
+  const char* key = at;
+  int32_t escapeTaken = 0;
+  if (const char16_t unit = EscapeUnit(at, remaining)) {
+    if (IsWesternDigit(unit)) {
+      digit[0] = static_cast<char>(kTvrDigitZero + (unit - u'0'));
+      key = digit;
+      escapeTaken = kEscapeLength;
+    } else if (IsLatinLetter(unit)) {
+      WriteLatinLetter(unit, afterDigit, piece, state);
+      return kEscapeLength;
+    }
+  }
+  // Whether a digit, of either kind, starts at byte `i`.
+  auto digitAt = [&](int32_t i) {
+    return IsDigitCode(byteAt(i)) || (i < remaining && IsWesternDigit(EscapeUnit(at + i, remaining - i)));
+  };
 
   // Letters.  Number state is left as it is: a letter inside a number
   // (a unit, a suffix) does not end it.
@@ -189,20 +222,22 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
   // Number context: a digit starts it, and a byte between two digits keeps
   // it, so that a decimal point or a fraction line inside a number takes its
   // number cell.
-  state.inNumber = IsDigitCode(first) || (state.inNumber && IsDigitCode(byteAt(1)));
+  const unsigned char k0 = static_cast<unsigned char>(key[0]);
+  state.inNumber = IsDigitCode(k0) || (state.inNumber && digitAt(1));
   if (state.inNumber) {
-    if (const SConversionByte2Byte* sign = numberPunctuationCells.FindForward(at)) {
+    if (const SConversionByte2Byte* sign = numberPunctuationCells.FindForward(key)) {
       AppendValue(piece, *sign);
       return sign->keyLength;
     }
   }
 
   // Symbols: Nemeth cells first when asked, the literary cells for the rest.
-  const SConversionByte2Byte* symbol = (options & OptionNemeth) ? nemethCells.FindForward(at) : nullptr;
-  if (symbol == nullptr) symbol = symbolCells.FindForward(at);
+  const SConversionByte2Byte* symbol = (options & OptionNemeth) ? nemethCells.FindForward(key) : nullptr;
+  if (symbol == nullptr) symbol = symbolCells.FindForward(key);
   if (symbol != nullptr) {
     const unsigned char k = static_cast<unsigned char>(symbol->key[0]);
     if (IsDigitCode(k)) {
+      state.afterDigit = true;
       // The number sign before the first digit of a number; after a level
       // indicator digits stand without it.
       if (!state.numberSignActive && !(options & (OptionSubscript | OptionSuperscript))) {
@@ -227,7 +262,7 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
     } else {
       AppendValue(piece, *symbol);
     }
-    return symbol->keyLength;
+    return escapeTaken > 0 ? escapeTaken : symbol->keyLength;
   }
 
   // Control characters are copied in runs; escapes and codes without cells
@@ -239,6 +274,24 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
   }
   if (first == kTvrEscape) return remaining < kEscapeLength ? remaining : kEscapeLength;
   return 1;
+}
+
+void CTvrCode_Braille::WriteLatinLetter(char16_t letter, bool afterDigit, Piece<char>& piece, WriteState& state) {
+  const bool capital = letter <= u'Z';
+  const char16_t small = capital ? static_cast<char16_t>(letter + 0x20) : letter;
+  if (capital) {
+    piece.Push(braille::kCapitalSignCell);
+  } else if (afterDigit && small <= u'j') {
+    // a..j have the cells of the digits 1..0: right after a digit they
+    // would read as more of the number.  (The capital sign ends a number
+    // by itself.)
+    piece.Push(braille::kLetterSignCell);
+  }
+  piece.Push(static_cast<char>('A' + (small - u'a')));
+  // A letter ends the number: a digit after it takes the number sign again.
+  state.numberSignActive = false;
+  state.inNumber = false;
+  state.afterHyphen = false;
 }
 
 }  // namespace tvr

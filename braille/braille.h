@@ -3,6 +3,10 @@
 // digits take the number sign, or Nemeth cells when asked; a level indicator
 // may stand before every word.  Braille is written only, never read.
 //
+// Western digits and Latin letters, which reach TvrCode as escapes, are
+// written too: a digit as the Malayalam digit of the same value, a letter
+// as English Braille writes it.  Other escapes leave no cell.
+//
 // Three options steer a conversion (core/options.h):
 //   nemeth       digits and mathematical signs in Nemeth code
 //   subscript    the subscript indicator before every word
@@ -49,6 +53,7 @@ class CTvrCode_Braille {
     bool numberSignActive = false;  // the number sign is written for this number
     bool inNumber = false;          // a digit came last, or a byte between digits
     bool afterHyphen = false;       // the symbol before was a hyphen-minus
+    bool afterDigit = false;        // the step before wrote a digit
   };
 
   // The state a conversion with `options` starts in.
@@ -61,7 +66,7 @@ class CTvrCode_Braille {
   // up to and including the next separator, or as many as the step may
   // look at when none is that near: a word's level indicator when the step
   // starts a word, then its cells.  Returns the bytes consumed.
-  int32_t Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+  int32_t WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
 
   // At the end of the text: the level indicator of the empty word that
   // follows a final separator (or makes up an empty text).
@@ -92,6 +97,9 @@ class CTvrCode_Braille {
   // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
   // its cells into `piece` and returns the bytes consumed (1..remaining).
   int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+
+  // The cells of the Latin letter `letter` (a..z, A..Z).
+  static void WriteLatinLetter(char16_t letter, bool afterDigit, Piece<char>& piece, WriteState& state);
 
   CByte2ByteMap vowelCells;
   CByte2ByteMap consonantCells;

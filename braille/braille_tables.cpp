@@ -225,6 +225,12 @@ const char kSubscriptIndicator = '\x3B';    // dots 56
 const char kSuperscriptIndicator = '\x5E';  // dots 45
 const char kOpeningQuoteCell = '\x38';      // dots 236
 const char kClosingQuoteCell = '\x30';      // dots 356
+// Latin letters are written as English Braille writes them: the letter's
+// own cell (Braille ASCII 'A' for a), the capital sign dot 6 before a
+// capital, and the letter sign dots 56 before a..j where they would
+// otherwise read as the digits of the number before them.
+const char kCapitalSignCell = 0x2C;  // dot 6
+const char kLetterSignCell = 0x3B;   // dots 56
 
 }  // namespace braille
 }  // namespace tvr

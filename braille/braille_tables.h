@@ -32,6 +32,8 @@ extern const char kSubscriptIndicator;    // before every word, subscript level
 extern const char kSuperscriptIndicator;  // before every word, superscript level
 extern const char kOpeningQuoteCell;      // a quotation mark that opens
 extern const char kClosingQuoteCell;      // a quotation mark that closes
+extern const char kCapitalSignCell;       // before a Latin capital letter
+extern const char kLetterSignCell;        // before a Latin letter a..j right after a digit
 
 }  // namespace braille
 }  // namespace tvr

@@ -145,7 +145,7 @@ class CodeStepTable {
     Out units[kUnits];
     uint8_t length;
   };
-  Entry entries_[256];
+  Entry entries_[256] = {};  // empty (nothing taken) until built
 };
 
 }  // namespace tvr

@@ -33,7 +33,10 @@ enum : unsigned char {
   kTvrVowelU = 0x68,
   kTvrVowelLast = 0x76,
   kTvrKa = 0x7A,
+  kTvrYa = 0x95,
   kTvrRa = 0x96,
+  kTvrRra = 0x97,
+  kTvrVa = 0x9D,
   kTvrHa = 0xA1,
   kTvrEscape = 0xFF,
 };

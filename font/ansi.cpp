@@ -119,8 +119,8 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   }
 
   // The cluster's glyphs: its ligature or base-and-subjoined glyphs, with the
-  // signs of ya, la, ḷa and va after them.  The ra sign (also for ṟa) goes
-  // before the base; several ra signs all stand before it.  A cluster takes
+  // signs of ya, ṟa, la, ḷa and va after them.  The ra sign goes before the
+  // base; several ra signs all stand before it.  A cluster takes
   // signs only while it is shorter than four codes.
   unsigned char glyphs[8];
   int32_t glyphCount = 0;
@@ -217,6 +217,7 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece, b
   bool finalForm = false;
   bool halfU = false;
   int32_t added = 0;  // consonants added by ra signs and subjoined glyphs
+  int32_t trailing = -1;  // where in CS the subjoined ya, va and ṟa at its end begin
   int32_t pos = 0;
 
   while (Byte(input, pos) != 0 && added < 4) {
@@ -266,7 +267,12 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece, b
         vowel = next;
         ++pos;
       } else if (IsSubjoinedGlyph(b)) {
-        consonantRun[consonantLength++] = static_cast<char>(SubjoinedConsonant(b));
+        const unsigned char c = SubjoinedConsonant(b);
+        if (c != kTvrYa && c != kTvrVa && c != kTvrRra)
+          trailing = -1;
+        else if (trailing < 0)
+          trailing = consonantLength;
+        consonantRun[consonantLength++] = static_cast<char>(c);
         ++added;
         ++pos;
       } else {
@@ -276,9 +282,17 @@ int32_t CTvrCode_ANSI::ClusterToTvrCode(const char* input, Piece<char>& piece, b
   }
   if (!baseFound) return 0;
 
-  // Phonetic order: the consonants, the ra of the ra signs, the vowel.
-  piece.Append(consonantRun, consonantLength);
-  for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kTvrRa);
+  // Phonetic order: the consonants, the ra of the ra signs, the vowel.  The
+  // ra stands before the signs of ya, va and ṟa that end the cluster:
+  // Malayalam writes consonant + ra + ya (ത്ര്യ) and never ya + ra.  Text from other
+  // writers also draws ṟa with the ra sign; Malayalam writes ṟa doubled
+  // (റ്റ) and never ra doubled or ṟa + ra (റ്ര), so two ra signs, or one on
+  // a lone ṟa, are ṟa.
+  const int32_t raAt = trailing >= 0 && raSigns > 0 ? trailing : consonantLength;
+  const bool rra = raSigns >= 2 || (raSigns == 1 && consonantLength == 1 && Byte(consonantRun, 0) == kTvrRra);
+  piece.Append(consonantRun, raAt);
+  for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, rra ? kTvrRra : kTvrRa);
+  piece.Append(consonantRun + raAt, consonantLength - raAt);
   if (vowel != kNoVowel) {
     PushByte(piece, vowel);
     if (halfU) PushByte(piece, kTvrJoiner);

@@ -137,6 +137,12 @@ class CTvrCode_ANSI {
   // ended with a visible virama.
   int32_t ClusterToTvrCode(const char* input, Piece<char>& piece, bool& endsWithVirama) const;
 
+  // The steps under the names every converter gives them.
+  int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
+    return ConvertUnitToTvrCode(input, piece, state);
+  }
+  int32_t WriteStep(const char* input, Piece<char>& piece) const { return ConvertUnitFromTvrCode(input, piece); }
+
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
   const CByte2ByteMap& Symbols() const { return symbols; }

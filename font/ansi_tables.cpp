@@ -348,7 +348,9 @@ static_assert(Complete(kFinalForms), "7 final forms");
 constexpr SignConsonant kSignConsonants[] = {
     {0x95, 0xF5, false},            // ്യ ya sign, after
     {0x96, 0xF6, true},             // ്ര ra sign, before the base
-    {0x97, 0xF6, true},             // ്റ ṟa: the ra sign, before the base
+    // ്റ ṟa: its subjoined glyph, after, as in റ്റ and ന്റ.  (It used to
+    // share the ra sign, drawn before the base, which reads back as ra.)
+    {0x97, 0xF7, false},
     {0x99, 0xF8, false},            // ്ല la sign, after
     {0x9A, 0xF8, false},            // ്ള ḷa: the la sign, after
     {0x9D, 0xFB, false},            // ്വ va sign, after

@@ -80,8 +80,11 @@ TVR_API int32_t TVR_CALL TvrDateConvert(const char* input, int32_t fromEnglish, 
 /*
  * Sets a property that steers the converters: "TVR_KEY_NEMETH",
  * "TVR_KEY_SUBSCRIPT" and "TVR_KEY_SUPERSCRIPT" ("TRUE" turns the Braille
- * option on) and "TVR_KEY_LANGUAGE" ("MARATHI", "BENGALI" or "ASSAMESE" for
- * the INSCRIPT keyboard).  Keys are exact, values ignore case; the empty
+ * option on), "TVR_KEY_LANGUAGE" ("MARATHI", "BENGALI" or "ASSAMESE" for
+ * the INSCRIPT keyboard), "TVR_KEY_CHILLU" ("ATOMIC": UNICODE and UTF-8
+ * output spell the chillus as the atomic letters) and "TVR_KEY_DIGITS"
+ * ("WESTERN": ASCII digits are Western digits in the formats that spell
+ * both kinds as ASCII digits).  Keys are exact, values ignore case; the empty
  * string clears a key.  Returns nonzero once the value is stored.
  */
 TVR_API int32_t TVR_CALL TvrSetProperty(const char* key, const char* value);

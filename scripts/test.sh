@@ -12,7 +12,8 @@ step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
-          pkgconf dpkg-dev file libicu-dev)
+          pkgconf dpkg-dev file libicu-dev gettext iso-codes eyes17-manuals-ml
+          emscripten chromium fonts-smc-manjari)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -20,6 +21,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 scripts/windows.sh deps
+scripts/web.sh deps
 
 step "word list from hunspell-ml"
 mkdir -p build-data
@@ -38,8 +40,18 @@ build/bench/koriva_bench --smoke --json build/bench-smoke.json "$TVR_CORPUS" 1 "
 python3 -m json.tool build/bench-smoke.json >/dev/null
 grep -c '"section"' build/bench-smoke.json | sed 's/$/ figures written/'
 
+step "what each format keeps of the word list and of real text (figures, not asserted)"
+# Real text: the installed Malayalam translations and manuals (iso-codes and
+# the Eyes17 manual here; with libreoffice-l10n-ml installed, the text the
+# README's figures were measured on).
+python3 tools/make_realtext.py build-data/realtext.txt
+build/tools/roundtrip_report build-data/corpus-words.txt build-data/realtext.txt
+
 step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
 tests/install/install_test.sh build --system
+
+step "browser page: WebAssembly build, tests in headless Chromium"
+scripts/web.sh test
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null

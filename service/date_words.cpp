@@ -85,19 +85,17 @@ int32_t ConvertDateWords(const char* input, int32_t fromEnglish, char* output, i
     map = &app.dateWordsAsWritten;
   }
 
-  int32_t written = 0;
-  if (capacity < 1) return 0;
-  for (const char* at = text; *at != 0;) {
+  // A word of the table becomes its translation; any other byte stays.
+  RunSteps(text, -1, output, capacity, [map, fromEnglish](const char* at, Piece<char>& piece) -> int32_t {
     const SConversionByte2Byte* r = fromEnglish ? map->FindForward(at) : map->FindReverse(at);
-    const char* piece = r ? r->value : at;
-    const int32_t length = r ? r->valueLength : 1;
-    if (written + length + 1 > capacity) break;
-    for (int32_t i = 0; i < length; ++i) output[written + i] = piece[i];
-    written += length;
-    at += r ? r->keyLength : 1;
-  }
-  output[written] = 0;
-  return written;
+    if (r == nullptr) {
+      piece.Push(*at);
+      return 1;
+    }
+    piece.Append(r->value, r->valueLength);
+    return r->keyLength;
+  });
+  return capacity < 1 ? 0 : TextLength(output);
 }
 
 }  // namespace tvr

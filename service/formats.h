@@ -33,6 +33,7 @@ struct FormatDescriptor {
   const char* aliases;      // other names the tool and streams take, space separated
   int unitBytes;            // 2: UTF-16 text, 1: bytes
   bool comparable;          // may be an operand of the comparison
+  bool asciiDigits;         // spells Malayalam and Western digits alike as ASCII digits
   WholeReader readWhole;    // TvrConvert's input stage (pipeline.cpp)
   WholeWriter writeWhole;   // TvrConvert's output stage
   StreamReader readStream;  // a stream's reading stages (stream_routes.cpp)
@@ -51,6 +52,11 @@ inline bool IsUtf16Format(Format f) { return kFormatDescriptors[static_cast<int>
 inline bool CanRead(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].readWhole; }
 inline bool CanWrite(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].writeWhole; }
 inline bool CanCompare(Format f) { return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].comparable; }
+// Whether the digits option (TVR_KEY_DIGITS) decides what the format's
+// ASCII digits mean.
+inline bool SpellsDigitsInAscii(Format f) {
+  return f != Format::Unknown && kFormatDescriptors[static_cast<int>(f)].asciiDigits;
+}
 
 // The format a name denotes, compared without regard to ASCII case; Unknown
 // for any other name (and for null).

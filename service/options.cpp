@@ -13,7 +13,7 @@ namespace tvr {
 namespace {
 
 // The options in the order of kOptionDescriptors.
-enum OptionIndex { kNemeth, kSubscript, kSuperscript, kLanguage };
+enum OptionIndex { kNemeth, kSubscript, kSuperscript, kLanguage, kChillu, kDigits };
 
 // A value's position in its key's list becomes the option's value.
 void Apply(ConversionOptions& o, int option, int value) {
@@ -22,6 +22,8 @@ void Apply(ConversionOptions& o, int option, int value) {
     case kSubscript: o.subscript = value == 1; break;
     case kSuperscript: o.superscript = value == 1; break;
     case kLanguage: o.language = static_cast<InscriptLanguage>(value); break;
+    case kChillu: o.chillu = static_cast<ChilluForm>(value); break;
+    case kDigits: o.digits = static_cast<DigitMeaning>(value); break;
   }
 }
 
@@ -50,6 +52,8 @@ const OptionDescriptor kOptionDescriptors[] = {
     {kKeySubscript, "FALSE TRUE", "the Braille subscript indicator before every word"},
     {kKeySuperscript, "FALSE TRUE", "the Braille superscript indicator before every word"},
     {kKeyLanguage, "MALAYALAM MARATHI BENGALI ASSAMESE", "the language that INSCRIPT keystrokes type"},
+    {kKeyChillu, "SEQUENCE ATOMIC", "UNICODE and UTF-8 chillus: consonant + virama + joiner, or atomic letters"},
+    {kKeyDigits, "MALAYALAM WESTERN", "what ASCII digits are in ANSI, MALTRANS, ISO 15919 and the keyboards"},
 };
 const std::size_t kOptionCount = std::size(kOptionDescriptors);
 

@@ -6,10 +6,12 @@
 #include "service/pipeline.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/step_loop.h"
 #include "platform/utf8.h"
 #include "service/app.h"
+#include "service/western_digits.h"
 #include "service/routes.h"
 
 namespace tvr {
@@ -94,11 +96,11 @@ void TvrCodeOut(const CTvr_KorivaApp&, const ConversionOptions&, ConversionWorks
 void AnsiOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.ansi.FromTvrCode(ws.a, kWhole, static_cast<char*>(out), capacity);
 }
-void UnicodeOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
+void UnicodeOut(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity, options.chillu);
 }
-void Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
+void Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16(), options.chillu);
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }
 void CollCodeOut(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
@@ -121,6 +123,13 @@ void BrailleOut(const CTvr_KorivaApp& app, const ConversionOptions& options, Con
 }  // namespace whole
 
 namespace {
+
+// Runs `step` over the TvrCode in ws.a; the result is in ws.a again.
+template <class Step>
+void Refilter(ConversionWorkspace& ws, Step step) {
+  RunSteps(ws.a, kWhole, ws.b, ws.capacity, step);
+  std::swap(ws.a, ws.b);
+}
 
 void MakeEmpty(void* output, Format f) {
   if (IsUtf16Format(f))
@@ -168,6 +177,10 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
   read(app, given, input, n, ws.a, ws.b, ws.capacity);
   const WholeWriter write = kFormatDescriptors[static_cast<int>(out)].writeWhole;
   if (write == nullptr) return 0;
+  if (given.digits == DigitMeaning::Western) {
+    if (SpellsDigitsInAscii(in)) Refilter(ws, WesternDigitsRead);
+    if (SpellsDigitsInAscii(out)) Refilter(ws, WesternDigitsWrite);
+  }
   write(app, given, ws, output, capacity);
   return MeasureText(output, out);
 }

@@ -19,6 +19,8 @@ constexpr const char kKeyNemeth[] = "TVR_KEY_NEMETH";
 constexpr const char kKeySubscript[] = "TVR_KEY_SUBSCRIPT";
 constexpr const char kKeySuperscript[] = "TVR_KEY_SUPERSCRIPT";
 constexpr const char kKeyLanguage[] = "TVR_KEY_LANGUAGE";
+constexpr const char kKeyChillu[] = "TVR_KEY_CHILLU";
+constexpr const char kKeyDigits[] = "TVR_KEY_DIGITS";
 
 class PropertyStore {
  public:

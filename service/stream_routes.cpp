@@ -24,6 +24,7 @@
 #include "platform/utf8_sequence.h"
 #include "service/app.h"
 #include "service/routes.h"
+#include "service/western_digits.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -99,7 +100,7 @@ struct TvrKbdReader {
   const CTvrKbd_TvrCode* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t held = state.length;
-    const int32_t n = c->Step(at, piece, state);
+    const int32_t n = c->ReadStep(at, piece, state);
     if (state.length == held && at[0] != '#') CheckDropped(at, piece, loss, c->Vowels(), c->Consonants(), c->Symbols());
     return n;
   }
@@ -113,7 +114,7 @@ struct InscriptReader {
   const CInscript_TvrCode* c;
   InscriptLanguage language;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->Step(at, piece, language);
+    const int32_t n = c->ReadStep(at, piece, language);
     CheckDropped(at, piece, loss, c->IndependentVowels(), c->VowelSigns(), c->Consonants(), c->Symbols());
     return n;
   }
@@ -126,7 +127,7 @@ struct AnsiReader {
   using State = CTvrCode_ANSI::ReadState;
   const CTvrCode_ANSI* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
-    const int32_t n = c->ConvertUnitToTvrCode(at, piece, state);
+    const int32_t n = c->ReadStep(at, piece, state);
     CheckDroppedReverse(at, piece, loss, c->Symbols(), c->IndependentVowels(), c->Consonants());
     return n;
   }
@@ -267,7 +268,7 @@ struct AnsiWriter {
   using State = NoState;
   const CTvrCode_ANSI* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->ConvertUnitFromTvrCode(at, piece);
+    const int32_t n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     CheckQuestionMark(at, piece, loss);
     return n;
@@ -294,8 +295,9 @@ struct UnicodeWriter {
   using Out = char16_t;
   using State = NoState;
   const CMal_TvrCode_UNICODE* c;
+  ChilluForm chillu;
   int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
+    const int32_t n = c->WriteStep(at, piece, chillu);
     CheckWritten(at, piece.length, loss);
     return n;
   }
@@ -342,11 +344,23 @@ struct BrailleWriter {
     const int32_t remaining = static_cast<int32_t>(r < limit ? r + 1 : limit);
     const bool indicator = state.atWordStart && (state.options & (CTvrCode_Braille::OptionSubscript |
                                                                   CTvrCode_Braille::OptionSuperscript));
-    const int32_t n = c->Step(at, remaining, piece, state);
+    const int32_t n = c->WriteStep(at, remaining, piece, state);
     CheckWritten(at, piece.length - (indicator ? 1 : 0), loss);
     return n;
   }
   void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state, piece); }
+};
+
+// The digits option WESTERN (service/western_digits.h): WesternDigitsRead
+// after a reader and WesternDigitsWrite before a writer of a format that
+// spells digits in ASCII.
+template <int32_t (*Filter)(const char*, Piece<char>&)>
+struct TvrCodeFilter {
+  using In = char;
+  using Out = char;
+  using State = NoState;
+  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
+  void Finish(State&, Piece<char>&) const {}
 };
 
 // TVRCODE out: the TvrCode itself.
@@ -412,11 +426,11 @@ Window<char>* TvrCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeli
 Window<char>* AnsiOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(AnsiWriter{&TheApp().ansi}, &p.output8);
 }
-Window<char>* UnicodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
-  return b.Add(UnicodeWriter{&TheApp().unicode}, &p.output16);
+Window<char>* UnicodeOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
+  return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, &p.output16);
 }
-Window<char>* Utf8Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
-  return b.Add(UnicodeWriter{&TheApp().unicode}, b.Add(Utf8Encode{}, &p.output8));
+Window<char>* Utf8Out(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
+  return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, b.Add(Utf8Encode{}, &p.output8));
 }
 Window<char>* CollCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(CollCodeWriter{&TheApp().collation}, &p.output16);
@@ -493,6 +507,10 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   if (write == nullptr || read == nullptr) return false;
   StageBuilder b(p);
   Window<char>* tvr = write(b, options, p);
+  if (options.digits == DigitMeaning::Western) {
+    if (SpellsDigitsInAscii(to)) tvr = b.Add(TvrCodeFilter<WesternDigitsWrite>{}, tvr);
+    if (SpellsDigitsInAscii(from)) tvr = b.Add(TvrCodeFilter<WesternDigitsRead>{}, tvr);
+  }
   if (tvr == nullptr || !read(b, options, tvr, p)) return false;
   // Added from the output back: run from the input on.
   std::reverse(p.stages.begin(), p.stages.end());

@@ -50,10 +50,10 @@ bool CInscript_TvrCode::FindConsonant(const char* at, Match& match, InscriptLang
 int32_t CInscript_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity,
                                      InscriptLanguage language) const {
   return RunSteps(input, length, output, capacity,
-                  [this, language](const char* at, Piece<char>& piece) { return Step(at, piece, language); });
+                  [this, language](const char* at, Piece<char>& piece) { return ReadStep(at, piece, language); });
 }
 
-int32_t CInscript_TvrCode::Step(const char* at, Piece<char>& piece, InscriptLanguage language) const {
+int32_t CInscript_TvrCode::ReadStep(const char* at, Piece<char>& piece, InscriptLanguage language) const {
   Match m;
   if (FindConsonant(at, m, language)) {
     const char* next = at + m.keyLength;

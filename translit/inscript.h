@@ -40,7 +40,7 @@ class CInscript_TvrCode {
                     InscriptLanguage language = InscriptLanguage::Malayalam) const;
 
   // One step, for the stream stages.
-  int32_t Step(const char* at, Piece<char>& piece, InscriptLanguage language) const;
+  int32_t ReadStep(const char* at, Piece<char>& piece, InscriptLanguage language) const;
 
   // The tables, tried in this order in each step.
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }

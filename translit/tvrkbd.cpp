@@ -20,7 +20,7 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 int32_t CTvrKbd_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   ReadState state;
   const int32_t consumed = RunSteps(input, length, output, capacity, [this, &state](const char* at, Piece<char>& piece) {
-    return Step(at, piece, state);
+    return ReadStep(at, piece, state);
   });
   // Dead consonants still waiting at the end of the text, when they fit.
   if (state.length > 0 && output != nullptr && capacity > 0) {
@@ -36,7 +36,7 @@ int32_t CTvrKbd_TvrCode::ToTvrCode(const char* input, int32_t length, char* outp
 // One step of the loop: the key step, with the held-back consonants put in
 // front of whatever it gives (and ra in front of both where "F" asks).  A
 // dead consonant that fits is held back and writes nothing yet.
-int32_t CTvrKbd_TvrCode::Step(const char* at, Piece<char>& piece, ReadState& state) const {
+int32_t CTvrKbd_TvrCode::ReadStep(const char* at, Piece<char>& piece, ReadState& state) const {
   const bool raPrefix = IsRaPrefixKeyEnabled();
   Piece<char> step;
   StepKind kind = StepKind::None;

@@ -49,7 +49,7 @@ class CTvrKbd_TvrCode {
 
   // One step at `at`: its TvrCode goes into `piece`, unless it is a dead
   // consonant that waits in `state`.  Returns the bytes consumed.
-  int32_t Step(const char* at, Piece<char>& piece, ReadState& state) const;
+  int32_t ReadStep(const char* at, Piece<char>& piece, ReadState& state) const;
 
   // At the end of the text: what is held back goes into `piece`.
   static void Flush(ReadState& state, Piece<char>& piece) {

@@ -5,6 +5,32 @@
 #include "core/tvrcode.h"
 
 namespace tvr {
+namespace {
+
+// The samvruthokaram, the half-u: Unicode spells it as the u sign (or the
+// letter u) followed by the virama.  After the u just read (`vowel`), a
+// virama at `at` is read as the joiner that makes the half-u; returns the
+// units taken.  The u + zero width joiner spelling reads as the half-u
+// through the symbols.
+template <class Script>
+int32_t ReadHalfU(const Script& script, const SConversionByte2Word& vowel, const char16_t* at, Piece<char>& piece) {
+  if (vowel.bytesLength != 1 || static_cast<unsigned char>(vowel.bytes[0]) != kTvrVowelU || *at != script.Virama())
+    return 0;
+  piece.Push(static_cast<char>(kTvrJoiner));
+  return 1;
+}
+
+// Writing the u (`v`, its spelling already in `piece`): when the joiner of
+// the half-u follows at `at`, the virama goes after the u and the joiner is
+// taken.  Returns the bytes taken.
+template <class Script>
+int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<char16_t>& piece) {
+  if (v != kTvrVowelU || static_cast<unsigned char>(*at) != kTvrJoiner) return 0;
+  piece.Push(script.Virama());
+  return 1;
+}
+
+}  // namespace
 
 template <class Script>
 inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
@@ -25,7 +51,7 @@ inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t
       // Consonant + vowel sign: the sign's vowel code follows the consonant.
       if (const SConversionByte2Word* s = vowelSigns.FindReverse(at + n)) {
         piece.Append(s->bytes, s->bytesLength);
-        return n + s->textLength;
+        return n + s->textLength + ReadHalfU(script, *s, at + n + s->textLength, piece);
       }
       return n;  // a unit of the sign range without a pair
     }
@@ -41,7 +67,7 @@ inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t
   }
   if (const SConversionByte2Word* r = independentVowels.FindReverse(at)) {
     piece.Append(r->bytes, r->bytesLength);
-    return r->textLength;
+    return r->textLength + ReadHalfU(script, *r, at + r->textLength, piece);
   }
   if (const SConversionByte2Word* r = symbols.FindReverse(at)) {
     piece.Append(r->bytes, r->bytesLength);
@@ -57,7 +83,8 @@ inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t
 }
 
 template <class Script>
-inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece) {
+inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece,
+                                             ChilluForm chillu) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
@@ -69,6 +96,13 @@ inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* a
     return r->bytesLength;
   }
   if (IsLetterCode(b)) {
+    if (chillu == ChilluForm::Atomic) {
+      // A dead consonant with the joiner, as its atomic chillu letter.
+      if (const SConversionByte2Word* r = script.atomicChillus.FindForward(at)) {
+        piece.Append(r->text, r->textLength);
+        return r->bytesLength;
+      }
+    }
     if (const SConversionByte2Word* r = consonants.FindForward(at)) {
       piece.Append(r->text, r->textLength);
       const int32_t n = r->bytesLength;
@@ -77,7 +111,7 @@ inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* a
       if (IsVowelCode(v)) {
         if (const SConversionByte2Word* s = vowelSigns.FindForward(at + n)) {
           piece.Append(s->text, s->textLength);
-          return n + s->bytesLength;
+          return n + s->bytesLength + WriteHalfU(script, v, at + n + s->bytesLength, piece);
         }
         return n;  // a vowel without a sign is left to the next step
       }
@@ -86,7 +120,7 @@ inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* a
     }
     if (const SConversionByte2Word* r = independentVowels.FindForward(at)) {
       piece.Append(r->text, r->textLength);
-      return r->bytesLength;
+      return r->bytesLength + WriteHalfU(script, b, at + r->bytesLength, piece);
     }
   }
   if (const SConversionByte2Word* r = symbols.FindForward(at)) {
@@ -107,8 +141,25 @@ int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char*
 }
 
 int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece); });
+  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) {
+    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+  });
+}
+
+int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
+                                      ChilluForm chillu) const {
+  if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
+  return RunSteps(input, length, output, capacity, [this, chillu](const char* at, Piece<char16_t>& piece) {
+    return WriteStepOf(*this, at, piece, chillu);
+  });
+}
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
+                                          ChilluForm chillu) const {
+  if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
+  return RunSteps(input, length, output, capacity, [this, chillu](const char* at, Piece<char16_t>& piece) {
+    return WriteStepOf(*this, at, piece, chillu);
+  });
 }
 
 int32_t CMal_TvrCode_UNICODE::ReadStep(const char16_t* at, Piece<char>& piece) const {
@@ -116,9 +167,10 @@ int32_t CMal_TvrCode_UNICODE::ReadStep(const char16_t* at, Piece<char>& piece) c
   return ReadStepOf(*this, at, piece);
 }
 
-int32_t CMal_TvrCode_UNICODE::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (const int32_t n = fast_.Write(at, piece)) return n;
-  return WriteStepOf(*this, at, piece);
+int32_t CMal_TvrCode_UNICODE::WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu) const {
+  if (chillu == ChilluForm::Sequence)
+    if (const int32_t n = fast_.Write(at, piece)) return n;
+  return WriteStepOf(*this, at, piece, chillu);
 }
 
 int32_t CMal_TvrCode_UNICODE::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
@@ -126,7 +178,7 @@ int32_t CMal_TvrCode_UNICODE::GeneralReadStep(const char16_t* at, Piece<char>& p
 }
 
 int32_t CMal_TvrCode_UNICODE::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
-  return WriteStepOf(*this, at, piece);
+  return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
 }
 
 int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/conversion_map.h"
+#include "core/options.h"
 #include "core/step_loop.h"
 #include "unicode/unicode_fast.h"
 
@@ -28,6 +29,9 @@ class CTvrCode_UNICODE {
   // TvrCode (`length` bytes, -1: all) to UTF-16; `capacity` in code units,
   // terminator included.  Returns the bytes consumed.
   virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  // The same, with the chillus spelled as `chillu` says (the one above
+  // writes them as consonant, virama and zero width joiner).
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
   // UTF-16 (`length` units, -1: all) to TvrCode; `capacity` in bytes,
   // terminator included.  Returns the units consumed.
   virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
@@ -37,6 +41,7 @@ class CTvrCode_UNICODE {
   CByte2WordMap vowelSigns;         // vowel codes and dependent signs
   CByte2WordMap consonants;         // consonant codes and letters
   CByte2WordMap symbols;            // signs, joiners, punctuation, digits
+  CByte2WordMap atomicChillus;      // chillus and their atomic letters, written when asked
 
  protected:
   // One step of each conversion for a script whose class the compiler sees
@@ -45,7 +50,7 @@ class CTvrCode_UNICODE {
   template <class Script>
   static int32_t ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece);
   template <class Script>
-  static int32_t WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece);
+  static int32_t WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece, ChilluForm chillu);
 };
 
 class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
@@ -64,8 +69,9 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
   // One step of each, for the stream stages: the fast path
   // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
-  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
-  // The general steps alone.
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu = ChilluForm::Sequence) const;
+  // The general steps alone (the chillus as sequences).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const UnicodeFastPaths& FastPaths() const { return fast_; }

@@ -11,15 +11,25 @@ namespace tvr {
 namespace {
 
 // Atomic chillu letters, read as consonant + joiner.  Reverse only: TvrCode
-// chillus are written as consonant, virama and zero width joiner.
+// chillus are written as consonant, virama and zero width joiner, or, when
+// the atomic spelling is asked for, as these letters (the dot reph aside).
 constexpr WordPair kSpecial[] = {
     {"\x88\x5E", u"\x0D7A", ReverseOnly},  // chillu nn
     {"\x8D\x5E", u"\x0D7B", ReverseOnly},  // chillu n
     {"\x96\x5E", u"\x0D7C", ReverseOnly},  // chillu rr
     {"\x99\x5E", u"\x0D7D", ReverseOnly},  // chillu l
     {"\x9A\x5E", u"\x0D7E", ReverseOnly},  // chillu ll
+    // Letters that Unicode added later, read rather than escaped.  The dot
+    // reph is the old spelling of the chillu of ra before a consonant; the
+    // chillu of ka, and those of ma, ya and llla (archaic, U+0D54..U+0D56).
+    {"\x96\x5E", u"\x0D4E", ReverseOnly},  // dot reph
+    {"\x7A\x5E", u"\x0D7F", ReverseOnly},  // chillu k
+    {"\x94\x5E", u"\x0D54", ReverseOnly},  // chillu m
+    {"\x95\x5E", u"\x0D55", ReverseOnly},  // chillu y
+    {"\x9B\x5E", u"\x0D56", ReverseOnly},  // chillu lll
 };
-static_assert(sizeof kSpecial / sizeof kSpecial[0] == 5, "kSpecial has 5 pairs");
+static_assert(sizeof kSpecial / sizeof kSpecial[0] == 10, "kSpecial has 10 pairs");
+
 
 // Independent vowel letters.  A second value of a code is an older
 // two-part spelling: read, never written.
@@ -179,6 +189,9 @@ CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
   vowelSigns.AddPairs(kVowelSigns);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  // The atomic spelling of the chillus: the letters above, written.
+  for (const WordPair& p : kSpecial)
+    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, ForwardOnly, Sorted);
   fast_.Build(*this);
 }
 

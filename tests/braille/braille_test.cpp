@@ -2,6 +2,7 @@
 // Braille patterns.
 #include "braille/braille.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -144,11 +145,78 @@ const Case kCases[] = {
     {"control run", "", "0B 0B 7A", "0B 0B 40 4B"},
     {"control run ends at the separator", "P", "0B 0D 0A 7A 64", "5E 0B 0D 5E 0A 5E 4B"},
 
-    // Escapes write nothing.
-    {"escape", "", "FF 30 30 34 31 7A 64", "4B"},
-    {"escape in a number", "", "4B FF 30 30 34 31 4C", "23 41 42"},
+    // Escapes of characters Braille has no cells for write nothing.
+    {"escape", "", "FF 30 30 45 39 7A 64", "4B"},
+    {"escape in a number", "", "4B FF 30 30 45 39 4C", "23 41 42"},
     {"a short escape ends with its word", "", "FF 30 20 7A 64", "4B"},
 };
+
+// Western digits and Latin letters reach TvrCode as escapes ("1" is 0xFF
+// "0031").  Before this change Braille wrote no cell for any escape (the
+// `classic` cells); now a Western digit is written as the digit of the same
+// value, under the same number rules, and a Latin letter as English Braille
+// writes it: its letter cell, the capital sign dot 6 before a capital, the
+// letter sign dots 56 before a..j right after a digit.
+struct MendCase {
+  const char* what;
+  const char* options;
+  const char* tvrcode;  // "'text'" stands for the escapes of its characters, its spaces as 0x20
+  const char* cells;
+  const char* classic;
+};
+
+// TvrCode for the cases: hex bytes, with 'quoted' ASCII as escapes.
+std::string Code(const char* spec) {
+  std::string out;
+  for (const char* p = spec; *p != 0;) {
+    if (*p != '\'') {
+      const char* end = p;
+      while (*end != 0 && *end != '\'') ++end;
+      out += Bytes(std::string(p, end).c_str());
+      p = end;
+      continue;
+    }
+    for (++p; *p != 0 && *p != '\''; ++p) {
+      if (*p == ' ') {
+        out += ' ';
+        continue;
+      }
+      char escape[6];
+      std::snprintf(escape, sizeof escape, "\xFF%04X", static_cast<unsigned>(*p));
+      out += escape;
+    }
+    if (*p == '\'') ++p;
+  }
+  return out;
+}
+
+const MendCase kMendCases[] = {
+    {"a Western digit", "", "'1'", "23 41", ""},
+    {"Western digits", "", "'12'", "23 41 42", ""},
+    {"Western and Malayalam digits make one number", "", "4B '2'", "23 41 42", "23 41"},
+    {"a decimal point between Western digits", "", "'1' 2E '5'", "23 41 2E 45", "34"},
+    {"Western digits, Nemeth", "N", "'12'", "23 31 32", ""},
+    {"Western digits, subscript", "B", "'12'", "3B 41 42", "3B"},
+    {"a Western digit after two hyphens", "", "'1' 2D 2D '2'", "23 41 2D 2D 23 42", "2D 2D"},
+    {"Chapter 12: ,CHAPTER #AB", "", "'Chapter 12'", "2C 43 48 41 50 54 45 52 20 23 41 42", "20"},
+    {"e-mail: E-MAIL", "", "'e' 2D 'mail'", "45 2D 4D 41 49 4C", "2D"},
+    {"a..j after a digit take the letter sign", "", "'1a'", "23 41 3B 41", ""},
+    {"k..z after a digit do not", "", "'1k'", "23 41 4B", ""},
+    {"a capital after a digit: the capital sign", "", "'1A'", "23 41 2C 41", ""},
+    {"a letter ends the number", "", "'1a2'", "23 41 3B 41 23 42", ""},
+    {"a Malayalam letter does not", "", "'1' 7A 64 '2'", "23 41 4B 42", "4B"},
+    {"a letter after a Malayalam syllable", "", "7A 64 'b'", "4B 42", "4B"},
+    {"capitals before a Malayalam word", "", "'PDF' 20 90 65", "2C 50 2C 44 2C 46 20 50 3E", "20 50 3E"},
+};
+
+TEST(BrailleTest, WesternDigitsAndLatinLetters) {
+  for (const MendCase& c : kMendCases) {
+    SCOPED_TRACE(c.what);
+    const std::string cells = Convert(Store(c.options), Code(c.tvrcode));
+    EXPECT_EQ(Hex(cells), Hex(Bytes(c.cells)));
+    EXPECT_NE(Hex(cells), Hex(Bytes(c.classic)));
+  }
+}
 
 TEST(BrailleTest, Cases) {
   for (const Case& c : kCases) {

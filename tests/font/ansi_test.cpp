@@ -57,9 +57,7 @@ const Case kCases[] = {
     {"7A 74", "A4 4B 78", kBoth, "ko: e sign before, ā sign after"},
     {"7A 75", "A5 4B 78", kBoth, "kō"},
     {"7A 96 70", "A4 F6 4B", kBoth, "kre: vowel sign before the ra sign"},
-    {"7A 96 95", "F6 4B F5 A7", kWriteOnly, "k, r, y, dead"},
-    {"7A 95 96", "F6 4B F5 A7", kReadOnly, "the ra of the ra sign comes last"},
-    {"7A 97 64", "F6 4B", kWriteOnly, "ṟa as a sign is the ra sign"},
+    {"7A 96 95", "F6 4B F5 A7", kBoth, "k, r, y, dead"},
     {"7A 99 64", "4B F8", kBoth, "kla"},
     {"7A 9A 64", "4B F8", kWriteOnly, "ḷa as a sign is the la sign"},
     {"7A 76", "A4 4B A6", kReadOnly, "e sign + length mark = au"},
@@ -120,6 +118,57 @@ const Case kCases[] = {
     {"7A", "4B 78 A7", kReadOnly, "the virama clears the vowel read before it"},
     {"0A 09 7A 64 0D", "0A 09 4B 0D", kBoth, "control characters"},
 };
+
+// The ra sign and ṟa.  Before this change the writer drew ṟa after a
+// cluster with the ra sign, and the reader put the ra of the ra signs after
+// every consonant of the cluster, always as ra (the `classic` columns).  Now
+// ṟa is drawn as its subjoined glyph, after the base; the reader puts the ra
+// before the signs of ya, va and ṟa that end the cluster (consonant + ra + ya,
+// never ya + ra), and reads two ra signs, or one on a lone ṟa, as ṟa (text
+// from other writers: റ്റ, never റ്ര).
+struct RaSignCase {
+  const char* tvr;
+  const char* glyphs;
+  Direction direction;
+  const char* classicRead;    // what the reader gave for `glyphs` before, or null: the same
+  const char* classicGlyphs;  // what the writer gave for `tvr` before, or null: the same
+  const char* what;
+};
+
+const RaSignCase kRaSignCases[] = {
+    {"89 96 95 64", "F6 5A F5", kBoth, "89 95 96 64", nullptr, "tra + ya: ത്ര്യ"},
+    {"89 96 9D 64", "F6 5A FB", kBoth, "89 9D 96 64", nullptr, "tra + va: ത്ര്വ"},
+    {"7A 96 95 9D 64", "F6 4B F5 FB", kBoth, "7A 95 9D 96 64", nullptr, "ra before both ya and va"},
+    {"A0 96 97 64", "F6 73 F7", kBoth, "A0 97 96 64", nullptr, "and before a subjoined ṟa"},
+    {"7A 96 64", "F6 4B", kBoth, nullptr, nullptr, "one ra sign on another consonant is ra"},
+    {"95 96 64", "F6 6A", kBoth, nullptr, nullptr, "a base ya is no sign: its ra stays after it"},
+    {"A0 97 97 96 64", "F6 D4", kBoth, nullptr, nullptr, "ra on sṟṟ stays ra: സ്റ്റ്ര"},
+    {"8D 97 96 64", "F6 A9 F7", kBoth, nullptr, nullptr, "ra on nṟ stays ra"},
+    {"7A 97 64", "4B F7", kBoth, nullptr, "F6 4B", "kṟa: subjoined ṟa"},
+    {"9F 97 64", "72 F7", kBoth, nullptr, "F6 72", "ṣṟa: ഷ്റ"},
+    {"84 70 7A A0 97 97", "A4 55 4B FE F7 F7 A7", kBoth, nullptr, "A4 55 F6 F6 4B FE A7", "ടെക്സ്റ്റ്"},
+    {"90 97 97 95 69", "65 F7 F7 F5 A2", kBoth, nullptr, "F6 F6 65 F5 A2", "p, ṟṟ, y, ū: പ്റ്റ്യൂ"},
+    {"91 97 97 9D 70", "A4 66 F7 F7 FB", kBoth, nullptr, "A4 F6 F6 66 FB", "ph, ṟṟ, ve: ഫ്റ്റ്വെ"},
+    // Ra signs for ṟa, as other writers draw them.
+    {"84 70 7A A0 97 97", "A4 55 F6 F6 4B FE A7", kReadOnly, "84 70 7A A0 96 96", nullptr, "two ra signs are ṟṟ"},
+    {"90 97 97 95 69", "F6 F6 65 F5 A2", kReadOnly, "90 95 96 96 69", nullptr, "ṟṟ before ya"},
+    {"97 97 64", "F6 6C", kReadOnly, "97 96 64", nullptr, "a ra sign on a lone ṟa is ṟa"},
+};
+
+TEST(AnsiTest, RaSignAndRra) {
+  CTvrCode_ANSI ansi;
+  for (const RaSignCase& c : kRaSignCases) {
+    SCOPED_TRACE(c.what);
+    const std::string tvr = Bytes(c.tvr);
+    const std::string read = Read(ansi, Bytes(c.glyphs));
+    EXPECT_EQ(Hex(read), Hex(tvr));
+    if (c.classicRead != nullptr) EXPECT_NE(Hex(read), c.classicRead);
+    if (c.direction == kReadOnly) continue;
+    const std::string written = Write(ansi, tvr);
+    EXPECT_EQ(Hex(written), Hex(Bytes(c.glyphs)));
+    if (c.classicGlyphs != nullptr) EXPECT_NE(Hex(written), c.classicGlyphs);
+  }
+}
 
 TEST(AnsiTest, Cases) {
   CTvrCode_ANSI ansi;
@@ -376,7 +425,7 @@ enum RoundTripKind {
   kSeparatorAdded,    // a cluster without a glyph is drawn with a visible virama
   kSeparatorDropped,  // a separator that keeps no virama visible draws nothing
   kJoinerDropped,     // a joiner that makes no chillu or half-u draws nothing
-  kSignReadAsShared,  // ṟa / ḷa drawn as the ra / la sign; the ra sign's ra read last
+  kSignReadAsShared,  // ḷa drawn as the la sign; k+ya+ra read as k+ra+ya
   kEscapeAsQuestion,  // a character the font cannot hold is written "?"
   kRoundTripKinds
 };
@@ -384,7 +433,7 @@ const char* const kRoundTripKindNames[] = {
     "separator added after a visible virama",
     "separator without a virama dropped",
     "joiner without a chillu or half-u dropped",
-    "ṟa / ḷa sign read as ra / la, ra last",
+    "ḷa sign read as la, ya + ra as ra + ya",
     "escape above 0xFF written as ?",
 };
 static_assert(sizeof kRoundTripKindNames / sizeof kRoundTripKindNames[0] == kRoundTripKinds, "one name a kind");
@@ -395,21 +444,30 @@ bool IsSignConsonant(unsigned char c) { return c == 0x95 || c == 0x96 || c == 0x
 bool HasChillu(unsigned char c) { return c == 0x88 || c == 0x8D || c == 0x96 || c == 0x99 || c == 0x9A; }
 
 // True when `read` is `cluster` as read back after its last consonants were
-// drawn as signs: ṟa as the ra sign, ḷa as the la sign, and the ra of the ra
-// signs after the other consonants.
+// drawn as signs: ḷa as the la sign, ra as the ra sign, whose ra the reader
+// puts before the ya, va and ṟa signs that end the cluster (and reads as ṟa
+// when there are two ra signs, or one on a lone ṟa).
 bool SignsReadBack(const std::string& cluster, const std::string& read) {
   for (size_t k = 1; k < cluster.size(); ++k) {
-    std::string expected = cluster.substr(0, k), ras;
+    std::string run = cluster.substr(0, k);
+    int ras = 0;
     bool signs = true;
     for (size_t i = k; i < cluster.size() && signs; ++i) {
       const unsigned char c = static_cast<unsigned char>(cluster[i]);
       signs = IsSignConsonant(c);
-      if (c == 0x96 || c == 0x97)
-        ras.push_back('\x96');
+      if (c == 0x96)
+        ++ras;
       else
-        expected.push_back(c == 0x9A ? '\x99' : static_cast<char>(c));
+        run.push_back(c == 0x9A ? '\x99' : static_cast<char>(c));
     }
-    if (signs && expected + ras == read) return true;
+    if (!signs) continue;
+    size_t at = run.size();
+    if (ras > 0)
+      while (at > k && (At(run, at - 1) == 0x95 || At(run, at - 1) == 0x9D || At(run, at - 1) == 0x97)) --at;
+    const bool rra = ras >= 2 || (ras == 1 && run == "\x97");
+    const std::string expected = run.substr(0, at) + std::string(static_cast<size_t>(ras), rra ? '\x97' : '\x96') +
+                                 run.substr(at);
+    if (expected == read) return true;
   }
   return false;
 }
@@ -497,12 +555,13 @@ bool ExplainRoundTrip(const std::string& t, const std::string& r, int (&kinds)[k
 TEST(AnsiTest, RoundTripClassifierRejectsOtherDifferences) {
   int kinds[kRoundTripKinds] = {};
   EXPECT_TRUE(ExplainRoundTrip(Bytes("7A 90 64"), Bytes("7A 5F 90 64"), kinds));
-  EXPECT_TRUE(ExplainRoundTrip(Bytes("7A 96 95 64"), Bytes("7A 95 96 64"), kinds));
+  EXPECT_TRUE(ExplainRoundTrip(Bytes("7A 95 96 64"), Bytes("7A 96 95 64"), kinds));  // ya + ra: never Malayalam
   EXPECT_FALSE(ExplainRoundTrip(Bytes("58"), Bytes("58 5E"), kinds));  // a stray joiner
   EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 5F 64"), Bytes("7A 64"), kinds));  // the separator lost
   EXPECT_FALSE(ExplainRoundTrip(Bytes("8D 5E"), Bytes("8D"), kinds));  // the chillu lost
   EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 68 5E"), Bytes("7A 68"), kinds));  // the half-u lost
-  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 95 96 64"), Bytes("7A 96 95 64"), kinds));  // ra not last
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 96 95 64"), Bytes("7A 95 96 64"), kinds));  // the ra misplaced
+  EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 97 97 64"), Bytes("7A 96 96 64"), kinds));  // ṟa read as ra
   EXPECT_FALSE(ExplainRoundTrip(Bytes("7A 64"), Bytes("7A 65"), kinds));
 }
 

@@ -112,6 +112,8 @@ void ResetProperties() {
   TvrSetProperty("TVR_KEY_SUBSCRIPT", "FALSE");
   TvrSetProperty("TVR_KEY_SUPERSCRIPT", "FALSE");
   TvrSetProperty("TVR_KEY_LANGUAGE", "MALAYALAM");
+  TvrSetProperty("TVR_KEY_CHILLU", "SEQUENCE");
+  TvrSetProperty("TVR_KEY_DIGITS", "MALAYALAM");
 }
 
 TEST(Stream, EqualsWholeConversionForEveryCutting) {
@@ -137,8 +139,18 @@ TEST(Stream, EqualsWholeConversionForEveryCutting) {
 // The same with options that change the output: what koriva_set gives a
 // stream equals what TvrSetProperty gives TvrConvert.
 TEST(Stream, EqualsWholeConversionWithOptions) {
-  const char* const options[][2] = {
-      {"TVR_KEY_SUBSCRIPT", "TRUE"}, {"TVR_KEY_NEMETH", "TRUE"}, {"TVR_KEY_LANGUAGE", "MARATHI"}};
+  // Each option with the pairs it can change: to BRAILLE, from INSCRIPT,
+  // to the Unicode formats, from or to a format with ASCII digits.
+  const char* const options[][2] = {{"TVR_KEY_SUBSCRIPT", "TRUE"},  {"TVR_KEY_NEMETH", "TRUE"},
+                                    {"TVR_KEY_LANGUAGE", "MARATHI"}, {"TVR_KEY_CHILLU", "ATOMIC"},
+                                    {"TVR_KEY_DIGITS", "WESTERN"}};
+  auto affected = [](const char* key, const char* from, const char* to) {
+    auto is = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+    if (is(key, "TVR_KEY_CHILLU")) return is(to, "UNICODE") || is(to, "UTF-8");
+    if (is(key, "TVR_KEY_DIGITS"))
+      return is(from, "ANSI") || is(from, "MALTRANS") || is(from, "TVRKBD") || is(to, "MALTRANS") || is(to, "ANSI");
+    return is(to, "BRAILLE") || is(from, "INSCRIPT");
+  };
   std::mt19937 rng(7);
   for (const char* const* o : options) {
     ResetProperties();
@@ -146,7 +158,7 @@ TEST(Stream, EqualsWholeConversionWithOptions) {
     for (const FormatRef& from : Formats(true)) {
       for (const Units& text : Samples(from, rng)) {
         for (const FormatRef& to : Formats(false)) {
-          if (std::strcmp(to.name, "BRAILLE") != 0 && std::strcmp(from.name, "INSCRIPT") != 0) continue;
+          if (!affected(o[0], from.name, to.name)) continue;
           SCOPED_TRACE(std::string(o[0]) + ": " + from.name + " -> " + to.name);
           const Units whole = ConvertWhole(text, from, to);
           koriva_stream* stream = koriva_open(from.name, to.name);
@@ -286,7 +298,7 @@ TEST(Stream, LossesAreCountedWhereTheyHappen) {
       // Offsets count input units: bytes of UTF-8.
       {"UTF-8", "ANSI", u8"ക €x", 1, 4, 0x20AC},                    // no byte for the euro sign: "?"
       {"UTF-8", "ISO15919_ANSI", u8"ക€€", 2, 3, 0x20AC},
-      {"UTF-8", "BRAILLE", u8"ക x", 1, 4, 'x'},                     // escapes are not written
+      {"UTF-8", "BRAILLE", u8"ക x€", 1, 5, 0x20AC},                 // Latin is written, "€" has no cells
       {"UTF-8", "UNICODE", "a\xC3(b\xE0\x80", 3, 1, 0xFFFD},        // ill-formed UTF-8: C3, E0, 80
       {"MALTRANS", "UNICODE", "kaxa", 1, 2, 'x'},                    // a letter MALTRANS does not spell
       {"MALTRANS", "UNICODE", "k~ha", 0, 0, 0},                      // "~" reads as nothing by design
@@ -368,11 +380,16 @@ TEST(Stream, MemoryStaysBoundedWhateverTheSize) {
 // decoding, lower-casing, reading, normalising, writing, UTF-8 encoding):
 // under a mebibyte, however long the text.
 TEST(Stream, HoldsLessThanAMebibyte) {
-  const std::size_t before = mallinfo2().uordblks;
-  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
-  ASSERT_NE(nullptr, s);
+  // The heap in use, mapped blocks included.
+  auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
   const std::string text(1 << 20, 'a');
   std::vector<char> out(1 << 16);
+  const std::size_t before = inUse();
+  koriva_stream* s = koriva_open("ISO15919_UTF_8", "ISO15919_UTF_8");
+  ASSERT_NE(nullptr, s);
   std::size_t pos = 0;
   for (;;) {
     std::size_t used = 0, made = 0;
@@ -381,7 +398,7 @@ TEST(Stream, HoldsLessThanAMebibyte) {
     if (status != KORIVA_FULL) break;
   }
   EXPECT_EQ(text.size(), pos);
-  EXPECT_LT(mallinfo2().uordblks - before, std::size_t(1) << 20);
+  EXPECT_LT(inUse() - before, std::size_t(1) << 20);
   koriva_close(s);
 }
 

@@ -41,8 +41,8 @@ const Case kCases[] = {
     {u"\x0D15\x0D46\x0D57", "7A 76", ToTvr, "two-part au"},
     {u"\x0D07\x0D57", "67", ToTvr, "old spelling of ī"},
     {u"\x0D46\x0D0E", "72", ToTvr, "old spelling of ai"},
-    {u"\x0D09\x200D", "68 5E", BothWays, "half-u"},
-    {u"\x0D15\x0D41\x200D", "7A 68 5E", BothWays, "half-u after a consonant"},
+    {u"\x0D09\x200D", "68 5E", ToTvr, "half-u, u + ZWJ"},
+    {u"\x0D15\x0D41\x200D", "7A 68 5E", ToTvr, "half-u after a consonant, u sign + ZWJ"},
     {u"A", "FF 30 30 34 31", BothWays, "ASCII letter escaped"},
     {u"1", "FF 30 30 33 31", BothWays, "ASCII digit escaped"},
     {u"\x0D3E", "FF 30 44 33 45", BothWays, "stray vowel sign escaped"},
@@ -88,9 +88,97 @@ TEST(Unicode, Cases) {
   }
 }
 
+// The mends of the classic rules, each with what the classic rules gave for
+// the same input beside what is given now.
+struct MendCase {
+  const char16_t* unicode;
+  const char* tvrcode;
+  Dir dir;
+  const char* classic;  // ToTvr: the TvrCode read before; FromTvr: the UTF-16 (hex) written before
+  const char* note;
+};
+
+const MendCase kMendCases[] = {
+    // The samvruthokaram (half-u) as Unicode spells it: u sign + virama.
+    {u"\x0D15\x0D41\x0D4D", "7A 68 5E", BothWays, nullptr, "half-u after a consonant"},
+    {u"\x0D15\x0D41\x0D4D", "7A 68 5E", ToTvr, "7A 68 FF 30 44 34 44", "the virama no longer escaped"},
+    {u"\x0D15\x0D41\x0D4D", "7A 68 5E", FromTvr, "0D15 0D41 200D", "no longer u sign + ZWJ"},
+    {u"\x0D09\x0D4D", "68 5E", BothWays, nullptr, "independent half-u"},
+    {u"\x0D09\x0D4D", "68 5E", ToTvr, "68 FF 30 44 34 44", "independent half-u, virama read"},
+    {u"\x0D09\x0D4D", "68 5E", FromTvr, "0D09 200D", "independent half-u written with the virama"},
+    {u"\x0D07\x0D1F\x0D24\x0D4D\x0D24\x0D41\x0D4D", "66 84 64 89 89 68 5E", BothWays, nullptr, "itattŭ"},
+    {u"\x0D15\x0D42\x0D4D", "7A 69 FF 30 44 34 44", ToTvr, nullptr, "only u takes the virama: ū + virama as before"},
+    // Letters that Unicode added later are read, not escaped.
+    {u"\x0D4E", "96 5E", ToTvr, "FF 30 44 34 45", "dot reph: the chillu of ra"},
+    {u"\x0D4E\x0D15", "96 5E 7A 64", ToTvr, "FF 30 44 34 45 7A 64", "dot reph before a consonant"},
+    {u"\x0D7F", "7A 5E", ToTvr, "FF 30 44 37 46", "chillu k"},
+    {u"\x0D54", "94 5E", ToTvr, "FF 30 44 35 34", "chillu m"},
+    {u"\x0D55", "95 5E", ToTvr, "FF 30 44 35 35", "chillu y"},
+    {u"\x0D56", "9B 5E", ToTvr, "FF 30 44 35 36", "chillu lll"},
+};
+
+TEST(Unicode, MendCases) {
+  CMal_TvrCode_UNICODE u;
+  for (const MendCase& c : kMendCases) {
+    const std::string t = Bytes(c.tvrcode);
+    if (c.dir != FromTvr) {
+      const std::string read = ToTvrCode(u, c.unicode);
+      EXPECT_EQ(Hex(read), Hex(t)) << c.note;
+      if (c.classic != nullptr && c.dir == ToTvr && std::string(c.classic) != Hex(t))
+        EXPECT_NE(Hex(read), c.classic) << c.note;
+    }
+    if (c.dir != ToTvr) {
+      const std::u16string written = FromTvrCode(u, t);
+      EXPECT_EQ(Hex(written), Hex(std::u16string(c.unicode))) << c.note;
+      if (c.classic != nullptr) EXPECT_NE(Hex(written), c.classic) << c.note;
+    }
+  }
+}
+
+// TVR_KEY_CHILLU: the chillus written as consonant + virama + ZWJ
+// (SEQUENCE, the classic spelling) or as the atomic letters (ATOMIC).  Both
+// spellings read back as the same TvrCode.
+struct ChilluCase {
+  const char* tvrcode;
+  const char16_t* sequence;
+  const char16_t* atomic;
+};
+
+const ChilluCase kChilluCases[] = {
+    {"88 5E", u"\x0D23\x0D4D\x200D", u"\x0D7A"},  // nn
+    {"8D 5E", u"\x0D28\x0D4D\x200D", u"\x0D7B"},  // n
+    {"96 5E", u"\x0D30\x0D4D\x200D", u"\x0D7C"},  // r
+    {"99 5E", u"\x0D32\x0D4D\x200D", u"\x0D7D"},  // l
+    {"9A 5E", u"\x0D33\x0D4D\x200D", u"\x0D7E"},  // ll
+    {"7A 5E", u"\x0D15\x0D4D\x200D", u"\x0D7F"},  // k
+    {"94 5E", u"\x0D2E\x0D4D\x200D", u"\x0D54"},  // m
+    {"95 5E", u"\x0D2F\x0D4D\x200D", u"\x0D55"},  // y
+    {"9B 5E", u"\x0D34\x0D4D\x200D", u"\x0D56"},  // lll
+    {"90 5E", u"\x0D2A\x0D4D\x200D", u"\x0D2A\x0D4D\x200D"},  // p: no atomic letter
+    {"90 64 8D 5E 7A 64", u"\x0D2A\x0D28\x0D4D\x200D\x0D15", u"\x0D2A\x0D7B\x0D15"},
+    {"8D 8D 64", u"\x0D28\x0D4D\x0D28", u"\x0D28\x0D4D\x0D28"},  // a conjunct is no chillu
+};
+
+TEST(Unicode, ChilluOption) {
+  CMal_TvrCode_UNICODE u;
+  for (const ChilluCase& c : kChilluCases) {
+    const std::string t = Bytes(c.tvrcode);
+    char16_t out[64];
+    u.FromTvrCode(t.c_str(), -1, out, 64, ChilluForm::Sequence);
+    EXPECT_EQ(Hex(std::u16string(out)), Hex(std::u16string(c.sequence))) << c.tvrcode;
+    EXPECT_EQ(Hex(FromTvrCode(u, t)), Hex(std::u16string(c.sequence))) << "the default is SEQUENCE: " << c.tvrcode;
+    u.FromTvrCode(t.c_str(), -1, out, 64, ChilluForm::Atomic);
+    EXPECT_EQ(Hex(std::u16string(out)), Hex(std::u16string(c.atomic))) << c.tvrcode;
+    EXPECT_EQ(Hex(ToTvrCode(u, c.sequence)), Hex(t)) << c.tvrcode;
+    EXPECT_EQ(Hex(ToTvrCode(u, c.atomic)), Hex(t)) << c.tvrcode;
+  }
+}
+
 TEST(Unicode, TableSizes) {
   CMal_TvrCode_UNICODE u;
-  EXPECT_EQ(u.special.ReverseRecords().size(), 5u);
+  EXPECT_EQ(u.special.ReverseRecords().size(), 10u);
+  EXPECT_EQ(u.atomicChillus.ForwardRecords().size(), 9u);
+  EXPECT_EQ(u.atomicChillus.ReverseRecords().size(), 0u);
   EXPECT_EQ(u.special.ForwardRecords().size(), 0u);
   EXPECT_EQ(u.independentVowels.ForwardRecords().size(), 19u);
   EXPECT_EQ(u.vowelSigns.ForwardRecords().size(), 18u);
