@@ -180,9 +180,7 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
     write.Add(*m, true);
   }
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
-                   [&read](char b0, char b1) {
-                     return b0 != '#' && read.Decided(b0, b1);  // "#hhhh;" reads six bytes
-                   });
+                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
 }
