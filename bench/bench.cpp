@@ -218,6 +218,60 @@ std::string Fixed(double v, const char* suffix) {
   return buf;
 }
 
+// One conversion of a text, whole through TvrConvert or through a stream in
+// 64 KiB pieces, made ready once: room, stream, a first run (it grows the
+// library's workspace) and, for a stream, its output checked against
+// TvrConvert's.
+class Job {
+ public:
+  Job(const Text& in, const Pair& p, bool streamed)
+      : in_(in), p_(p), streamed_(streamed), outUnit_(UnitBytes(p.to.c_str())) {
+    if (!streamed_) {
+      size_ = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
+      room_.Reserve(static_cast<size_t>(size_) * outUnit_);
+      Run();
+      return;
+    }
+    stream_ = koriva_open(p.from.c_str(), p.to.c_str());
+    if (!stream_) {
+      ok_ = false;
+      note_ = "koriva_open failed";
+      return;
+    }
+    room_.Reserve(kPieceBytes);
+    std::vector<char> out;
+    ok_ = RunStream(stream_, in.data.data(), in.bytes, in.unit, room_.p.get(), outUnit_, &out);
+    const Text whole = Convert(in, p.from.c_str(), p.to.c_str());
+    if (!ok_)
+      note_ = "koriva_convert failed";
+    else if (out.size() != whole.bytes || !std::equal(out.begin(), out.end(), whole.data.begin()))
+      note_ = "output differs from TvrConvert";
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() { koriva_close(stream_); }
+
+  void Run() {
+    if (!streamed_)
+      TvrConvert(in_.data.data(), p_.from.c_str(), room_.p.get(), p_.to.c_str(), size_);
+    else if (ok_ && !RunStream(stream_, in_.data.data(), in_.bytes, in_.unit, room_.p.get(), outUnit_, nullptr))
+      ok_ = false, note_ = "koriva_convert failed";
+  }
+  bool Ok() const { return ok_; }
+  const std::string& Note() const { return note_; }
+
+ private:
+  const Text& in_;
+  const Pair p_;
+  const bool streamed_;
+  const size_t outUnit_;
+  koriva_stream* stream_ = nullptr;
+  Room room_;
+  int32_t size_ = 0;
+  bool ok_ = true;
+  std::string note_;
+};
+
 // Whether `item` is in the comma-separated `list`; an empty list holds
 // everything.
 bool Listed(const std::string& list, const std::string& item) {
@@ -228,8 +282,8 @@ class Bench {
  public:
   // `utf8` and `unicode`: the corpus; `icu`: ICU's transcoding in MB/s (0
   // without ICU).
-  Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode)
-      : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode) {}
+  Bench(Report& report, int repeats, double icu, const Text& utf8, const Text& unicode, bench::IcuRun& icuRun)
+      : report_(report), repeats_(repeats), icu_(icu), utf8_(utf8), unicode_(unicode), icuRun_(icuRun) {}
   // Pairs ("UNICODE->MALTRANS,...") that conversions, threads and linearity
   // run; empty: all.
   void OnlyPairs(const std::string& pairs) { pairs_ = pairs; }
@@ -238,7 +292,8 @@ class Bench {
   void Conversions(const std::vector<std::string>& utf8Lines);
   // Streams (and TvrConvert, for contrast) on several threads at once.
   void Threads(unsigned cores);
-  void Compare(const std::vector<std::string>& words, double icuCollator);
+  // Comparisons and sort keys, each in turn with ICU's collator.
+  void Compare(const std::vector<std::string>& words);
   void Sort(const char* koriva, const char* wordsPath, size_t bytes);
   void Linearity(const std::vector<std::string>& utf8Lines, bool smoke);
   void LookupLoop();
@@ -249,75 +304,43 @@ class Bench {
     if (it == sources_.end()) it = sources_.emplace(format, Convert(unicode_, "UNICODE", format.c_str())).first;
     return it->second;
   }
-  Figure Conversion(const std::string& name, const Pair& p, const std::string& mode, double value) {
-    return bench::MakeFigure("convert", name, p.Name(), mode, value, "MB/s", icu_, bench::kIcuTranscoding);
+  // A conversion figure; its ratio is to `icu`, ICU's transcoding timed in
+  // the same turns.
+  Figure Conversion(const std::string& name, const Pair& p, const std::string& mode, double value, double icu) {
+    return bench::MakeFigure("convert", name, p.Name(), mode, value, "MB/s", icu, bench::kIcuTranscoding);
   }
-  double Whole(const Text& in, const Pair& p, int repeats);
-  double Stream(const Text& in, const Pair& p, int repeats, std::string& note);
-  double Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
-  // Bytes of the pair's source text per second on the corpus, whole or
-  // streamed: from Conversions, or measured now.
-  double CorpusRate(const Pair& p, bool stream);
+  // The best of `repeats_` runs of `run`, each in turn with one run of
+  // `reference` (an ICU figure); *referenceSeconds receives its best over
+  // the same turns (0 without ICU).
+  template <class Run, class Reference>
+  double InTurn(Run&& run, Reference& reference, double* referenceSeconds) {
+    double t = 1e30, tr = 1e30;
+    for (int r = 0; r < repeats_; ++r) {
+      t = std::min(t, BestSeconds(1, run));
+      if (reference.Ok()) tr = std::min(tr, BestSeconds(1, [&] { reference.Run(); }));
+    }
+    *referenceSeconds = reference.Ok() ? tr : 0;
+    return t;
+  }
+  // InTurn with ICU's transcoding of the corpus; *icu receives its MB/s.
+  template <class Run>
+  double InTurnWithIcu(Run&& run, double* icu) {
+    double seconds = 0;
+    const double t = InTurn(run, icuRun_, &seconds);
+    *icu = seconds > 0 ? MBps(utf8_.bytes, seconds) : 0;
+    return t;
+  }
+  void Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats);
 
   Report& report_;
   int repeats_;
   double icu_;
   const Text& utf8_;
   const Text& unicode_;
+  bench::IcuRun& icuRun_;
   std::map<std::string, Text> sources_;
-  std::map<std::string, double> corpusRate_;  // pair + mode: CorpusRate
   std::string pairs_;
 };
-
-double Bench::CorpusRate(const Pair& p, bool stream) {
-  const std::string key = p.Name() + (stream ? " stream" : " whole");
-  auto it = corpusRate_.find(key);
-  if (it != corpusRate_.end()) return it->second;
-  const Text& in = Source(SourceFormat(p.from));
-  std::string note;
-  const double t = stream ? Stream(in, p, repeats_, note) : Whole(in, p, repeats_);
-  return corpusRate_[key] = t > 0 ? in.bytes / t : 0;
-}
-
-double Bench::Whole(const Text& in, const Pair& p, int repeats) {
-  const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
-  Room room;
-  room.Reserve(static_cast<size_t>(size) * UnitBytes(p.to.c_str()));
-  auto run = [&] { TvrConvert(in.data.data(), p.from.c_str(), room.p.get(), p.to.c_str(), size); };
-  run();  // the first run grows the library's workspace
-  return BestSeconds(repeats, run);
-}
-
-// Seconds of the best stream run; 0 when the stream cannot be opened or
-// fails.  Checks once that the output equals TvrConvert's.
-double Bench::Stream(const Text& in, const Pair& p, int repeats, std::string& note) {
-  koriva_stream* s = koriva_open(p.from.c_str(), p.to.c_str());
-  if (!s) {
-    note = "koriva_open failed";
-    return 0;
-  }
-  const size_t outUnit = UnitBytes(p.to.c_str());
-  std::vector<char> room(kPieceBytes);
-  std::vector<char> out;
-  bool ok = RunStream(s, in.data.data(), in.bytes, in.unit, room.data(), outUnit, &out);
-  if (ok) {
-    const Text whole = Convert(in, p.from.c_str(), p.to.c_str());
-    if (out.size() != whole.bytes || !std::equal(out.begin(), out.end(), whole.data.begin()))
-      note = "output differs from TvrConvert";
-  }
-  double best = 0;
-  if (ok) {
-    best = BestSeconds(repeats, [&] {
-      ok = ok && RunStream(s, in.data.data(), in.bytes, in.unit, room.data(), outUnit, nullptr);
-    });
-  }
-  koriva_close(s);
-  if (!ok) {
-    note = "koriva_convert failed";
-    return 0;
-  }
-  return best;
-}
 
 void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
   const Text& utf8 = utf8_;
@@ -326,12 +349,14 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     if (!Listed(pairs_, p.Name())) continue;
     const char* src = SourceFormat(p.from);
     const Text& in = Source(src);
-    const double goal = icu_ > 0 ? ConversionGoal(p) : 0;
-    const double whole = Whole(in, p, repeats_);
-    Figure f = Conversion("TvrConvert", p, "whole", MBps(utf8.bytes, whole));
+    double icuWhole = 0, icuLine = 0, icuStream = 0;
+    Job whole(in, p, false);
+    const double tWhole = InTurnWithIcu([&] { whole.Run(); }, &icuWhole);
+    const double wholeMBps = MBps(utf8.bytes, tWhole);
+    const double goal = icuWhole > 0 ? ConversionGoal(p) : 0;
+    Figure f = Conversion("TvrConvert", p, "whole", wholeMBps, icuWhole);
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
     report_.Add(f);
-    corpusRate_[p.Name() + " whole"] = in.bytes / whole;
 
     auto it = lines.find(src);
     if (it == lines.end()) it = lines.emplace(src, MakeLines(utf8Lines, src)).first;
@@ -339,23 +364,28 @@ void Bench::Conversions(const std::vector<std::string>& utf8Lines) {
     Room room;
     const int32_t size = static_cast<int32_t>(tvr::RequiredBufferSize(static_cast<int64_t>(ls.longest)));
     room.Reserve(static_cast<size_t>(size) * UnitBytes(p.to.c_str()));
-    const double perLine = BestSeconds(repeats_, [&] {
-      for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
-    });
-    f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine));
-    f.note = Fixed(whole / perLine, " of whole");
-    if (goal > 0) SetGoal(f, f.ratio * perLine / whole * 0.5, "0.5 x whole");
+    const double perLine = InTurnWithIcu(
+        [&] {
+          for (const size_t at : ls.at) TvrConvert(ls.data.data() + at, p.from.c_str(), room.p.get(), p.to.c_str(), size);
+        },
+        &icuLine);
+    // Against the whole text: through ICU's figures of the same turns when
+    // there is ICU (the load on the machine cancels out), else directly.
+    auto ofWhole = [&](double seconds, double icu) {
+      return Fixed(icu > 0 ? (tWhole / seconds) * (icuWhole / icu) : tWhole / seconds, " of whole");
+    };
+    f = Conversion("TvrConvert", p, "per line", MBps(utf8.bytes, perLine), icuLine);
+    f.note = ofWhole(perLine, icuLine);
+    if (goal > 0 && icuLine > 0) SetGoal(f, 0.5 * wholeMBps / icuWhole, "0.5 x whole");
     report_.Add(f);
 
-    std::string failure;
-    const double stream = Stream(in, p, repeats_, failure);
-    f = Conversion("koriva stream", p, "stream 64 KiB", stream > 0 ? MBps(utf8.bytes, stream) : 0);
-    if (stream > 0) {
-      f.note = Fixed(whole / stream, " of whole");
-      corpusRate_[p.Name() + " stream"] = in.bytes / stream;
-    }
+    Job stream(in, p, true);
+    double tStream = stream.Ok() ? InTurnWithIcu([&] { stream.Run(); }, &icuStream) : 0;
+    if (!stream.Ok()) tStream = 0;
+    f = Conversion("koriva stream", p, "stream 64 KiB", tStream > 0 ? MBps(utf8.bytes, tStream) : 0, icuStream);
+    if (tStream > 0) f.note = ofWhole(tStream, icuStream);
     if (goal > 0) SetGoal(f, goal, Fixed(goal, " x ICU transcoding"));
-    if (!failure.empty()) f.note = failure;
+    if (!stream.Note().empty()) f.note = stream.Note();
     report_.Add(f);
   }
 }
@@ -369,7 +399,7 @@ void Bench::LookupLoop() {
   std::unique_ptr<uint16_t[]> out(new uint16_t[utf8.bytes]);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8.data.data());
   volatile uint16_t sink = 0;
-  const double t = BestSeconds(repeats_, [&] {
+  const double t = bench::BestSecondsSpread(5, repeats_, [&] {
     for (size_t i = 0; i < utf8.bytes; ++i) out[i] = table[in[i]];
     sink = sink + out[utf8.bytes / 2];
   });
@@ -408,7 +438,6 @@ void Bench::Threads(unsigned cores) {
       const Text& in = Source(p.from);
       const size_t outUnit = UnitBytes(p.to.c_str());
       const int32_t size = TvrConvert(in.data.data(), p.from.c_str(), nullptr, p.to.c_str(), 0);
-      double one = 0;
       for (const unsigned n : kThreads) {
         std::vector<koriva_stream*> streams(n, nullptr);
         std::vector<Room> rooms(n);
@@ -423,29 +452,32 @@ void Bench::Threads(unsigned cores) {
           }
         }
         std::atomic<bool> failed{false};
-        double best = 1e30;
+        auto work = [&](unsigned i) {
+          if (stream) {
+            if (!RunStream(streams[i], in.data.data(), in.bytes, in.unit, rooms[i].p.get(), outUnit, nullptr))
+              failed = true;
+          } else {
+            TvrConvert(in.data.data(), p.from.c_str(), rooms[i].p.get(), p.to.c_str(), size);
+          }
+        };
+        // One thread and n threads in turn, so that the ratio compares runs
+        // under the same load on the machine.
+        double best = 1e30, bestOne = 1e30;
         for (int r = 0; ok && r < repeats_; ++r) {
-          best = std::min(best, TogetherSeconds(n, [&](unsigned i) {
-                            if (stream) {
-                              if (!RunStream(streams[i], in.data.data(), in.bytes, in.unit, rooms[i].p.get(), outUnit,
-                                             nullptr))
-                                failed = true;
-                            } else {
-                              TvrConvert(in.data.data(), p.from.c_str(), rooms[i].p.get(), p.to.c_str(), size);
-                            }
-                          }));
+          if (n > 1) bestOne = std::min(bestOne, TogetherSeconds(1, work));
+          best = std::min(best, TogetherSeconds(n, work));
         }
         for (koriva_stream* s : streams) koriva_close(s);
         const double value = ok && !failed ? MBps(n * utf8_.bytes, best) : 0;
-        if (n == 1) one = value;
+        const double one = n > 1 ? MBps(utf8_.bytes, bestOne) : value;
         Figure f = bench::MakeFigure("threads", stream ? "koriva stream" : "TvrConvert (one lock)", p.Name(),
                                      std::to_string(n) + (n == 1 ? " thread" : " threads"), value, "MB/s", one,
-                                     "1 thread");
+                                     "1 thread, same turns");
         if (value == 0)
           f.note = ok ? "koriva_convert failed" : "koriva_open failed";
         else if (n > cores)
           f.note = "more threads than cores";
-        else if (stream)
+        else if (stream && n > 1)
           SetGoal(f, 0.75 * n, "0.75 x threads");
         report_.Add(f);
       }
@@ -460,8 +492,9 @@ int CompareKeys(const unsigned char* a, size_t na, const unsigned char* b, size_
   return c ? Sign(c) : (na > nb) - (na < nb);
 }
 
-void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
+void Bench::Compare(const std::vector<std::string>& words) {
   if (words.size() < 2) return;
+  bench::IcuRun icu = bench::IcuRun::Collator(words);
   std::vector<Text> utf8, mal, uni;
   for (const std::string& w : words) {
     utf8.push_back(FromBytes(w));
@@ -469,8 +502,11 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
     uni.push_back(Convert(utf8.back(), "UTF-8", "UNICODE"));
   }
   const double pairs = static_cast<double>(words.size() - 1);
-  // Comparing (not making keys) is meant to be at least as fast as ICU's collator.
-  auto add = [&](const char* name, const char* operands, const char* mode, double perSecond, std::string note) {
+  // Comparing (not making keys) is meant to be at least as fast as ICU's
+  // collator; `icuSeconds` is ICU's best over the same turns.
+  auto add = [&](const char* name, const char* operands, const char* mode, double perSecond, double icuSeconds,
+                 std::string note) {
+    const double icuCollator = icuSeconds > 0 ? pairs / icuSeconds : 0;
     Figure f = bench::MakeFigure("compare", name, operands, mode, perSecond, "ops/s", icuCollator, bench::kIcuCollator);
     if (icuCollator > 0 && std::strcmp(mode, "neighbours") == 0) SetGoal(f, 1, "1 x ICU ucol_strcoll");
     f.note = std::move(note);
@@ -510,12 +546,16 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
     for (size_t i = 1; i < words.size(); ++i)
       wrong += Sign(c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i])) != expected[i];
     volatile int sink = 0;
-    const double t = BestSeconds(repeats_, [&] {
-      int s = 0;
-      for (size_t i = 1; i < words.size(); ++i) s += c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i]);
-      sink = sink + s;
-    });
-    add(c.name, c.operands, "neighbours", pairs / t,
+    double icuSeconds = 0;
+    const double t = InTurn(
+        [&] {
+          int s = 0;
+          for (size_t i = 1; i < words.size(); ++i)
+            s += c.compare(utf8[i - 1], mal[i - 1], uni[i - 1], utf8[i], mal[i], uni[i]);
+          sink = sink + s;
+        },
+        icu, &icuSeconds);
+    add(c.name, c.operands, "neighbours", pairs / t, icuSeconds,
         wrong ? std::to_string(wrong) + " pairs differ from TvrCompare UTF-8" : std::string());
   }
 
@@ -523,7 +563,8 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   // memcmp (the shorter first when one is a prefix of the other).
   std::vector<unsigned char> keys;
   std::vector<size_t> at(words.size() + 1);
-  const double making = BestSeconds(repeats_, [&] {
+  double icuSeconds = 0;
+  const double making = InTurn([&] {
     keys.clear();
     unsigned char buf[4096];
     for (size_t i = 0; i < words.size(); ++i) {
@@ -532,10 +573,10 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
       if (n <= sizeof buf) keys.insert(keys.end(), buf, buf + n);
     }
     at[words.size()] = keys.size();
-  });
+  }, icu, &icuSeconds);
   size_t empty = 0;
   for (size_t i = 0; i < words.size(); ++i) empty += at[i + 1] == at[i] && !words[i].empty();
-  add("koriva_sort_key", "UTF-8", "make keys", words.size() / making,
+  add("koriva_sort_key", "UTF-8", "make keys", words.size() / making, icuSeconds,
       empty ? std::to_string(empty) + " words without a key" : std::string());
   auto keyCompare = [&](size_t i) {
     return CompareKeys(keys.data() + at[i - 1], at[i] - at[i - 1], keys.data() + at[i], at[i + 1] - at[i]);
@@ -543,12 +584,14 @@ void Bench::Compare(const std::vector<std::string>& words, double icuCollator) {
   size_t wrong = 0;
   for (size_t i = 1; i < words.size(); ++i) wrong += keyCompare(i) != expected[i];
   volatile int sink = 0;
-  const double comparing = BestSeconds(repeats_, [&] {
-    int s = 0;
-    for (size_t i = 1; i < words.size(); ++i) s += keyCompare(i);
-    sink = sink + s;
-  });
-  add("koriva_sort_key memcmp", "keys", "neighbours", pairs / comparing,
+  const double comparing = InTurn(
+      [&] {
+        int s = 0;
+        for (size_t i = 1; i < words.size(); ++i) s += keyCompare(i);
+        sink = sink + s;
+      },
+      icu, &icuSeconds);
+  add("koriva_sort_key memcmp", "keys", "neighbours", pairs / comparing, icuSeconds,
       wrong ? std::to_string(wrong) + " pairs differ from TvrCompare UTF-8" : std::string());
 }
 
@@ -613,17 +656,23 @@ void Bench::Sort(const char* koriva, const char* wordsPath, size_t bytes) {
 }
 
 // MB/s of the input's own bytes; ratio to the same pair's rate on the
-// corpus in the same mode, counted the same way.
-double Bench::Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats) {
-  std::string note;
-  const double t = stream ? Stream(in, p, repeats, note) : Whole(in, p, repeats);
-  const double corpus = CorpusRate(p, stream) / 1e6;
+// corpus in the same mode, counted the same way.  The two run in turn, so
+// that both see the same load on the machine.
+void Bench::Linear(const std::string& input, const Text& in, const Pair& p, bool stream, int repeats) {
+  const Text& corpus = Source(SourceFormat(p.from));
+  Job job(in, p, stream), reference(corpus, p, stream);
+  double t = 1e30, tc = 1e30;
+  for (int r = 0; r < repeats && job.Ok() && reference.Ok(); ++r) {
+    t = std::min(t, BestSeconds(1, [&] { job.Run(); }));
+    tc = std::min(tc, BestSeconds(1, [&] { reference.Run(); }));
+  }
+  const bool ok = job.Ok() && reference.Ok();
   Figure f = bench::MakeFigure("linearity", input, p.Name(), stream ? "stream 64 KiB" : "whole",
-                               t > 0 ? MBps(in.bytes, t) : 0, "MB/s", corpus, "corpus, same pair");
+                               ok ? MBps(in.bytes, t) : 0, "MB/s", ok ? MBps(corpus.bytes, tc) : 0,
+                               "corpus, same pair");
   SetGoal(f, 1.0 / 3, "within 3 x of the corpus");
-  f.note = note;
+  f.note = job.Note().empty() ? reference.Note() : job.Note();
   report_.Add(f);
-  return t;
 }
 
 std::string Repeat(const std::string& piece, size_t bytes) {
@@ -733,7 +782,8 @@ int main(int argc, char** argv) {
   const Text unicode = Convert(utf8, "UTF-8", "UNICODE");
   const std::vector<std::string> lines = SplitLines(corpus);
   const double icu = bench::IcuTranscoding(corpus, repeats, report);
-  Bench b(report, repeats, icu, utf8, unicode);
+  bench::IcuRun icuRun = bench::IcuRun::Transcoding(corpus);
+  Bench b(report, repeats, icu, utf8, unicode, icuRun);
   b.OnlyPairs(pairs);
   auto wanted = [&](const char* section) { return Listed(only, section); };
   if (wanted("reference")) {
@@ -743,7 +793,10 @@ int main(int argc, char** argv) {
   }
   if (wanted("convert")) b.Conversions(lines);
   if (wanted("threads")) b.Threads(machine.cores);
-  if (wanted("compare") && !words.empty()) b.Compare(words, bench::IcuCollator(words, repeats, report));
+  if (wanted("compare") && !words.empty()) {
+    bench::IcuCollator(words, repeats, report);
+    b.Compare(words);
+  }
   if (wanted("sort") && wordsPath && koriva) b.Sort(koriva, wordsPath, wordList.size());
   if (wanted("linearity")) b.Linearity(lines, smoke);
   report.PrintGoals();

@@ -53,12 +53,43 @@ std::string IcuVersion() {
   return s;
 }
 
+IcuRun IcuRun::Transcoding(const std::string& utf8) {
+  auto utf16 = std::make_shared<std::vector<UChar>>(utf8.size() + 1);
+  IcuRun r;
+  r.run_ = [&utf8, utf16] {
+    int32_t units = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(utf16->data(), static_cast<int32_t>(utf16->size()), &units, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+  };
+  return r;
+}
+
+IcuRun IcuRun::Collator(const std::vector<std::string>& words) {
+  IcuRun r;
+  UErrorCode status = U_ZERO_ERROR;
+  std::shared_ptr<UCollator> coll(ucol_open("ml", &status), ucol_close);
+  if (U_FAILURE(status) || words.size() < 2) return r;
+  auto utf16 = std::make_shared<std::vector<std::vector<UChar>>>();
+  for (const std::string& w : words) utf16->push_back(ToUtf16(w));
+  r.run_ = [coll, utf16] {
+    static volatile int sink = 0;
+    int s = 0;
+    const auto& w = *utf16;
+    for (size_t i = 1; i < w.size(); ++i) s += ucol_strcoll(coll.get(), w[i - 1].data(), -1, w[i].data(), -1);
+    sink = sink + s;
+  };
+  return r;
+}
+
 double IcuTranscoding(const std::string& utf8, int repeats, Report& report) {
   const int32_t n = static_cast<int32_t>(utf8.size());
   std::unique_ptr<UChar[]> utf16(new UChar[utf8.size() + 1]);
   int32_t units = 0;
   UErrorCode status = U_ZERO_ERROR;
-  const double fromUtf8 = BestSeconds(repeats, [&] {
+  // Every conversion's ratio hangs on this figure: it is taken in spread
+  // rounds (a run takes milliseconds).
+  const double fromUtf8 = BestSecondsSpread(5, repeats, [&] {
     status = U_ZERO_ERROR;
     u_strFromUTF8(utf16.get(), n + 1, &units, utf8.data(), n, &status);
   });
@@ -101,11 +132,8 @@ double IcuCollator(const std::vector<std::string>& words, int repeats, Report& r
   const double pairs = static_cast<double>(words.size() - 1);
   volatile int sink = 0;
 
-  const double strcoll = BestSeconds(repeats, [&] {
-    int s = 0;
-    for (size_t i = 1; i < utf16.size(); ++i) s += ucol_strcoll(coll, utf16[i - 1].data(), -1, utf16[i].data(), -1);
-    sink = sink + s;
-  });
+  IcuRun neighbours = IcuRun::Collator(words);
+  const double strcoll = BestSeconds(repeats, [&] { neighbours.Run(); });
   const double reference = pairs / strcoll;
   auto add = [&](const char* name, const char* operands, const char* mode, double perSecond) {
     report.Add(MakeFigure("compare", name, operands, mode, perSecond, "ops/s", reference, kIcuCollator));
@@ -179,6 +207,8 @@ void IcuTransliterator(const std::string& utf8, int repeats, double transcoding,
 #else  // without ICU
 
 std::string IcuVersion() { return std::string(); }
+IcuRun IcuRun::Transcoding(const std::string&) { return IcuRun(); }
+IcuRun IcuRun::Collator(const std::vector<std::string>&) { return IcuRun(); }
 double IcuTranscoding(const std::string&, int, Report&) { return 0; }
 double IcuCollator(const std::vector<std::string>&, int, Report&) { return 0; }
 void IcuTransliterator(const std::string&, int, double, Report&) {}

@@ -6,6 +6,7 @@
 #ifndef TVR_BENCH_ICU_REFERENCE_H
 #define TVR_BENCH_ICU_REFERENCE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,24 @@ extern const char* const kIcuCollator;
 // UTF-8 to UTF-16 (u_strFromUTF8, ucnv_toUChars) and back (u_strToUTF8) on
 // the corpus; returns u_strFromUTF8's MB/s of UTF-8.
 double IcuTranscoding(const std::string& utf8, int repeats, Report& report);
+
+// One run of an ICU figure, to be timed in turn with a figure of ours so
+// that both see the same load on the machine: Transcoding converts the
+// corpus once (u_strFromUTF8), Collator compares every neighbouring pair of
+// the words once (ucol_strcoll, locale "ml").  Without ICU, Ok is false and
+// Run does nothing.
+class IcuRun {
+ public:
+  static IcuRun Transcoding(const std::string& utf8);
+  static IcuRun Collator(const std::vector<std::string>& words);
+  bool Ok() const { return static_cast<bool>(run_); }
+  void Run() {
+    if (run_) run_();
+  }
+
+ private:
+  std::function<void()> run_;
+};
 
 // ucol_strcoll on UTF-16 and ucol_strcollUTF8 on neighbouring words, and
 // sort keys (ucol_getSortKey) made once, then compared; returns

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace bench {
 
@@ -19,6 +20,19 @@ double BestSeconds(int repeats, Run&& run) {
     const double t0 = Now();
     run();
     best = std::min(best, Now() - t0);
+  }
+  return best;
+}
+
+// The best of `rounds` rounds of `repeats` runs with a pause of 50 ms
+// between rounds: for a short reference figure, so that a burst of load
+// elsewhere on the machine does not decide it.
+template <class Run>
+double BestSecondsSpread(int rounds, int repeats, Run&& run) {
+  double best = 1e30;
+  for (int i = 0; i < rounds; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    best = std::min(best, BestSeconds(repeats, run));
   }
   return best;
 }

@@ -1,357 +1,765 @@
 // koriva: the command-line face of tvr_koriva.
 //
-//   koriva convert --from FMT --to FMT [--set KEY=VALUE]... [--unicode-braille] [FILE]
-//   koriva compare [--format FMT | --format1 FMT --format2 FMT] TEXT1 TEXT2
-//   koriva sort [--format FMT] [FILE]
-//   koriva date (--from-english | --to-english) [TEXT]
+//   koriva convert [-f FORMAT] [-t FORMAT] [-o FILE] [-c] [--set KEY=VALUE]... [FILE|-]...
+//   koriva formats
+//   koriva compare [--format FORMAT | --format1 F --format2 F] TEXT1 TEXT2
+//   koriva sort [--format FORMAT] [-r] [-u] [-o FILE] [FILE|-]...
+//   koriva date (--from-english | --to-english) [--format FORMAT] [TEXT]
 //
-// The terminal side is always bytes: for the UTF-16 formats (UNICODE,
-// COLLCODE, ISO15919) the tool reads and writes UTF-8 and converts to and
-// from UTF-16 itself; the byte formats pass through as bytes.
+// Built on the library's public interface only (koriva.h, tvr_koriva.h).
+// The terminal side is always bytes: for the formats that the library
+// handles as UTF-16 (UNICODE, COLLCODE, ISO15919) the tool reads and writes
+// UTF-8 and converts to and from UTF-16 itself (cli/utf.h).  Conversion
+// streams in pieces, so memory stays bounded whatever the input's size.
+#include <getopt.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "braille/braille_ascii.h"
-#include "platform/ascii.h"
-#include "platform/utf8.h"
+#include "braille_cells.h"
+#include "convert.h"
+#include "io.h"
+#include "utf.h"
+#include "koriva.h"
 #include "tvr_koriva.h"
 
+namespace koriva_cli {
 namespace {
 
-struct FormatInfo {
-  const char* name;
-  bool utf16;
-  bool input;
-  bool output;
-  bool comparable;
-};
-
-const FormatInfo kFormats[] = {
-    {"UNICODE", true, true, true, true},          {"UTF-8", false, true, true, true},
-    {"ANSI", false, true, true, true},            {"MALTRANS", false, true, true, true},
-    {"ISO15919", true, true, true, true},         {"ISO15919_UTF_8", false, true, true, false},
-    {"ISO15919_ANSI", false, true, true, true},   {"COLLCODE", true, true, true, true},
-    {"TVRCODE", false, true, true, true},         {"TVRKBD", false, true, false, false},
-    {"INSCRIPT", false, true, false, false},      {"BRAILLE", false, false, true, false},
-};
-
 const char kUsage[] =
-    "usage: koriva convert --from FORMAT --to FORMAT [--set KEY=VALUE]... [--unicode-braille] [FILE]\n"
+    "usage: koriva convert [-f|--from FORMAT] [-t|--to FORMAT] [-o|--output FILE] [-c|--strict]\n"
+    "                      [--set KEY=VALUE]... [--unicode-braille] [--atomic-chillu]\n"
+    "                      [--progress|--no-progress] [FILE|-]...\n"
+    "       koriva formats            (also: koriva -l, koriva --list)\n"
     "       koriva compare [--format FORMAT | --format1 FORMAT --format2 FORMAT] TEXT1 TEXT2\n"
-    "       koriva sort [--format FORMAT] [FILE]\n"
-    "       koriva date (--from-english | --to-english) [TEXT]\n"
-    "\n"
-    "convert  converts Malayalam text read from FILE or standard input to standard output.\n"
-    "         --set KEY=VALUE sets a library property first (TVR_KEY_NEMETH, TVR_KEY_SUBSCRIPT,\n"
-    "         TVR_KEY_SUPERSCRIPT: TRUE for the Braille options; TVR_KEY_LANGUAGE: MARATHI,\n"
-    "         BENGALI or ASSAMESE for INSCRIPT input).  --unicode-braille, with --to BRAILLE,\n"
-    "         also prints the cells as Unicode Braille patterns after the Braille ASCII.\n"
-    "compare  prints -1, 0 or 1 as TEXT1 sorts before, with or after TEXT2 (default format UNICODE).\n"
-    "sort     writes the lines of FILE or standard input in Malayalam collation order (stable).\n"
-    "date     translates English weekday and month names, AM and PM into Malayalam words in\n"
-    "         MALTRANS (--from-english), or back (--to-english).\n"
-    "\n"
-    "UNICODE, COLLCODE and ISO15919 are read and written as UTF-8.\n";
+    "       koriva sort [--format FORMAT] [-r] [-u] [-o FILE] [FILE|-]...\n"
+    "       koriva date (--from-english | --to-english) [--format FORMAT] [TEXT]\n"
+    "       koriva --version | koriva --help | koriva COMMAND --help\n";
 
-enum class Role { Input, Output, Comparable };
+const char kIntro[] =
+    "koriva converts Malayalam text between the encodings, romanizations and keyboard\n"
+    "schemes in which it is typed, stored, printed and sorted.\n"
+    "\n"
+    "Commands:\n"
+    "  convert   convert text from one format to another\n"
+    "  formats   list the formats, their names and what each is\n"
+    "  compare   order two texts in Malayalam collation order\n"
+    "  sort      sort lines in Malayalam collation order\n"
+    "  date      translate weekday and month names, AM and PM\n"
+    "\n"
+    "Exit status: 0 success; 1 characters lost under --strict, or an input or\n"
+    "output error; 2 bad use.  See koriva(1).\n";
+
+const char kConvertHelp[] =
+    "usage: koriva convert [-f|--from FORMAT] [-t|--to FORMAT] [-o|--output FILE] [-c|--strict]\n"
+    "                      [--set KEY=VALUE]... [--unicode-braille] [--atomic-chillu]\n"
+    "                      [--progress|--no-progress] [FILE|-]...\n"
+    "\n"
+    "Converts the FILEs, read in order as one text (\"-\" or none: standard input),\n"
+    "from one format to the other.  UNICODE, COLLCODE and ISO15919 are read and\n"
+    "written as UTF-8 text; `koriva formats` lists every format and its names.\n"
+    "\n"
+    "  -f, --from FORMAT     the input's format\n"
+    "  -t, --to FORMAT       the output's format\n"
+    "  -o, --output FILE     write FILE (only when the conversion succeeds) instead of\n"
+    "                        standard output\n"
+    "  -c, --strict          fail (exit 1, no FILE written) when characters are lost\n"
+    "      --set KEY=VALUE   set a conversion option (below)\n"
+    "      --atomic-chillu   the same as --set TVR_KEY_CHILLU=ATOMIC\n"
+    "      --unicode-braille with --to BRAILLE: the cells again as Unicode Braille\n"
+    "                        patterns, after the Braille ASCII\n"
+    "      --progress        a progress bar on a terminal whatever the input's size\n"
+    "      --no-progress     no progress bar (the default shows one on a terminal for\n"
+    "                        inputs over 16 MB)\n"
+    "\n"
+    "Characters that the output format cannot carry, and ill-formed UTF-8, are\n"
+    "counted: one warning on standard error tells how many and where the first is.\n"
+    "\n"
+    "Options (--set KEY=VALUE; the first value is the default):\n";
+
+const char kFormatsHelp[] =
+    "usage: koriva formats [--names]\n"
+    "\n"
+    "Lists the formats: name, whether koriva reads (in) and writes (out) it, its text\n"
+    "form on the command line, a description and the other names it answers to.\n"
+    "Names are matched without regard to case.  --names prints every name and alias,\n"
+    "one a line.\n";
+
+const char kCompareHelp[] =
+    "usage: koriva compare [--format FORMAT | --format1 FORMAT --format2 FORMAT] TEXT1 TEXT2\n"
+    "\n"
+    "Prints -1, 0 or 1 as TEXT1 sorts before, with or after TEXT2 in Malayalam\n"
+    "collation order.  Each text is in its own format (default UNICODE, given as UTF-8).\n";
+
+const char kSortHelp[] =
+    "usage: koriva sort [--format FORMAT] [-r] [-u] [-o FILE] [FILE|-]...\n"
+    "\n"
+    "Writes the lines of the FILEs (\"-\" or none: standard input) in Malayalam\n"
+    "collation order; lines that collate equal keep their order.\n"
+    "\n"
+    "      --format FORMAT   the lines' format (default UTF-8)\n"
+    "  -r, --reverse         the reverse order\n"
+    "  -u, --unique          one line of each run of lines that collate equal (the first)\n"
+    "  -o, --output FILE     write FILE (only when sorting succeeds) instead of\n"
+    "                        standard output\n";
+
+const char kDateHelp[] =
+    "usage: koriva date (--from-english | --to-english) [--format FORMAT] [TEXT]\n"
+    "\n"
+    "Translates English weekday and month names, AM and PM in TEXT (or standard\n"
+    "input) into Malayalam words (--from-english), or back (--to-english).\n"
+    "\n"
+    "      --format FORMAT   the Malayalam side's format (default MALTRANS)\n";
+
+// ---- writing what a command prints ----
+
+// Writes `text` to standard output; the command's exit status.
+int Print(const std::string& text, int status = kExitOk) {
+  Output out;
+  if (!out.Open(nullptr) || !out.Write(text.data(), text.size()) || !out.Commit()) return kExitFailure;
+  return status;
+}
+
+int Usage(const std::string& message, const char* command) {
+  std::string text = message + "\n";
+  text += command != nullptr ? std::string("Try 'koriva ") + command + " --help'." : std::string(kUsage);
+  return Complain(kExitUsage, text);
+}
+
+// ---- formats ----
+
+enum class Role { Read, Write, Compare };
+
+bool Takes(const koriva_format_info& f, Role role) {
+  return role == Role::Read ? f.readable != 0 : role == Role::Write ? f.writable != 0 : f.comparable != 0;
+}
 
 std::string Choices(Role role) {
+  size_t count = 0;
+  const koriva_format_info* formats = koriva_formats(&count);
   std::string s;
-  for (const FormatInfo& f : kFormats) {
-    if ((role == Role::Input && !f.input) || (role == Role::Output && !f.output) ||
-        (role == Role::Comparable && !f.comparable))
-      continue;
+  for (size_t i = 0; i < count; ++i) {
+    if (!Takes(formats[i], role)) continue;
     if (!s.empty()) s += ", ";
-    s += f.name;
+    s += formats[i].name;
   }
   return s;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "koriva: %s\n", message.c_str());
-  return 2;
-}
-
-// The format named `name` in `role`, or nullptr after printing what is valid.
-const FormatInfo* FindFormat(const char* name, Role role) {
-  for (const FormatInfo& f : kFormats) {
-    if (!tvr::platform::AsciiEqualsIgnoreCase(name, f.name)) continue;
-    if ((role == Role::Input && f.input) || (role == Role::Output && f.output) ||
-        (role == Role::Comparable && f.comparable))
-      return &f;
-  }
-  const char* what = role == Role::Input ? "an input format" : role == Role::Output ? "an output format"
-                                                                                     : "a format that can be compared";
-  Fail(std::string("'") + name + "' is not " + what + "; choose one of: " + Choices(role));
+const koriva_format_info* Describe(const char* name) {
+  const char* canonical = koriva_format_name(name);
+  if (canonical == nullptr) return nullptr;
+  size_t count = 0;
+  const koriva_format_info* formats = koriva_formats(&count);
+  for (size_t i = 0; i < count; ++i)
+    if (std::strcmp(formats[i].name, canonical) == 0) return &formats[i];
   return nullptr;
 }
 
-bool ReadAll(const char* path, std::string& out) {
-  FILE* f = path ? std::fopen(path, "rb") : stdin;
-  if (f == nullptr) return false;
-  char buf[1 << 16];
-  size_t k;
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, k);
-  const bool ok = !std::ferror(f);
-  if (path) std::fclose(f);
-  return ok;
+// The format `name` names in `role`, or false after a usage message.
+bool FindFormat(const char* name, Role role, FormatRef& format) {
+  format.info = Describe(name);
+  if (format.info != nullptr && Takes(*format.info, role)) return true;
+  const char* what = role == Role::Read ? "an input format" : role == Role::Write ? "an output format"
+                                                                                  : "a format that can be compared";
+  const std::string known = format.info == nullptr ? "not a format koriva knows" : std::string("not ") + what;
+  Complain(kExitUsage, std::string("'") + name + "' is " + known + "; choose one of: " + Choices(role) +
+                           " (koriva formats lists their other names)");
+  return false;
 }
 
-bool WriteAll(const void* data, size_t n) { return std::fwrite(data, 1, n, stdout) == n; }
-
-std::string ToUtf8(const char16_t* s, size_t n) {
-  std::string out(n * 3 + 1, '\0');
-  const int32_t k = tvr::platform::Utf16ToUtf8(s, static_cast<int32_t>(n), &out[0], static_cast<int32_t>(out.size()));
-  out.resize(static_cast<size_t>(k));
-  return out;
+int Formats(int argc, char** argv) {
+  bool names = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") return Print(kFormatsHelp);
+    if (arg != "--names") return Usage("unknown argument '" + arg + "' for formats", "formats");
+    names = true;
+  }
+  size_t count = 0;
+  const koriva_format_info* formats = koriva_formats(&count);
+  std::string text;
+  if (!names) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%-15s %-7s %-17s %s\n", "FORMAT", "USE", "TEXT FORM", "DESCRIPTION");
+    text += line;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const koriva_format_info& f = formats[i];
+    // The aliases that are more than the name in another case.
+    std::vector<std::string> aliases;
+    for (const char* p = f.aliases; *p != 0;) {
+      while (*p == ' ') ++p;
+      const char* end = p;
+      while (*end != 0 && *end != ' ') ++end;
+      const std::string alias(p, end);
+      if (!alias.empty() && strcasecmp(alias.c_str(), f.name) != 0) aliases.push_back(alias);
+      p = end;
+    }
+    if (names) {
+      for (const std::string& alias : aliases) text += alias + "\n";
+      text += std::string(f.name) + "\n";
+      continue;
+    }
+    const char* use = f.readable && f.writable ? "in out" : f.readable ? "in" : "out";
+    char line[512];
+    std::snprintf(line, sizeof line, "%-15s %-7s %-17s %s\n", f.name, use, f.text_form, f.description);
+    text += line;
+    if (aliases.empty()) continue;
+    text += std::string(15 + 1 + 7 + 1 + 17 + 1, ' ') + "also:";
+    for (const std::string& alias : aliases) text += " " + alias;
+    text += "\n";
+  }
+  return Print(text);
 }
 
-// A text in the form the library takes for a format: the bytes as they
-// are, or UTF-16 decoded from the terminal's UTF-8.
+// ---- options ----
+
+// What `koriva COMMAND --help` says about --set.
+std::string OptionsHelp() {
+  size_t count = 0;
+  const koriva_option_info* options = koriva_options(&count);
+  std::string s;
+  for (size_t i = 0; i < count; ++i) {
+    char line[512];
+    std::snprintf(line, sizeof line, "  %-20s %s\n  %-20s   %s\n", options[i].key, options[i].values, "",
+                  options[i].description);
+    s += line;
+  }
+  return s;
+}
+
+// Sets KEY=VALUE on `stream`; false after a usage message naming what is valid.
+bool SetOption(koriva_stream* stream, const std::string& key, const std::string& value, const char* spelled) {
+  size_t count = 0;
+  const koriva_option_info* options = koriva_options(&count);
+  // Keys, like values, are taken without regard to case.
+  const char* canonical = key.c_str();
+  for (size_t i = 0; i < count; ++i)
+    if (strcasecmp(options[i].key, canonical) == 0) canonical = options[i].key;
+  if (koriva_set(stream, canonical, value.c_str()) == 0) return true;
+  std::string keys;
+  for (size_t i = 0; i < count; ++i) {
+    if (strcasecmp(options[i].key, key.c_str()) == 0) {
+      Usage(std::string(spelled) + ": '" + value + "' is not a value of " + options[i].key + "; choose one of: " +
+                options[i].values,
+            "convert");
+      return false;
+    }
+    keys += (keys.empty() ? "" : ", ") + std::string(options[i].key);
+  }
+  Usage(std::string(spelled) + ": this library (" + koriva_version() + ") has no option " + key +
+            "; the options are: " + keys,
+        "convert");
+  return false;
+}
+
+// The long and short options of one command, read with getopt_long.
+struct Parsed {
+  int code;           // the option's code, or 0 for an operand
+  const char* value;  // its argument, or the operand
+};
+
+// Reads `argv` (argv[0] the command) into options and operands; false after
+// a usage message.  getopt_long takes "--from=X" and "--from X", "-fX" and
+// "-f X", "-ru", options after operands, and "--" before operands that
+// start with "-".
+bool ParseOptions(int argc, char** argv, const char* command, const char* shorts, const option* longs,
+                  std::vector<Parsed>& parsed) {
+  optind = 0;  // start afresh
+  opterr = 0;
+  const std::string optstring = std::string(":") + shorts;
+  for (;;) {
+    const int c = getopt_long(argc, argv, optstring.c_str(), longs, nullptr);
+    if (c == -1) break;
+    if (c == '?') {
+      // An unknown long option (optopt 0), a long option given a value it
+      // does not take, or an unknown letter.
+      const std::string last = argv[optind - 1];
+      if (optopt != 0 && last.rfind("--", 0) == 0 && last.find('=') != std::string::npos) {
+        Usage("option " + last.substr(0, last.find('=')) + " takes no value", command);
+      } else {
+        const std::string name = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : last;
+        Usage("unknown option '" + name + "' for " + command, command);
+      }
+      return false;
+    }
+    if (c == ':') {
+      std::string name = argv[optind - 1];
+      name = name.substr(0, name.find('='));
+      Usage("option " + name + " needs a value", command);
+      return false;
+    }
+    parsed.push_back({c, optarg});
+  }
+  for (int i = optind; i < argc; ++i) parsed.push_back({0, argv[i]});
+  return true;
+}
+
+// ---- input checks ----
+
+// Whether the start of a file shows UTF-16: a byte-order mark (when
+// `mark` counts), or zero bytes in every other place.
+bool LooksLikeUtf16(const unsigned char* p, size_t n, bool mark) {
+  if (mark && n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) return true;
+  const size_t k = std::min<size_t>(n, 64) & ~static_cast<size_t>(1);
+  if (k < 2) return false;
+  bool zeroEven = true, zeroOdd = true, anyEven = false, anyOdd = false;
+  for (size_t i = 0; i < k; i += 2) {
+    zeroEven = zeroEven && p[i] == 0, anyEven = anyEven || p[i] != 0;
+    zeroOdd = zeroOdd && p[i + 1] == 0, anyOdd = anyOdd || p[i + 1] != 0;
+  }
+  return (zeroEven && anyOdd) || (zeroOdd && anyEven);
+}
+
+// Checks the start of a file read as `format` and returns how many bytes
+// to skip (a UTF-8 byte-order mark), or -1 after a message.
+int CheckStart(const unsigned char* p, size_t n, FormatRef format, const std::string& name) {
+  if (LooksLikeUtf16(p, n, !format.any_bytes())) {
+    Complain(kExitUsage, name +
+                             " looks like UTF-16: convert it to UTF-8 first, for example with iconv -f UTF-16 -t "
+                             "UTF-8");
+    return -1;
+  }
+  if (format.utf8_text() && n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return 3;
+  return 0;
+}
+
+std::string Where(const Place& place, const InputFiles& files) {
+  return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column) + " of " +
+         files.name_of(place.file);
+}
+
+// ---- convert ----
+
+enum : int {
+  kOptSet = 1000,
+  kOptUnicodeBraille,
+  kOptAtomicChillu,
+  kOptProgress,
+  kOptNoProgress,
+  kOptFormat,
+  kOptFormat1,
+  kOptFormat2,
+  kOptFromEnglish,
+  kOptToEnglish,
+};
+
+struct StreamCloser {
+  void operator()(koriva_stream* s) const { koriva_close(s); }
+};
+using Stream = std::unique_ptr<koriva_stream, StreamCloser>;
+
+// Where convert's output goes: the output, and the Unicode Braille cells
+// spooled to a temporary file until the Braille ASCII is written.
+struct ConvertSink {
+  Output* out;
+  std::FILE* cells;  // or nullptr
+  bool failed_cells = false;
+};
+
+bool WriteConverted(void* context, const unsigned char* data, size_t n) {
+  ConvertSink& sink = *static_cast<ConvertSink*>(context);
+  if (sink.cells != nullptr) {
+    unsigned char utf8[4 * 1024];
+    for (size_t i = 0; i < n;) {
+      unsigned char* p = utf8;
+      for (; i < n && p + 4 <= utf8 + sizeof utf8; ++i) p = PutUtf8(p, BrailleCell(data[i]));
+      if (std::fwrite(utf8, 1, static_cast<size_t>(p - utf8), sink.cells) != static_cast<size_t>(p - utf8)) {
+        Complain(kExitFailure, std::string("cannot spool the Braille cells: ") + std::strerror(errno));
+        return false;
+      }
+    }
+  }
+  return sink.out->Write(data, n);
+}
+
+// Appends the spooled cells after the Braille ASCII, on a line of their own.
+bool AppendCells(Output& out, std::FILE* cells) {
+  if (std::fflush(cells) != 0 || std::fseek(cells, 0, SEEK_SET) != 0) {
+    Complain(kExitFailure, std::string("cannot read back the Braille cells: ") + std::strerror(errno));
+    return false;
+  }
+  if (!out.empty() && !out.ends_line() && !out.Write("\n", 1)) return false;
+  unsigned char buf[64 * 1024];
+  for (size_t k; (k = std::fread(buf, 1, sizeof buf, cells)) > 0;)
+    if (!out.Write(buf, k)) return false;
+  return true;
+}
+
+std::string Plural(uint64_t n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+int Convert(int argc, char** argv) {
+  static const option longs[] = {
+      {"from", required_argument, nullptr, 'f'},
+      {"to", required_argument, nullptr, 't'},
+      {"output", required_argument, nullptr, 'o'},
+      {"strict", no_argument, nullptr, 'c'},
+      {"set", required_argument, nullptr, kOptSet},
+      {"unicode-braille", no_argument, nullptr, kOptUnicodeBraille},
+      {"atomic-chillu", no_argument, nullptr, kOptAtomicChillu},
+      {"progress", no_argument, nullptr, kOptProgress},
+      {"no-progress", no_argument, nullptr, kOptNoProgress},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::vector<Parsed> parsed;
+  if (!ParseOptions(argc, argv, "convert", "f:t:o:ch", longs, parsed)) return kExitUsage;
+  const char* from = nullptr;
+  const char* to = nullptr;
+  const char* output = nullptr;
+  bool strict = false, unicodeBraille = false;
+  int progress = -1;  // -1 when the input is large, 0 never, 1 always (on a terminal)
+  std::vector<std::pair<std::string, const char*>> settings;  // KEY=VALUE, as spelled
+  std::vector<std::string> files;
+  for (const Parsed& p : parsed) {
+    switch (p.code) {
+      case 'h': return Print(kConvertHelp + OptionsHelp());
+      case 'f': from = p.value; break;
+      case 't': to = p.value; break;
+      case 'o': output = p.value; break;
+      case 'c': strict = true; break;
+      case kOptSet: settings.emplace_back(p.value, "--set"); break;
+      case kOptAtomicChillu: settings.emplace_back("TVR_KEY_CHILLU=ATOMIC", "--atomic-chillu"); break;
+      case kOptUnicodeBraille: unicodeBraille = true; break;
+      case kOptProgress: progress = 1; break;
+      case kOptNoProgress: progress = 0; break;
+      default: files.push_back(p.value); break;
+    }
+  }
+  if (from == nullptr || to == nullptr) return Usage("convert needs --from and --to", "convert");
+  FormatRef in, out;
+  if (!FindFormat(from, Role::Read, in) || !FindFormat(to, Role::Write, out)) return kExitUsage;
+  if (unicodeBraille && std::strcmp(out.name(), "BRAILLE") != 0)
+    return Usage("--unicode-braille needs --to BRAILLE", "convert");
+  Stream stream(koriva_open(in.name(), out.name()));
+  if (!stream) return Complain(kExitFailure, "cannot open a conversion stream (out of memory?)");
+  for (const auto& s : settings) {
+    const size_t eq = s.first.find('=');
+    if (eq == std::string::npos || eq == 0)
+      return Usage(std::string(s.second) + " needs KEY=VALUE, got '" + s.first + "'", "convert");
+    if (!SetOption(stream.get(), s.first.substr(0, eq), s.first.substr(eq + 1), s.second)) return kExitUsage;
+  }
+
+  InputFiles inputs(files);
+  Output sinkOut;
+  if (!sinkOut.Open(output)) return kExitFailure;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> cells(unicodeBraille ? std::tmpfile() : nullptr, std::fclose);
+  if (unicodeBraille && !cells)
+    return Complain(kExitFailure, std::string("cannot make a temporary file: ") + std::strerror(errno));
+  ConvertSink sink{&sinkOut, cells.get()};
+  Converter converter(stream.get(), in, out, WriteConverted, &sink);
+  Progress bar(progress, inputs.total_size());
+
+  // Places::kKept pieces in turn, so that the converter can place an
+  // offset in any of the last few.
+  std::vector<unsigned char> ring(Places::kKept * kPiece);
+  int slot = 0;
+  uint64_t read = 0;
+  int status = kExitOk;
+  for (;;) {
+    unsigned char* piece = ring.data() + static_cast<size_t>(slot) * kPiece;
+    const long n = inputs.Read(piece, kPiece);
+    if (n < 0) return kExitFailure;
+    if (n == 0) break;
+    slot = (slot + 1) % Places::kKept;
+    read += static_cast<uint64_t>(n);
+    size_t skip = 0;
+    if (inputs.starts_file()) {
+      const int k = CheckStart(piece, static_cast<size_t>(n), in, inputs.name());
+      if (k < 0) return kExitUsage;
+      skip = static_cast<size_t>(k);
+      converter.StartFile(inputs.file_index());
+    }
+    status = converter.Feed(piece + skip, static_cast<size_t>(n) - skip, false);
+    if (status != kExitOk) break;
+    if (!sinkOut.Flush()) return kExitFailure;
+    bar.Update(read);
+  }
+  if (status == kExitOk) status = converter.Feed(nullptr, 0, true);
+  bar.Finish(read);
+  if (status == kExitUsage) {
+    const Loss& z = converter.zero();
+    return Complain(kExitUsage, (z.placed ? Where(z.place, inputs) + ": " : std::string()) +
+                                    "a zero byte, which no format can carry (is the input text?)");
+  }
+  if (status != kExitOk) return status;
+  if (cells && !AppendCells(sinkOut, cells.get())) return kExitFailure;
+
+  const uint64_t lost = converter.lost();
+  if (lost > 0) {
+    const Loss& first = converter.first_loss();
+    std::string message = (strict ? "" : "warning: ") + Plural(lost, "character") + " lost";
+    if (first.known) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(first.character));
+      message += "; the first, ";
+      message += code;
+      message += first.character == 0xFFFD ? " (ill-formed UTF-8)" : std::string(" (not in ") + out.name() + ")";
+      message += first.placed ? ", at " + Where(first.place, inputs)
+                              : ", at offset " + std::to_string(first.at) + " of the text";
+    } else {
+      message += std::string(" (surrogates without partner in the ") + out.name() + " output)";
+    }
+    if (strict) {
+      // Standard output has had most of the text already: it gets the
+      // rest, and the status says what happened.
+      if (output == nullptr) {
+        if (!sinkOut.Commit()) return kExitFailure;
+      } else {
+        message += "; " + std::string(output) + " not written";
+        sinkOut.Discard();
+      }
+      return Complain(kExitFailure, message);
+    }
+    Complain(kExitOk, message);
+  }
+  return sinkOut.Commit() ? kExitOk : kExitFailure;
+}
+
+// ---- compare ----
+
+// `text` as the library takes it for `format`: the bytes, or UTF-16
+// decoded from UTF-8; zero-terminated.
 struct LibraryText {
   std::string bytes;
   std::u16string units;
   bool utf16 = false;
 
-  LibraryText(const FormatInfo& f, const std::string& terminal) : bytes(terminal), utf16(f.utf16) {
-    if (!utf16) return;
-    units.resize(terminal.size() + 1);
-    const int32_t m = tvr::platform::Utf8ToUtf16(terminal.data(), static_cast<int32_t>(terminal.size()), &units[0],
-                                                 static_cast<int32_t>(units.size()));
-    units.resize(static_cast<size_t>(m));
+  LibraryText(FormatRef format, const char* text, size_t n) : utf16(format.utf16()) {
+    if (!utf16) {
+      bytes.assign(text, n);
+      return;
+    }
+    units.resize(Utf8ToUtf16::Room(n));
+    Utf8ToUtf16 decoder;
+    units.resize(decoder.Decode(reinterpret_cast<const unsigned char*>(text), n, true, &units[0]));
   }
   const void* data() const { return utf16 ? static_cast<const void*>(units.c_str()) : bytes.c_str(); }
 };
 
-// Converts `text` into `to`; false when the text is too large.  The result
-// is bytes, or UTF-16 units stored in `units`.
-bool ConvertTo(const LibraryText& text, const FormatInfo& from, const FormatInfo& to, std::string& bytes,
-               std::u16string& units) {
-  const int32_t size = TvrConvert(text.data(), from.name, nullptr, to.name, 0);
-  if (size <= 0) return false;
-  if (to.utf16) {
-    units.assign(static_cast<size_t>(size), u'\0');
-    units.resize(static_cast<size_t>(TvrConvert(text.data(), from.name, &units[0], to.name, size)));
-  } else {
-    bytes.assign(static_cast<size_t>(size), '\0');
-    bytes.resize(static_cast<size_t>(TvrConvert(text.data(), from.name, &bytes[0], to.name, size)));
-  }
-  return true;
-}
-
-bool NoZeroByte(const std::string& s) {
-  if (s.find('\0') == std::string::npos) return true;
-  Fail("the input holds a zero byte, which no format can carry");
-  return false;
-}
-
-int Convert(int argc, char** argv) {
-  const char* from = nullptr;
-  const char* to = nullptr;
-  const char* path = nullptr;
-  std::vector<std::pair<std::string, std::string>> properties;
-  bool unicodeBraille = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--from" || arg == "--to" || arg == "--set") && i + 1 >= argc)
-      return Fail("option " + arg + " needs a value");
-    if (arg == "--from") {
-      from = argv[++i];
-    } else if (arg == "--to") {
-      to = argv[++i];
-    } else if (arg == "--set") {
-      const std::string kv = argv[++i];
-      const size_t eq = kv.find('=');
-      if (eq == std::string::npos || eq == 0) return Fail("--set needs KEY=VALUE, got '" + kv + "'");
-      properties.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-    } else if (arg == "--unicode-braille") {
-      unicodeBraille = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option '" + arg + "' for convert\n" + kUsage);
-    } else if (path == nullptr) {
-      path = argv[i];
-    } else {
-      return Fail("more than one input file given");
-    }
-  }
-  if (from == nullptr || to == nullptr) return Fail(std::string("convert needs --from and --to\n") + kUsage);
-  const FormatInfo* in = FindFormat(from, Role::Input);
-  if (in == nullptr) return 2;
-  const FormatInfo* out = FindFormat(to, Role::Output);
-  if (out == nullptr) return 2;
-  if (unicodeBraille && std::strcmp(out->name, "BRAILLE") != 0) return Fail("--unicode-braille needs --to BRAILLE");
-
-  std::string terminal;
-  if (!ReadAll(path, terminal))
-    return Fail(std::string("cannot read ") + (path ? path : "standard input") + ": " + std::strerror(errno));
-  if (!NoZeroByte(terminal)) return 2;
-  for (const auto& kv : properties) TvrSetProperty(kv.first.c_str(), kv.second.c_str());
-
-  std::string bytes;
-  std::u16string units;
-  if (!ConvertTo(LibraryText(*in, terminal), *in, *out, bytes, units)) return Fail("the input is too large to convert");
-  if (out->utf16) bytes = ToUtf8(units.data(), units.size());
-  if (unicodeBraille) {
-    // The same cells as Unicode Braille patterns, for a sighted reader.
-    std::u16string cells;
-    tvr::BrailleAsciiToUnicode(bytes.c_str(), cells);
-    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
-    bytes += ToUtf8(cells.data(), cells.size());
-  }
-  if (!WriteAll(bytes.data(), bytes.size()) || std::fflush(stdout) != 0) return Fail("cannot write the output");
-  return 0;
-}
-
 int Compare(int argc, char** argv) {
+  static const option longs[] = {
+      {"format", required_argument, nullptr, kOptFormat},
+      {"format1", required_argument, nullptr, kOptFormat1},
+      {"format2", required_argument, nullptr, kOptFormat2},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::vector<Parsed> parsed;
+  if (!ParseOptions(argc, argv, "compare", "h", longs, parsed)) return kExitUsage;
   const char* format1 = "UNICODE";
   const char* format2 = "UNICODE";
   std::vector<const char*> texts;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--format" || arg == "--format1" || arg == "--format2") && i + 1 >= argc)
-      return Fail("option " + arg + " needs a value");
-    if (arg == "--format") {
-      format1 = format2 = argv[++i];
-    } else if (arg == "--format1") {
-      format1 = argv[++i];
-    } else if (arg == "--format2") {
-      format2 = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option '" + arg + "' for compare\n" + kUsage);
-    } else {
-      texts.push_back(argv[i]);
+  for (const Parsed& p : parsed) {
+    switch (p.code) {
+      case 'h': return Print(kCompareHelp);
+      case kOptFormat: format1 = format2 = p.value; break;
+      case kOptFormat1: format1 = p.value; break;
+      case kOptFormat2: format2 = p.value; break;
+      default: texts.push_back(p.value); break;
     }
   }
-  if (texts.size() != 2) return Fail(std::string("compare needs two texts\n") + kUsage);
-  const FormatInfo* f1 = FindFormat(format1, Role::Comparable);
-  if (f1 == nullptr) return 2;
-  const FormatInfo* f2 = FindFormat(format2, Role::Comparable);
-  if (f2 == nullptr) return 2;
-  const LibraryText t1(*f1, texts[0]), t2(*f2, texts[1]);
-  std::printf("%d\n", static_cast<int>(TvrCompare(t1.data(), f1->name, t2.data(), f2->name)));
-  return 0;
+  if (texts.size() != 2) return Usage("compare needs two texts", "compare");
+  FormatRef f1, f2;
+  if (!FindFormat(format1, Role::Compare, f1) || !FindFormat(format2, Role::Compare, f2)) return kExitUsage;
+  const LibraryText t1(f1, texts[0], std::strlen(texts[0])), t2(f2, texts[1], std::strlen(texts[1]));
+  const int order = koriva_compare(t1.data(), f1.name(), t2.data(), f2.name());
+  if (order < -1) return Complain(kExitFailure, "the library cannot compare these texts");
+  return Print(std::to_string(order) + "\n");
 }
 
-// The order TvrCompare gives: collation forms compared as bytes in memory
-// order, each UTF-16 unit low byte first.
-bool CollatesBefore(const std::u16string& a, const std::u16string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] == b[i]) continue;
-    const unsigned al = a[i] & 0xFFu, bl = b[i] & 0xFFu;
-    return al != bl ? al < bl : (a[i] >> 8) < (b[i] >> 8);
-  }
-  return a.size() < b.size();
-}
+// ---- sort ----
 
 int Sort(int argc, char** argv) {
-  const char* format = "UTF-8";
-  const char* path = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--format") {
-      if (i + 1 >= argc) return Fail("option --format needs a value");
-      format = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option '" + arg + "' for sort\n" + kUsage);
-    } else if (path == nullptr) {
-      path = argv[i];
-    } else {
-      return Fail("more than one input file given");
+  static const option longs[] = {
+      {"format", required_argument, nullptr, kOptFormat},
+      {"reverse", no_argument, nullptr, 'r'},
+      {"unique", no_argument, nullptr, 'u'},
+      {"output", required_argument, nullptr, 'o'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::vector<Parsed> parsed;
+  if (!ParseOptions(argc, argv, "sort", "ruo:h", longs, parsed)) return kExitUsage;
+  const char* formatName = "UTF-8";
+  const char* output = nullptr;
+  bool reverse = false, unique = false;
+  std::vector<std::string> files;
+  for (const Parsed& p : parsed) {
+    switch (p.code) {
+      case 'h': return Print(kSortHelp);
+      case kOptFormat: formatName = p.value; break;
+      case 'r': reverse = true; break;
+      case 'u': unique = true; break;
+      case 'o': output = p.value; break;
+      default: files.push_back(p.value); break;
     }
   }
-  const FormatInfo* f = FindFormat(format, Role::Comparable);
-  if (f == nullptr) return 2;
-  std::string all;
-  if (!ReadAll(path, all))
-    return Fail(std::string("cannot read ") + (path ? path : "standard input") + ": " + std::strerror(errno));
-  if (!NoZeroByte(all)) return 2;
+  FormatRef format;
+  if (!FindFormat(formatName, Role::Compare, format)) return kExitUsage;
 
-  // Each line's collation key is made once, by converting the line on its
-  // own into COLLCODE; the sort compares keys.  One buffer, sized for the
-  // longest line, serves every conversion.
+  // Every file's lines, each file ending in a line feed.
+  InputFiles inputs(files);
+  std::string all;
+  std::vector<unsigned char> piece(kPiece);
+  for (;;) {
+    const long n = inputs.Read(piece.data(), piece.size());
+    if (n < 0) return kExitFailure;
+    if (n == 0) break;
+    size_t skip = 0;
+    if (inputs.starts_file()) {
+      const int k = CheckStart(piece.data(), static_cast<size_t>(n), format, inputs.name());
+      if (k < 0) return kExitUsage;
+      skip = static_cast<size_t>(k);
+      if (!all.empty() && all.back() != '\n') all += '\n';
+    }
+    all.append(reinterpret_cast<const char*>(piece.data()) + skip, static_cast<size_t>(n) - skip);
+  }
+  const size_t zero = all.find('\0');
+  if (zero != std::string::npos)
+    return Complain(kExitUsage, "line " + std::to_string(std::count(all.begin(), all.begin() + zero, '\n') + 1) +
+                                    ": a zero byte, which no format can carry (is the input text?)");
+
+  // One sort key per line, all in one arena.
   struct Line {
-    std::string text;
-    std::u16string key;
+    size_t text, length, key, keyLength;
   };
   std::vector<Line> lines;
-  size_t longest = 0;
+  std::vector<unsigned char> keys;
+  std::vector<unsigned char> key(4096);
   for (size_t start = 0; start < all.size();) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
-    lines.push_back({all.substr(start, end - start), {}});
-    longest = std::max(longest, end - start);
+    const LibraryText text(format, all.data() + start, end - start);
+    size_t k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
+    if (k > key.size()) {
+      key.resize(k);
+      k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
+    }
+    lines.push_back({start, end - start, keys.size(), k});
+    keys.insert(keys.end(), key.begin(), key.begin() + static_cast<std::ptrdiff_t>(k));
     start = end + 1;
   }
-  const int64_t capacity = 20 * static_cast<int64_t>(longest) + 4096;
-  if (capacity > 0x7FFFFFFF) return Fail("a line is too large to sort");
-  std::vector<char16_t> key(static_cast<size_t>(capacity));
-  for (Line& line : lines) {
-    const LibraryText text(*f, line.text);
-    const int32_t n = TvrConvert(text.data(), f->name, key.data(), "COLLCODE", static_cast<int32_t>(capacity));
-    line.key.assign(key.data(), static_cast<size_t>(n));
+  const unsigned char* arena = keys.data();
+  auto order = [arena](const Line& a, const Line& b) {
+    const int c = std::memcmp(arena + a.key, arena + b.key, std::min(a.keyLength, b.keyLength));
+    return c != 0 ? c < 0 : a.keyLength < b.keyLength;
+  };
+  if (reverse) {
+    std::stable_sort(lines.begin(), lines.end(), [&order](const Line& a, const Line& b) { return order(b, a); });
+  } else {
+    std::stable_sort(lines.begin(), lines.end(), order);
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return CollatesBefore(a.key, b.key); });
-  std::string out;
-  for (const Line& l : lines) out += l.text, out += '\n';
-  if (!WriteAll(out.data(), out.size()) || std::fflush(stdout) != 0) return Fail("cannot write the output");
-  return 0;
+
+  Output out;
+  if (!out.Open(output)) return kExitFailure;
+  const Line* kept = nullptr;
+  for (const Line& line : lines) {
+    if (unique && kept != nullptr && !order(*kept, line) && !order(line, *kept)) continue;
+    kept = &line;
+    if (!out.Write(all.data() + line.text, line.length) || !out.Write("\n", 1)) return kExitFailure;
+  }
+  return out.Commit() ? kExitOk : kExitFailure;
 }
 
+// ---- date ----
+
 int Date(int argc, char** argv) {
+  static const option longs[] = {
+      {"from-english", no_argument, nullptr, kOptFromEnglish},
+      {"to-english", no_argument, nullptr, kOptToEnglish},
+      {"format", required_argument, nullptr, kOptFormat},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::vector<Parsed> parsed;
+  if (!ParseOptions(argc, argv, "date", "h", longs, parsed)) return kExitUsage;
   int fromEnglish = -1;
-  const char* text = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--from-english") {
-      fromEnglish = 1;
-    } else if (arg == "--to-english") {
-      fromEnglish = 0;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option '" + arg + "' for date\n" + kUsage);
-    } else if (text == nullptr) {
-      text = argv[i];
-    } else {
-      return Fail("date takes one text (quote it)");
+  const char* formatName = nullptr;
+  std::vector<const char*> texts;
+  for (const Parsed& p : parsed) {
+    switch (p.code) {
+      case 'h': return Print(kDateHelp);
+      case kOptFromEnglish: fromEnglish = 1; break;
+      case kOptToEnglish: fromEnglish = 0; break;
+      case kOptFormat: formatName = p.value; break;
+      default: texts.push_back(p.value); break;
     }
   }
-  if (fromEnglish < 0) return Fail(std::string("date needs --from-english or --to-english\n") + kUsage);
+  if (fromEnglish < 0) return Usage("date needs --from-english or --to-english", "date");
+  if (texts.size() > 1) return Usage("date takes one text (quote it)", "date");
+  FormatRef maltrans, format;
+  maltrans.info = Describe("MALTRANS");
+  if (formatName != nullptr && !FindFormat(formatName, fromEnglish ? Role::Write : Role::Read, format))
+    return kExitUsage;
+
   std::string input;
-  if (text != nullptr) {
-    input = text;
-  } else if (!ReadAll(nullptr, input)) {
-    return Fail(std::string("cannot read standard input: ") + std::strerror(errno));
+  if (!texts.empty()) {
+    input = texts[0];
+  } else {
+    InputFiles stdinOnly({});
+    std::vector<unsigned char> piece(kPiece);
+    for (long n; (n = stdinOnly.Read(piece.data(), piece.size())) != 0;) {
+      if (n < 0) return kExitFailure;
+      input.append(reinterpret_cast<const char*>(piece.data()), static_cast<size_t>(n));
+    }
   }
-  if (!NoZeroByte(input)) return 2;
+  if (input.find('\0') != std::string::npos)
+    return Complain(kExitUsage, "the text holds a zero byte, which no format can carry");
+
+  // The Malayalam side in another format goes through MALTRANS; the
+  // digits of a date are Western digits, kept as they are where the
+  // library offers that.
+  auto through = [](const std::string& text, FormatRef a, FormatRef b, std::string& result) {
+    Stream s(koriva_open(a.name(), b.name()));
+    if (!s) return Complain(kExitFailure, "cannot open a conversion stream") == kExitOk;
+    koriva_set(s.get(), "TVR_KEY_DIGITS", "WESTERN");
+    return ConvertSmall(s.get(), text, a, b, result);
+  };
+  if (!fromEnglish && format.info != nullptr) {
+    std::string maltransText;
+    if (!through(input, format, maltrans, maltransText)) return kExitFailure;
+    input.swap(maltransText);
+  }
   // From English a word grows at most fourfold ("AM" becomes "pUrvAhna");
-  // into English the text is first respelled in MALTRANS, which may grow it
-  // as a conversion would.
+  // into English the text is first respelled in MALTRANS, which may grow
+  // it as a conversion would.
   const size_t capacity = input.size() * 20 + 4096;
-  if (capacity > 0x7FFFFFFF) return Fail("the input is too large to translate");
-  std::string out(capacity, '\0');
-  const int32_t n = TvrDateConvert(input.c_str(), fromEnglish, &out[0], static_cast<int32_t>(capacity));
-  out.resize(static_cast<size_t>(n));
-  if (!WriteAll(out.data(), out.size()) || std::fflush(stdout) != 0) return Fail("cannot write the output");
-  return 0;
+  if (capacity > 0x7FFFFFFF) return Complain(kExitUsage, "the text is too large to translate");
+  std::string result(capacity, '\0');
+  result.resize(static_cast<size_t>(
+      TvrDateConvert(input.c_str(), fromEnglish, &result[0], static_cast<int32_t>(capacity))));
+  if (fromEnglish && format.info != nullptr) {
+    std::string converted;
+    if (!through(result, maltrans, format, converted)) return kExitFailure;
+    result.swap(converted);
+  }
+  if (result.empty() || result.back() != '\n') result += '\n';
+  return Print(result);
 }
 
 }  // namespace
+}  // namespace koriva_cli
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail(std::string("no command given\n") + kUsage);
+  using namespace koriva_cli;
+  if (argc < 2) return Usage("no command given", nullptr);
   const std::string command = argv[1];
-  if (command == "convert") return Convert(argc - 2, argv + 2);
-  if (command == "compare") return Compare(argc - 2, argv + 2);
-  if (command == "sort") return Sort(argc - 2, argv + 2);
-  if (command == "date") return Date(argc - 2, argv + 2);
-  if (command == "-h" || command == "--help" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  return Fail("unknown command '" + command + "'; choose one of: convert, compare, sort, date");
+  if (command == "convert") return Convert(argc - 1, argv + 1);
+  if (command == "formats" || command == "-l" || command == "--list") return Formats(argc - 1, argv + 1);
+  if (command == "compare") return Compare(argc - 1, argv + 1);
+  if (command == "sort") return Sort(argc - 1, argv + 1);
+  if (command == "date") return Date(argc - 1, argv + 1);
+  if (command == "-h" || command == "--help" || command == "help") return Print(std::string(kUsage) + "\n" + kIntro);
+  if (command == "--version" || command == "-V") return Print(std::string("koriva ") + koriva_version() + "\n");
+  return Usage("unknown command '" + command + "'; choose one of: convert, formats, compare, sort, date", nullptr);
 }

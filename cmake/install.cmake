@@ -4,7 +4,7 @@
 #   lib/libtvr_koriva.so.1 (+ .so.1.0.0, .so)    the shared library
 #   lib/libtvr_koriva.a                          the static library
 #   bin/koriva                                   the tool
-#   share/man/man1/koriva.1, share/bash-completion/completions/koriva
+#   share/man/man1/koriva.1.gz, share/bash-completion/completions/koriva
 #                                                when the tree has them
 #   lib/pkgconfig/tvr_koriva.pc                  for pkg-config
 #   lib/cmake/tvr_koriva/                        for find_package(tvr_koriva CONFIG)
@@ -27,7 +27,15 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()")
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/cli/koriva.1)
-  install(FILES cli/koriva.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Compressed, as Debian's policy asks of manual pages.
+  set(TVR_MAN_PAGE ${PROJECT_BINARY_DIR}/man/koriva.1.gz)
+  add_custom_command(OUTPUT ${TVR_MAN_PAGE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/cli/koriva.1 ${TVR_MAN_PAGE}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cli/koriva.1
+    VERBATIM)
+  add_custom_target(tvr_man_page ALL DEPENDS ${TVR_MAN_PAGE})
+  install(FILES ${TVR_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/cli/koriva.bash-completion)
   install(FILES cli/koriva.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

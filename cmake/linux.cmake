@@ -58,9 +58,12 @@ add_library(tvr_koriva::tvr_koriva ALIAS tvr_koriva)
 add_library(tvr_koriva::tvr_koriva_shared ALIAS tvr_koriva)
 add_library(tvr_koriva::tvr_koriva_static ALIAS tvr_koriva_archive)
 
-# The tool.  It still includes headers of the platform layer and Braille's
-# cell map for its terminal side, hence tvr_internal and the platform's
-# objects; both go once it uses the public headers only.
-add_executable(koriva cli/koriva.cpp)
-target_link_libraries(koriva PRIVATE tvr_koriva tvr_warnings tvr_internal tvr_platform)
+# The tool, on the public headers only.
+add_executable(koriva
+  cli/convert.cpp
+  cli/io.cpp
+  cli/koriva.cpp
+  cli/utf.cpp
+)
+target_link_libraries(koriva PRIVATE tvr_koriva tvr_warnings)
 set_target_properties(koriva PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")

@@ -3,11 +3,11 @@
 # the reference), makes the corpus and word list, adds the ml_IN locale for
 # GNU sort, runs the bench and writes its figures to
 # bench/results.json (the table goes to standard output).  Run as root on
-# Debian 12; the one argument is the number of runs per figure (default 5).
+# Debian 12; the one argument is the number of runs per figure (default 7).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-repeats=${1:-5}
+repeats=${1:-7}
 jobs=${JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
 
 packages=(cmake ninja-build g++ python3 hunspell-ml libicu-dev pkgconf locales)

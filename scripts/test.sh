@@ -12,8 +12,10 @@ step() { printf '\n==== %s ====\n' "$*"; }
 
 step "packages"
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev hunspell-ml clang libclang-rt-14-dev
-          pkgconf dpkg-dev file libicu-dev gettext iso-codes eyes17-manuals-ml
-          emscripten chromium fonts-smc-manjari)
+          pkgconf dpkg-dev file gettext iso-codes eyes17-manuals-ml
+          emscripten chromium fonts-smc-manjari groff-base time
+          python3-pip python3-setuptools python3-dev python3-venv python3-pytest python3-distributed sqlite3 libsqlite3-dev
+          libicu-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -49,6 +51,16 @@ build/tools/roundtrip_report build-data/corpus-words.txt build-data/realtext.txt
 
 step "the installed library: a prefix, pkg-config, the CMake package, the Debian package"
 tests/install/install_test.sh build --system
+
+step "Python package in a throwaway venv: pytest, SQLite through Python, the dask cluster, README examples"
+# Debian's Python (not one found first on PATH): python3-distributed and
+# python3-pytest are installed for it.  The SQLite shell test ran with ctest.
+pyroot=$(mktemp -d)
+/usr/bin/python3 -m venv --system-site-packages "$pyroot/venv"
+KORIVA_BUILD_JOBS=$jobs "$pyroot/venv/bin/python" -m pip install --no-build-isolation --quiet ./python
+# From a folder outside the tree, so that python/koriva does not shadow the installed package.
+(cd "$pyroot" && TVR_BUILD="$root/build" "$pyroot/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/python/tests")
+rm -rf "$pyroot"
 
 step "browser page: WebAssembly build, tests in headless Chromium"
 scripts/web.sh test

@@ -59,7 +59,8 @@ expected_files() {
       "${p}lib/cmake/tvr_koriva/tvr_koriva-targets.cmake" \
       "${p}lib/libtvr_koriva.a" "${p}lib/libtvr_koriva.so" "${p}lib/libtvr_koriva.so.1" \
       "${p}lib/libtvr_koriva.so.${version}" "${p}lib/pkgconfig/tvr_koriva.pc"
-    [ -f "$source_dir/cli/koriva.1" ] && echo "${p}share/man/man1/koriva.1"
+    grep -q '^TVR_BUILD_SQLITE:BOOL=ON' "$build/CMakeCache.txt" && echo "${p}lib/tvr_koriva_sqlite.so"
+    [ -f "$source_dir/cli/koriva.1" ] && echo "${p}share/man/man1/koriva.1.gz"
     [ -f "$source_dir/cli/koriva.bash-completion" ] && echo "${p}share/bash-completion/completions/koriva"
   } | LC_ALL=C sort
 }
