@@ -34,11 +34,21 @@ static_assert(sizeof kFoldings / sizeof kFoldings[0] == 18, "normaliser table ha
 
 }  // namespace
 
-TvrCodeNormaliser::TvrCodeNormaliser() { AddPairs(kFoldings, Sorted); }
+TvrCodeNormaliser::TvrCodeNormaliser() {
+  AddPairs(kFoldings, Sorted);
+  // Every key is one byte, so a code the table lacks is copied whatever
+  // follows it.
+  for (int b = 1; b < 256; ++b) {
+    char code[kMaxMapString + 1] = {};  // as long as any key
+    code[0] = static_cast<char>(b);
+    copies_[b] = b != kTvrEscape && FindForward(code) == nullptr;
+  }
+}
 
 int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return Step(at, piece); });
+  return RunSteps(
+      input, length, output, capacity, [this](const char* at, Piece<char>& piece) { return Step(at, piece); },
+      [this](char b) { return Copies(static_cast<unsigned char>(b)); });
 }
 
 int32_t TvrCodeNormaliser::Step(const char* at, Piece<char>& piece) const {

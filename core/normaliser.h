@@ -25,6 +25,14 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   int32_t Normalise(const char* input, int32_t length, char* output, int32_t capacity) const;
   // One step, for the stream stages.
   int32_t Step(const char* at, Piece<char>& piece) const;
+
+  // Whether the step at `b` copies that one byte whatever follows: the
+  // codes Malayalam writes, and the control bytes.  Runs of them are copied
+  // whole.
+  bool Copies(unsigned char b) const { return copies_[b]; }
+
+ private:
+  bool copies_[256] = {};
 };
 
 }  // namespace tvr

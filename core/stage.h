@@ -28,6 +28,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "core/step_loop.h"
 
@@ -136,6 +138,15 @@ class Stage {
   virtual bool Done() const = 0;
 };
 
+// A rule whose State has `unitOffsets` (one per unit of the last piece)
+// takes several characters in a step and says, for each unit it wrote, how
+// many input units after the step's first its character began; every other
+// rule's units all come from the step's first input unit.
+template <class State, class = void>
+struct HasUnitOffsets : std::false_type {};
+template <class State>
+struct HasUnitOffsets<State, decltype(void(std::declval<State&>().unitOffsets[0]))> : std::true_type {};
+
 template <class Rule>
 class StepStage final : public Stage {
  public:
@@ -152,10 +163,17 @@ class StepStage final : public Stage {
     bool moved = false;
     In* const data = in_.Data();
     const uint64_t* const origin = in_.Origin();
+    // The output's room, counted down by each piece; the window is asked
+    // again (and may move its unread units to the front) only when the
+    // count runs low.
+    std::size_t room = 0;
     while (in_.Unread() > 0) {
       const std::size_t available = in_.Unread();
       if (!in_.final && available < kStepReach) break;
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      if (room <= static_cast<std::size_t>(kMaxPiece + 1)) {
+        room = out_->Room();
+        if (room <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      }
       Piece<Out> piece;
       piece.units = out_->Data() + out_->end;
       const uint64_t from = origin[in_.begin];
@@ -166,7 +184,8 @@ class StepStage final : public Stage {
       std::size_t n = static_cast<std::size_t>(consumed);
       // A final step may count the units of an escape cut short by the end.
       if (n > available) n = available;
-      Emit(piece, from);
+      Emit(piece, from, HasUnitOffsets<State>());
+      room -= static_cast<std::size_t>(piece.length);
       in_.Consume(n);
       moved = true;
     }
@@ -176,7 +195,7 @@ class StepStage final : public Stage {
       piece.units = out_->Data() + out_->end;
       rule_.Finish(state_, piece);
       assert(piece.length >= 0 && piece.length <= kMaxPiece);
-      Emit(piece, lastOrigin_);
+      Emit(piece, lastOrigin_, std::false_type());
       finished_ = true;
       out_->final = true;
       moved = true;
@@ -194,9 +213,15 @@ class StepStage final : public Stage {
   bool Done() const override { return finished_; }
 
  private:
-  void Emit(const Piece<Out>& piece, uint64_t from) {
+  void Emit(const Piece<Out>& piece, uint64_t from, std::false_type) {
     uint64_t* o = out_->Origin() + out_->end;
     for (int32_t i = 0; i < piece.length; ++i) o[i] = from;
+    out_->Commit(static_cast<std::size_t>(piece.length));
+    lastOrigin_ = from;
+  }
+  void Emit(const Piece<Out>& piece, uint64_t from, std::true_type) {
+    uint64_t* o = out_->Origin() + out_->end;
+    for (int32_t i = 0; i < piece.length; ++i) o[i] = from + state_.unitOffsets[i];
     out_->Commit(static_cast<std::size_t>(piece.length));
     lastOrigin_ = from;
   }

@@ -67,9 +67,12 @@ struct Piece {
 };
 
 // Runs `step(const In* at, Piece<Out>& piece) -> consumed` over the source.
-// Every step must consume at least one unit.
-template <class In, class Out, class Step>
-int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step) {
+// Every step must consume at least one unit.  `copies(unit)`, where it
+// holds, says that the step at that unit writes the unit itself and takes
+// only it, whatever follows: a run of such units is copied at once, as far
+// as the pieces of one unit each would fit.
+template <class In, class Out, class Step, class Copies>
+int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step, Copies&& copies) {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
@@ -79,6 +82,20 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   int32_t written = 0;
   Piece<Out> piece;
   while (pos < length) {
+    if (copies(input[pos])) {
+      // Pieces of one unit fit while one unit and the terminator do.
+      const int32_t room = capacity - written - 1;
+      const int32_t limit = length - pos < room ? length - pos : room;
+      if (limit <= 0) break;
+      int32_t k = 0;
+      while (k < limit && copies(input[pos + k])) {
+        output[written + k] = static_cast<Out>(input[pos + k]);
+        ++k;
+      }
+      written += k;
+      pos += k;
+      continue;
+    }
     const bool direct = capacity - written > kMaxPiece;
     piece.units = direct ? output + written : piece.own;
     piece.length = 0;
@@ -94,6 +111,11 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   }
   output[written] = 0;
   return pos;
+}
+
+template <class In, class Out, class Step>
+int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step) {
+  return RunSteps(input, length, output, capacity, step, [](In) { return false; });
 }
 
 // Copies the run of control characters (1..0x1F) that starts at `at`, at most

@@ -61,6 +61,19 @@ inline void WriteEscape(char16_t unit, char* out) {
   out[4] = kHex[unit & 0xF];
 }
 
+// Whether the escape at `escape` is one WriteEscape writes: four upper-case
+// hexadecimal digits, not all zero (ReadEscapeUnit gives a unit, and
+// WriteEscape of it gives the same digits).
+inline bool IsWrittenEscape(const char* escape) {
+  int32_t zeros = 0;
+  for (int32_t i = 1; i < kEscapeLength; ++i) {
+    const char c = escape[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    zeros += c == '0';
+  }
+  return zeros < kEscapeLength - 1;
+}
+
 // The UTF-16 unit an escape stands for: the (at most four) bytes after the
 // 0xFF at `escape`, stopping early at the text's terminator, read as base 16
 // the way strtol does, low 16 bits.  0 means the escape writes nothing.

@@ -15,6 +15,23 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   int32_t i = 0, w = 0;
   while (i < n) {
+    // The common characters inline: ASCII, and three-byte sequences whose
+    // lead byte allows every continuation 0x80..0xBF (not 0xE0, not 0xED),
+    // decoded as DecodeUtf8Sequence would.  Everything else goes to it.
+    const unsigned char b = p[i];
+    if (w < capacity) {
+      if (b < 0x80) {
+        out[w++] = b;
+        ++i;
+        continue;
+      }
+      if (b >= 0xE1 && b <= 0xEF && b != 0xED && n - i >= 3 && (p[i + 1] & 0xC0) == 0x80 &&
+          (p[i + 2] & 0xC0) == 0x80) {
+        out[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu));
+        i += 3;
+        continue;
+      }
+    }
     char16_t units[2];
     int32_t count;
     bool replaced;
@@ -29,14 +46,32 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
 int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {
   if (out == nullptr || capacity <= 0) return 0;
   int32_t i = 0, w = 0;
+  unsigned char* o = reinterpret_cast<unsigned char*>(out);
   while (i < n) {
+    // ASCII and the BMP outside the surrogates inline, as
+    // EncodeUtf8Sequence writes them; everything else goes to it.
+    const char16_t u = s[i];
+    if (u < 0x80) {
+      if (w + 2 > capacity) break;
+      o[w++] = static_cast<unsigned char>(u);
+      ++i;
+      continue;
+    }
+    if (u >= 0x800 && (u < 0xD800 || u > 0xDFFF)) {
+      if (w + 4 > capacity) break;
+      o[w] = static_cast<unsigned char>(0xE0 | (u >> 12));
+      o[w + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      o[w + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      w += 3;
+      ++i;
+      continue;
+    }
     int32_t units;
     const int32_t len = Utf8LengthOf(s + i, static_cast<std::size_t>(n - i), units);
     if (w + len + 1 > capacity) break;
     int32_t bytes;
     bool replaced;
-    i += EncodeUtf8Sequence(s + i, static_cast<std::size_t>(n - i), reinterpret_cast<unsigned char*>(out + w), bytes,
-                            replaced);
+    i += EncodeUtf8Sequence(s + i, static_cast<std::size_t>(n - i), o + w, bytes, replaced);
     w += bytes;
   }
   out[w] = 0;

@@ -205,8 +205,39 @@ struct Normalise {
 struct Utf8Decode {
   using In = char;
   using Out = char16_t;
-  using State = NoState;
-  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
+  struct State {
+    uint8_t unitOffsets[kMaxPiece + 1];  // where each unit's character began
+  };
+  // Bytes a step decodes at most: a run of characters stays inside the reach.
+  static constexpr std::size_t kRun = kStepReach - platform::kMaxUtf8Sequence;
+  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
+    // A run of ASCII and of three-byte characters whose lead byte allows
+    // every continuation (as DecodeUtf8Sequence decodes them), several to
+    // a step; anything else one at a time below.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(at);
+    const std::size_t limit = available < kRun ? available : kRun;
+    std::size_t i = 0;
+    int32_t w = 0;
+    while (w < kMaxPiece) {
+      const unsigned char b = p[i];
+      if (b < 0x80 && i + 1 <= limit) {
+        state.unitOffsets[w] = static_cast<uint8_t>(i);
+        piece.units[w++] = b;
+        i += 1;
+      } else if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 3 <= limit && (p[i + 1] & 0xC0) == 0x80 &&
+                 (p[i + 2] & 0xC0) == 0x80) {
+        state.unitOffsets[w] = static_cast<uint8_t>(i);
+        piece.units[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu));
+        i += 3;
+      } else {
+        break;
+      }
+    }
+    if (w > 0) {
+      piece.length = w;
+      return static_cast<int32_t>(i);
+    }
+    state.unitOffsets[0] = state.unitOffsets[1] = 0;
     bool replaced = false;
     const int32_t n = platform::DecodeUtf8Sequence(reinterpret_cast<const unsigned char*>(at), available, piece.units,
                                                    piece.length, replaced);

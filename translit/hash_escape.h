@@ -25,6 +25,13 @@ constexpr int32_t kMaxHashEscapeText = 4;
 // The search for the ';' stops after five characters: a ';' further away
 // can never make an escape, and looking further would make a text full of
 // '#' cost time quadratic in its length.
+// Whether ReadHashEscape at `at` (a '#') finds the ';' of an escape.
+inline bool HashEscapeFollows(const char* at) {
+  for (int32_t i = 1; i <= kMaxHashEscapeText + 1 && at[i] != 0; ++i)
+    if (at[i] == ';') return true;
+  return false;
+}
+
 inline int32_t ReadHashEscape(const char* at, Piece<char>& piece) {
   int32_t semicolon = 0;
   for (int32_t i = 1; i <= kMaxHashEscapeText + 1 && at[i] != 0; ++i) {

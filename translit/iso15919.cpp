@@ -42,6 +42,10 @@ void CTvrCode_iso15919::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(kIsoHalfU);
   romanizationTable.AddPairs(kIsoRomanization);
+  CodeKeyIndex keys;
+  keys.Add(romanizationTable);
+  writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
@@ -50,6 +54,11 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
+  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  return GeneralWriteStep(at, piece);
+}
+
+int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
   return translit::Iso15919WriteStep<Utf16Form>(romanizationTable, at, piece);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -50,12 +51,16 @@ class CTvrCode_iso15919 {
   // One step of each direction, for the stream stages; ReadStep reads
   // lower-cased text.
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
+  // The same step without its fast path (core/code_step_table.h).
+  int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
+  const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
+  CodeStepTable<char16_t> writeTable_;  // built by Fill, from the table and GeneralWriteStep
 };
 
 }  // namespace tvr

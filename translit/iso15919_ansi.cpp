@@ -38,6 +38,10 @@ void CTvrCode_iso15919Ansi::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(kIsoAnsiHalfU);
   romanizationTable.AddPairs(kIsoAnsiRomanization);
+  CodeKeyIndex keys;
+  keys.Add(romanizationTable, false);
+  writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
@@ -46,6 +50,11 @@ int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, ch
 }
 
 int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
+  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  return GeneralWriteStep(at, piece);
+}
+
+int32_t CTvrCode_iso15919Ansi::GeneralWriteStep(const char* at, Piece<char>& piece) const {
   return translit::Iso15919WriteStep<ByteForm>(romanizationTable, at, piece);
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -43,12 +44,16 @@ class CTvrCode_iso15919Ansi {
 
   // One step of each direction, for the stream stages.
   int32_t WriteStep(const char* at, Piece<char>& piece) const;
+  // The same step without its fast path (core/code_step_table.h).
+  int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
+  const CodeStepTable<char>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2ByteMap romanizationTable;
+  CodeStepTable<char> writeTable_;  // built by Fill, from the table and GeneralWriteStep
 };
 
 }  // namespace tvr

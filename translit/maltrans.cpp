@@ -79,6 +79,14 @@ int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* 
 }
 
 int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
+  // The table holds a '#' as the accent mark: where an escape follows it,
+  // the general step reads that.
+  if (at[0] != '#' || !translit::HashEscapeFollows(at))
+    if (const int32_t n = readTable_.Take(at, piece)) return n;
+  return GeneralReadStep(at, piece);
+}
+
+int32_t CTvrCode_MalTrans::GeneralReadStep(const char* at, Piece<char>& piece) const {
   if (const SConversionByte2Byte* r = special.FindForward(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = vowels.FindForward(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = consonants.FindForward(at)) return Take(r, piece);
@@ -94,6 +102,19 @@ int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
 }
 
 int32_t CTvrCode_MalTrans::WriteStep(const char* at, Piece<char>& piece) const {
+  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  // An escape as the readers write it, four upper-case digits not all
+  // zero: its spelling "#hhhh;" has the same digits.
+  if (U(at[0]) == kTvrEscape && IsWrittenEscape(at)) {
+    piece.Push('#');
+    piece.Append(at + 1, kEscapeLength - 1);
+    piece.Push(';');
+    return kEscapeLength;
+  }
+  return GeneralWriteStep(at, piece);
+}
+
+int32_t CTvrCode_MalTrans::GeneralWriteStep(const char* at, Piece<char>& piece) const {
   const unsigned char b = U(at[0]);
   if (const SConversionByte2Byte* r = special.FindReverse(at)) return Take(r, piece);
   if (const SConversionByte2Byte* r = vowels.FindReverse(at)) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -45,6 +46,11 @@ class CTvrCode_MalTrans {
   // One step of each direction, for the stream stages.
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   int32_t WriteStep(const char* at, Piece<char>& piece) const;
+  // The same step without its fast path (core/code_step_table.h).
+  int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
+  int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
+  const CodeStepTable<char>& ReadTable() const { return readTable_; }
+  const CodeStepTable<char>& WriteTable() const { return writeTable_; }
 
  private:
 
@@ -52,6 +58,9 @@ class CTvrCode_MalTrans {
   CByte2ByteMap vowels;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
+  // Built last, from the tables and the general steps.
+  CodeStepTable<char> readTable_;
+  CodeStepTable<char> writeTable_;
 };
 
 }  // namespace tvr

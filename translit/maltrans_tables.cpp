@@ -174,6 +174,15 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   vowels.AddPairs(kVowels);
   consonants.AddPairs(kConsonants);
   symbols.AddPairs(kSymbols);
+  CodeKeyIndex read, write;
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
+    read.Add(*m, false);
+    write.Add(*m, true);
+  }
+  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
+                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
+                    [&write](char b0, char b1) { return write.Decided(b0, b1); });
 }
 
 }  // namespace tvr

@@ -12,6 +12,18 @@ int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
+  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  return GeneralWriteStep(at, piece);
+}
+
+void CTvrCode_CollCode::BuildWriteTable() {
+  CodeKeyIndex keys;
+  keys.Add(collationTable);
+  writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
+                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+}
+
+int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
   if (const SConversionByte2Word* r = collationTable.FindForward(at)) {
     piece.Push(r->text[0]);
     return 1;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -21,9 +22,19 @@ class CTvrCode_CollCode {
 
   // One step of each direction, for the stream stages.
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
+  // The same step without its fast path (core/code_step_table.h).
+  int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
+  const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
 
   CByte2WordMap collationTable;
+
+ protected:
+  // Builds the fast path once collationTable is filled.
+  void BuildWriteTable();
+
+ private:
+  CodeStepTable<char16_t> writeTable_;
 };
 
 // The current generation of the collation table, filled by its constructor.

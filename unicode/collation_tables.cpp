@@ -50,6 +50,9 @@ static_assert(sizeof kCollation / sizeof kCollation[0] == 106, "collation table 
 
 }  // namespace
 
-CTvrCode_CollCode50::CTvrCode_CollCode50() { collationTable.AddPairs(kCollation); }
+CTvrCode_CollCode50::CTvrCode_CollCode50() {
+  collationTable.AddPairs(kCollation);
+  BuildWriteTable();
+}
 
 }  // namespace tvr

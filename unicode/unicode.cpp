@@ -154,30 +154,41 @@ int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_
   });
 }
 
-int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
-}
-
-int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) {
-    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
-  });
-}
-
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
                                           ChilluForm chillu) const {
+  if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
   return RunSteps(input, length, output, capacity, [this, chillu](const char* at, Piece<char16_t>& piece) {
     return WriteStepOf(*this, at, piece, chillu);
   });
 }
 
 int32_t CMal_TvrCode_UNICODE::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  if (const int32_t n = fast_.Read(at, piece)) return n;
   return ReadStepOf(*this, at, piece);
 }
 
 int32_t CMal_TvrCode_UNICODE::WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu) const {
+  if (chillu == ChilluForm::Sequence)
+    if (const int32_t n = fast_.Write(at, piece)) return n;
   return WriteStepOf(*this, at, piece, chillu);
+}
+
+int32_t CMal_TvrCode_UNICODE::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
+  return ReadStepOf(*this, at, piece);
+}
+
+int32_t CMal_TvrCode_UNICODE::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
+  return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+}
+
+int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  return RunSteps(input, length, output, capacity,
+                  [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); });
+}
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
 }
 
 }  // namespace tvr

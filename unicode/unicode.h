@@ -13,6 +13,7 @@
 #include "core/conversion_map.h"
 #include "core/options.h"
 #include "core/step_loop.h"
+#include "unicode/unicode_fast.h"
 
 namespace tvr {
 
@@ -65,10 +66,18 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
   int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const override;
   int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const override;
 
-  // One step of each, for the stream stages.
+  // One step of each, for the stream stages: the fast path
+  // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
   int32_t WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu = ChilluForm::Sequence) const;
+  // The general steps alone (the chillus as sequences).
+  int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
+  int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
+  const UnicodeFastPaths& FastPaths() const { return fast_; }
+
+ private:
+  UnicodeFastPaths fast_;  // built last, from the tables and general steps
 };
 
 }  // namespace tvr

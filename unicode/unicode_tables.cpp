@@ -192,6 +192,7 @@ CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
   // The atomic spelling of the chillus: the letters above, written.
   for (const WordPair& p : kSpecial)
     if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, ForwardOnly, Sorted);
+  fast_.Build(*this);
 }
 
 }  // namespace tvr

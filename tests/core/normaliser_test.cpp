@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/tvrcode.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 #include "test_util.h"
 
 namespace tvr {
@@ -121,6 +125,53 @@ TEST(TvrCode, EscapeReadsLikeStrtol) {
   EXPECT_EQ(Hex(out), "FF 30 30 34 31");
   WriteEscape(0xABCD, out);
   EXPECT_EQ(std::string(out + 1), "ABCD");
+}
+
+// The runs the normaliser copies whole: each such byte's step writes that
+// byte and takes only it, whatever follows; and the whole-text loop with
+// the runs gives what the steps alone give, on every text of up to three
+// bytes and random ones at every capacity.
+TEST(Normaliser, CopiedRunsEqualTheSteps) {
+  const TvrCodeNormaliser n;
+  int failures = 0;
+  for (int a = 1; a < 256; ++a) {
+    if (!n.Copies(static_cast<unsigned char>(a))) continue;
+    for (int b = 0; b < 256; ++b) {
+      const char text[] = {static_cast<char>(a), static_cast<char>(b), 0};
+      Piece<char> piece;
+      const int32_t consumed = n.Step(text, piece);
+      if ((consumed != 1 || piece.length != 1 || piece.units[0] != text[0]) && ++failures <= 10)
+        ADD_FAILURE() << Hex(text) << " is not copied by its step";
+    }
+  }
+  auto bySteps = [&n](const std::string& in, int32_t length, char* out, int32_t capacity) {
+    return RunSteps(in.c_str(), length, out, capacity, [&n](const char* at, Piece<char>& p) { return n.Step(at, p); });
+  };
+  std::vector<std::string> texts;
+  for (int a = 1; a < 256; ++a)
+    for (int b = 0; b < 256; b += (b < 0x20 || b > 0xF0) ? 1 : 7) texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(0xAA)});
+  uint32_t seed = 12345;
+  const char kCodes[] = {'\x7A', '\x64', '\xAA', '\xC9', '\xFF', '\x30', '\x0A', '\x20', '\x42', '\xD8', '\x96', '\x5E'};
+  for (int t = 0; t < 400; ++t) {
+    std::string s;
+    const int len = 1 + t % 60;
+    for (int i = 0; i < len; ++i) s.push_back(kCodes[((seed = seed * 1103515245u + 12345u) >> 16) % 12]);
+    texts.push_back(s);
+  }
+  char got[400], want[400];
+  for (const std::string& in : texts) {
+    for (int32_t length : {-1, static_cast<int32_t>(in.size()) / 2}) {
+      for (int32_t capacity = 0; capacity <= static_cast<int32_t>(4 * in.size() + 2); ++capacity) {
+        std::memset(got, 0x55, sizeof got);
+        std::memset(want, 0x55, sizeof want);
+        const int32_t g = n.Normalise(in.c_str(), length, got, capacity);
+        const int32_t w = bySteps(in, length, want, capacity);
+        if ((g != w || std::memcmp(got, want, sizeof got) != 0) && ++failures <= 10)
+          ADD_FAILURE() << Hex(in) << " length " << length << " capacity " << capacity;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// A fast path for converter steps over TvrCode: a table indexed by the code
+// at the step's position that holds the piece the general step writes
+// there, and the set of codes after it for which it writes exactly that
+// piece and takes only the one code.  It is built from the general step
+// itself, once the converter's tables are filled.
+//
+// An entry holds only where the result is decided by the two codes: every
+// table the step reads finds the same record in every text that starts
+// with them (`PrefixDecided` says so for a table), whatever follows.  The
+// tests compare the table with the general step on every code x every code
+// after it x every code after that.
+#ifndef TVR_CORE_CODE_STEP_TABLE_H
+#define TVR_CORE_CODE_STEP_TABLE_H
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+
+// Whether every text that starts with `prefix` and goes on with a unit for
+// which `neutral` holds finds the same record in `records` (array order,
+// first match wins, empty keys never match): a key within the prefix
+// matches before any key that could go on past it with a neutral unit, or
+// no key can match at all.  `keyOf(record, length)` gives a record's key.
+template <class Unit, class Record, class KeyOf, class Neutral>
+bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initializer_list<Unit> prefix, Neutral neutral) {
+  const Unit* p = prefix.begin();
+  const int32_t k = static_cast<int32_t>(prefix.size());
+  for (const Record& r : records) {
+    int32_t length;
+    const Unit* key = keyOf(r, length);
+    if (length == 0) continue;
+    int32_t i = 0;
+    while (i < length && i < k && key[i] == p[i]) ++i;
+    if (i < length && i < k) continue;  // differs inside the prefix
+    if (length <= k) return true;       // matches every such text
+    if (neutral(key[k])) return false;  // may match, depending on the text
+  }
+  return true;
+}
+
+// The keys of a converter's maps on their TvrCode side, grouped by their
+// first code, each map's in array order: says, as PrefixDecided over each
+// map would, whether every map finds the same record in every text that
+// starts with two given codes, looking only at the keys that start with
+// the first.
+class CodeKeyIndex {
+ public:
+  // Adds a map: its records and `keyOf(record, length)`, their TvrCode side.
+  template <class Record, class KeyOf>
+  void Add(const std::vector<Record>& records, KeyOf keyOf) {
+    ++maps_;
+    for (const Record& r : records) {
+      int32_t length;
+      const char* key = keyOf(r, length);
+      if (length > 0) byFirst_[static_cast<unsigned char>(key[0])].push_back({maps_, key, length});
+    }
+  }
+  // The TvrCode side of CByte2WordMap records, and of CByte2ByteMap records
+  // read forward (`reverse` false) or written from TvrCode (true).
+  void Add(const CByte2WordMap& m) {
+    Add(m.ForwardRecords(), [](const SConversionByte2Word& r, int32_t& n) { return n = r.bytesLength, r.bytes; });
+  }
+  void Add(const CByte2ByteMap& m, bool reverse) {
+    Add(reverse ? m.ReverseRecords() : m.ForwardRecords(),
+        [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; });
+  }
+
+  bool Decided(char b0, char b1) const {
+    int decided = 0;  // the last map whose first match is known
+    for (const Key& k : byFirst_[static_cast<unsigned char>(b0)]) {
+      if (k.map == decided) continue;
+      if (k.length == 1) {
+        decided = k.map;  // matches every such text
+      } else if (k.key[1] == b1) {
+        if (k.length > 2) return false;  // matches or not, depending on the text
+        decided = k.map;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Key {
+    int map;
+    const char* key;
+    int32_t length;
+  };
+  std::vector<Key> byFirst_[256];
+  int maps_ = 0;
+};
+
+template <class Out>
+class CodeStepTable {
+ public:
+  // `step(const char* at, Piece<Out>&) -> consumed` is the general step;
+  // `decided(char b0, char b1)` whether its tables are decided by b0 b1.
+  template <class Step, class Decided>
+  void Build(Step&& step, Decided&& decided) {
+    std::memset(entries_, 0, sizeof entries_);
+    // Control codes go by runs and escapes by five codes: not here.
+    for (int b0 = 0x20; b0 < 0xFF; ++b0) {
+      Entry& e = entries_[b0];
+      const char c0 = static_cast<char>(b0);
+      Piece<Out> first;
+      const char text[] = {c0, ' ', ' ', ' ', 0};
+      if (!decided(c0, ' ') || step(text, first) != 1 || first.length > kUnits) continue;
+      for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
+      e.length = static_cast<uint8_t>(first.length);
+      for (int b1 = 0; b1 < 256; ++b1) {
+        const char c1 = static_cast<char>(b1);
+        if (!decided(c0, c1)) continue;
+        const char next[] = {c0, c1, ' ', ' ', 0};
+        Piece<Out> piece;
+        if (step(next, piece) != 1 || piece.length != first.length) continue;
+        if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+        e.followers[b1 >> 6] |= uint64_t{1} << (b1 & 63);
+      }
+    }
+  }
+
+  // Whether the table takes the step at a code b0 followed by b1.
+  bool Takes(unsigned char b0, unsigned char b1) const { return ((entries_[b0].followers[b1 >> 6] >> (b1 & 63)) & 1u) != 0; }
+
+  // The step at `at` as the general step takes it, or 0 (nothing written)
+  // where the table does not decide it.
+  int32_t Take(const char* at, Piece<Out>& piece) const {
+    const unsigned char b0 = static_cast<unsigned char>(at[0]);
+    if (!Takes(b0, static_cast<unsigned char>(at[1]))) return 0;
+    const Entry& e = entries_[b0];
+    std::memcpy(piece.units + piece.length, e.units, sizeof e.units);
+    piece.length += e.length;
+    return 1;
+  }
+
+ private:
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
+  struct Entry {
+    uint64_t followers[4];  // the codes after it, a bit each
+    Out units[kUnits];
+    uint8_t length;
+  };
+  Entry entries_[256] = {};  // empty (nothing taken) until built
+};
+
+}  // namespace tvr
+
+#endif  // TVR_CORE_CODE_STEP_TABLE_H
