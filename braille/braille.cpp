@@ -34,7 +34,8 @@ bool KeepsNumber(unsigned char k) {
 }
 
 void AddTable(CByte2ByteMap& map, const braille::CellTable& table) {
-  for (std::size_t i = 0; i < table.size; ++i) map.Add(table.pairs[i].key, table.pairs[i].value, ForwardOnly, Sorted);
+  for (std::size_t i = 0; i < table.size; ++i)
+    map.Add(table.pairs[i].key, table.pairs[i].value, MapDirection::ForwardOnly, InsertOrder::Sorted);
 }
 
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {

@@ -31,7 +31,7 @@ namespace detail {
 template <class Record, class View>
 void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
   std::size_t pos = records_.size();
-  if (order == Sorted) {
+  if (order == InsertOrder::Sorted) {
     const int32_t k = View::KeyLength(record);
     const int32_t v = View::ValueLength(record);
     std::size_t i = 0;
@@ -102,7 +102,7 @@ template class MapArray<SConversionByte2Word, WordReverseView>;
 bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection direction, InsertOrder order) {
   const int32_t k = UnitLength(key), v = UnitLength(value);
   if (k > kMaxMapString || v > kMaxMapString) return false;
-  if (direction != ReverseOnly) {
+  if (direction != MapDirection::ReverseOnly) {
     SConversionByte2Byte r{};
     CopyUnits(r.key, key, k);
     r.keyLength = k;
@@ -110,7 +110,7 @@ bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection directi
     r.valueLength = v;
     forward_.Insert(r, order);
   }
-  if (direction != ForwardOnly) {
+  if (direction != MapDirection::ForwardOnly) {
     SConversionByte2Byte r{};
     CopyUnits(r.key, value, v);
     r.keyLength = v;
@@ -158,8 +158,8 @@ bool CByte2WordMap::Add(const char* bytes, const char16_t* text, MapDirection di
   r.bytesLength = b;
   CopyUnits(r.text, text, t);
   r.textLength = t;
-  if (direction != ReverseOnly) forward_.Insert(r, order);
-  if (direction != ForwardOnly) reverse_.Insert(r, order);
+  if (direction != MapDirection::ReverseOnly) forward_.Insert(r, order);
+  if (direction != MapDirection::ForwardOnly) reverse_.Insert(r, order);
   return true;
 }
 

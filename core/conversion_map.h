@@ -24,8 +24,8 @@
 
 namespace tvr {
 
-enum MapDirection { Both = 0, ForwardOnly = 1, ReverseOnly = 2 };
-enum InsertOrder { Append = 1, Sorted = 2 };
+enum class MapDirection : uint8_t { Both, ForwardOnly, ReverseOnly };
+enum class InsertOrder : uint8_t { Append, Sorted };
 
 // Longest string a record holds, in units, before its terminator.
 constexpr int32_t kMaxMapString = 63;
@@ -53,14 +53,14 @@ struct SConversionByte2Word {
 struct BytePair {
   const char* key;
   const char* value;
-  MapDirection direction = Both;
+  MapDirection direction = MapDirection::Both;
 };
 
 // A pair as written in a table: 8-bit side, UTF-16 side (nullptr = empty).
 struct WordPair {
   const char* bytes;
   const char16_t* text;
-  MapDirection direction = Both;
+  MapDirection direction = MapDirection::Both;
 };
 
 namespace detail {
@@ -213,12 +213,12 @@ class CByte2ByteMap {
   // Adds one pair.  A null value counts as empty; a pair with an empty value
   // deletes its key in the forward direction and never matches in reverse.
   // Returns false (and adds nothing) when a string is longer than 63 bytes.
-  bool Add(const char* key, const char* value = nullptr, MapDirection direction = Both,
-           InsertOrder order = Sorted);
+  bool Add(const char* key, const char* value = nullptr, MapDirection direction = MapDirection::Both,
+           InsertOrder order = InsertOrder::Sorted);
 
   // Adds a table of pairs, each with its own direction, in table order.
   template <std::size_t N>
-  void AddPairs(const BytePair (&pairs)[N], InsertOrder order = Sorted) {
+  void AddPairs(const BytePair (&pairs)[N], InsertOrder order = InsertOrder::Sorted) {
     for (const BytePair& p : pairs) Add(p.key, p.value, p.direction, order);
   }
 
@@ -245,11 +245,11 @@ class CByte2ByteMap {
 // 8-bit string to UTF-16 string.
 class CByte2WordMap {
  public:
-  bool Add(const char* bytes, const char16_t* text = nullptr, MapDirection direction = Both,
-           InsertOrder order = Sorted);
+  bool Add(const char* bytes, const char16_t* text = nullptr, MapDirection direction = MapDirection::Both,
+           InsertOrder order = InsertOrder::Sorted);
 
   template <std::size_t N>
-  void AddPairs(const WordPair (&pairs)[N], InsertOrder order = Sorted) {
+  void AddPairs(const WordPair (&pairs)[N], InsertOrder order = InsertOrder::Sorted) {
     for (const WordPair& p : pairs) Add(p.bytes, p.text, p.direction, order);
   }
 

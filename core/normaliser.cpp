@@ -35,7 +35,7 @@ static_assert(sizeof kFoldings / sizeof kFoldings[0] == 18, "normaliser table ha
 }  // namespace
 
 TvrCodeNormaliser::TvrCodeNormaliser() {
-  AddPairs(kFoldings, Sorted);
+  AddPairs(kFoldings, InsertOrder::Sorted);
   // Every key is one byte, so a code the table lacks is copied whatever
   // follows it.
   for (int b = 1; b < 256; ++b) {

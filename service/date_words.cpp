@@ -54,11 +54,11 @@ void Respell(const CTvrCode_MalTrans& malTrans, const char* text, char* tvr, cha
 }  // namespace
 
 void FillDateWordMaps(const CTvrCode_MalTrans& malTrans, CByte2ByteMap& dateWords, CByte2ByteMap& asWritten) {
-  dateWords.AddPairs(kDateWords, Append);
+  dateWords.AddPairs(kDateWords, InsertOrder::Append);
   for (const BytePair& row : kDateWords) {
     char tvr[64], spelled[64];
     Respell(malTrans, row.value, tvr, spelled, sizeof spelled);
-    asWritten.Add(row.key, spelled, ReverseOnly, Append);
+    asWritten.Add(row.key, spelled, MapDirection::ReverseOnly, InsertOrder::Append);
   }
 }
 

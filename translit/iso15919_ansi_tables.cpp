@@ -50,7 +50,7 @@ const BytePair kIsoAnsiRomanization[] = {
     // Rupee sign, written "rs".  Written only: read back, the bytes "rs"
     // would turn every dead ra before sa (r + s, as in "jōyinērs") into a
     // rupee sign.  "rs" reads as ra, sa, as in the UTF-16 romanization.
-    {"\x43", "\x72\x73", ForwardOnly},
+    {"\x43", "\x72\x73", MapDirection::ForwardOnly},
 
     // ---- Consonants ----
     {"\x7A", "\x6B"},      // k

@@ -14,19 +14,19 @@ namespace {
 // chillus are written as consonant, virama and zero width joiner, or, when
 // the atomic spelling is asked for, as these letters (the dot reph aside).
 constexpr WordPair kSpecial[] = {
-    {"\x88\x5E", u"\x0D7A", ReverseOnly},  // chillu nn
-    {"\x8D\x5E", u"\x0D7B", ReverseOnly},  // chillu n
-    {"\x96\x5E", u"\x0D7C", ReverseOnly},  // chillu rr
-    {"\x99\x5E", u"\x0D7D", ReverseOnly},  // chillu l
-    {"\x9A\x5E", u"\x0D7E", ReverseOnly},  // chillu ll
+    {"\x88\x5E", u"\x0D7A", MapDirection::ReverseOnly},  // chillu nn
+    {"\x8D\x5E", u"\x0D7B", MapDirection::ReverseOnly},  // chillu n
+    {"\x96\x5E", u"\x0D7C", MapDirection::ReverseOnly},  // chillu rr
+    {"\x99\x5E", u"\x0D7D", MapDirection::ReverseOnly},  // chillu l
+    {"\x9A\x5E", u"\x0D7E", MapDirection::ReverseOnly},  // chillu ll
     // Letters that Unicode added later, read rather than escaped.  The dot
     // reph is the old spelling of the chillu of ra before a consonant; the
     // chillu of ka, and those of ma, ya and llla (archaic, U+0D54..U+0D56).
-    {"\x96\x5E", u"\x0D4E", ReverseOnly},  // dot reph
-    {"\x7A\x5E", u"\x0D7F", ReverseOnly},  // chillu k
-    {"\x94\x5E", u"\x0D54", ReverseOnly},  // chillu m
-    {"\x95\x5E", u"\x0D55", ReverseOnly},  // chillu y
-    {"\x9B\x5E", u"\x0D56", ReverseOnly},  // chillu lll
+    {"\x96\x5E", u"\x0D4E", MapDirection::ReverseOnly},  // dot reph
+    {"\x7A\x5E", u"\x0D7F", MapDirection::ReverseOnly},  // chillu k
+    {"\x94\x5E", u"\x0D54", MapDirection::ReverseOnly},  // chillu m
+    {"\x95\x5E", u"\x0D55", MapDirection::ReverseOnly},  // chillu y
+    {"\x9B\x5E", u"\x0D56", MapDirection::ReverseOnly},  // chillu lll
 };
 static_assert(sizeof kSpecial / sizeof kSpecial[0] == 10, "kSpecial has 10 pairs");
 
@@ -191,7 +191,7 @@ CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
   symbols.AddPairs(kSymbols);
   // The atomic spelling of the chillus: the letters above, written.
   for (const WordPair& p : kSpecial)
-    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, ForwardOnly, Sorted);
+    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, MapDirection::ForwardOnly, InsertOrder::Sorted);
   fast_.Build(*this);
 }
 

@@ -81,8 +81,8 @@ TEST(ConversionMap, EmptyValueDeletesForwardOnly) {
 
 TEST(ConversionMap, Directions) {
   CByte2ByteMap m;
-  m.Add("f", "F", ForwardOnly);
-  m.Add("r", "R", ReverseOnly);
+  m.Add("f", "F", MapDirection::ForwardOnly);
+  m.Add("r", "R", MapDirection::ReverseOnly);
   EXPECT_EQ(Forward(m, "f"), "F");
   EXPECT_EQ(Reverse(m, "F"), "");
   EXPECT_EQ(Forward(m, "r"), "");
@@ -91,10 +91,10 @@ TEST(ConversionMap, Directions) {
 
 TEST(ConversionMap, AppendKeepsOrderOfAdding) {
   CByte2ByteMap full, abbrev;
-  full.Add("SUNDAY", "1", Both, Append);
-  full.Add("SUN", "2", Both, Append);
-  abbrev.Add("SUN", "2", Both, Append);
-  abbrev.Add("SUNDAY", "1", Both, Append);
+  full.Add("SUNDAY", "1", MapDirection::Both, InsertOrder::Append);
+  full.Add("SUN", "2", MapDirection::Both, InsertOrder::Append);
+  abbrev.Add("SUN", "2", MapDirection::Both, InsertOrder::Append);
+  abbrev.Add("SUNDAY", "1", MapDirection::Both, InsertOrder::Append);
   int32_t n;
   EXPECT_EQ(Forward(full, "SUNDAY", &n), "1");
   EXPECT_EQ(n, 6);
@@ -145,7 +145,7 @@ TEST(ConversionMap, IndexAgreesWithLinearScan) {
   int v = 0;
   for (const char* k : keys) {
     std::string value = std::to_string(v++);
-    m.Add(k, value.c_str(), Both, (v % 2) ? Sorted : Append);
+    m.Add(k, value.c_str(), MapDirection::Both, (v % 2) ? InsertOrder::Sorted : InsertOrder::Append);
   }
   const char* inputs[] = {"a", "ab", "abc", "abd", "abx", "b", "ba", "\xFF\x01", "\xFF", "\x80\x80", "c", ""};
   for (const char* in : inputs) {
@@ -199,7 +199,7 @@ TEST(ConversionMap, RandomizedIndexAgreesWithLinearScan) {
   std::mt19937 rng(20240611);
   const std::vector<char> bytes = {'a', 'b', 'c', '\x01', '\x80', '\xFF'};
   const std::vector<char16_t> words = {u'a', u'b', 0x0D15, 0x0015, 0x1515, 0x0D4D, 0xFFFF};
-  const MapDirection directions[] = {Both, ForwardOnly, ReverseOnly};
+  const MapDirection directions[] = {MapDirection::Both, MapDirection::ForwardOnly, MapDirection::ReverseOnly};
   for (int map = 0; map < 200; ++map) {
     CByte2ByteMap b2b;
     CByte2WordMap b2w;
@@ -210,7 +210,7 @@ TEST(ConversionMap, RandomizedIndexAgreesWithLinearScan) {
       std::vector<char> key = RandomString(rng, bytes, 12), value = RandomString(rng, bytes, 12);
       std::vector<char16_t> text = RandomString(rng, words, 12);
       const MapDirection d = directions[rng() % 3];
-      const InsertOrder order = rng() % 2 ? Sorted : Append;
+      const InsertOrder order = rng() % 2 ? InsertOrder::Sorted : InsertOrder::Append;
       b2b.Add(key.data(), value.data(), d, order);
       b2w.Add(key.data(), text.data(), d, order);
       byteKeys.push_back(key);
