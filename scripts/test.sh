@@ -32,7 +32,10 @@ export TVR_WORDLIST="$root/build-data/corpus-words.txt"
 export TVR_CORPUS="$root/build-data/corpus.txt"
 
 step "native build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Everything on explicitly: scripts/koriva may have configured build/ without
+# the tests, or before the SQLite headers were installed.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVR_BUILD_TESTS=ON -DTVR_BUILD_BENCH=ON \
+  -DTVR_BUILD_TOOLS=ON -DTVR_BUILD_SQLITE=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
 
