@@ -147,27 +147,24 @@ struct Iso15919AnsiReader {
   void Finish(State&, Piece<char>&) const {}
 };
 
-struct UnicodeReader {
-  using In = char16_t;
-  using Out = char;
-  using State = NoState;
-  const CMal_TvrCode_UNICODE* c;
-  int32_t Step(const char16_t* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
-    return c->ReadStep(at, piece);
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
 
-struct CollCodeReader {
-  using In = char16_t;
+
+// A reader that writes something for every unit it takes (the Unicode,
+// collation and ISO 15919 readers): its converter's ReadStep.
+template <class Converter, class InUnit>
+struct PlainReader {
+  using In = InUnit;
   using Out = char;
   using State = NoState;
-  const CTvrCode_CollCode* c;
-  int32_t Step(const char16_t* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
+  const Converter* c;
+  int32_t Step(const InUnit* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
     return c->ReadStep(at, piece);
   }
   void Finish(State&, Piece<char>&) const {}
 };
+using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t>;
+using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
+using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
 // ISO 15919 is read lower-cased: this stage lowers, the next reads.
 struct LowerCase {
@@ -182,16 +179,6 @@ struct LowerCase {
   void Finish(State&, Piece<char16_t>&) const {}
 };
 
-struct Iso15919Reader {
-  using In = char16_t;
-  using Out = char;
-  using State = NoState;
-  const CTvrCode_iso15919* c;
-  int32_t Step(const char16_t* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
-    return c->ReadStep(at, piece);
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
 
 struct Normalise {
   using In = char;
@@ -249,46 +236,30 @@ struct Utf8Decode {
 
 // ---- writers: TvrCode to output units ----
 
-struct MalTransWriter {
-  using In = char;
-  using Out = char;
-  using State = NoState;
-  const CTvrCode_MalTrans* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
-    CheckWritten(at, piece.length, loss);
-    return n;
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
 
-struct AnsiWriter {
-  using In = char;
-  using Out = char;
-  using State = NoState;
-  const CTvrCode_ANSI* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
-    CheckWritten(at, piece.length, loss);
-    CheckQuestionMark(at, piece, loss);
-    return n;
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
 
-struct Iso15919AnsiWriter {
+
+// A writer with no state: its converter's WriteStep, and the losses of a
+// step that wrote nothing (or, where `kQuestionMark`, "?" for an escape).
+template <class Converter, class OutUnit, bool kQuestionMark = false>
+struct PlainWriter {
   using In = char;
-  using Out = char;
+  using Out = OutUnit;
   using State = NoState;
-  const CTvrCode_iso15919Ansi* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  const Converter* c;
+  int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
     const int32_t n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
-    CheckQuestionMark(at, piece, loss);
+    if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
     return n;
   }
-  void Finish(State&, Piece<char>&) const {}
+  void Finish(State&, Piece<OutUnit>&) const {}
 };
+using MalTransWriter = PlainWriter<CTvrCode_MalTrans, char>;
+using AnsiWriter = PlainWriter<CTvrCode_ANSI, char, true>;
+using Iso15919AnsiWriter = PlainWriter<CTvrCode_iso15919Ansi, char, true>;
+using CollCodeWriter = PlainWriter<CTvrCode_CollCode, char16_t>;
+using Iso15919Writer = PlainWriter<CTvrCode_iso15919, char16_t>;
 
 struct UnicodeWriter {
   using In = char;
@@ -304,31 +275,7 @@ struct UnicodeWriter {
   void Finish(State&, Piece<char16_t>&) const {}
 };
 
-struct CollCodeWriter {
-  using In = char;
-  using Out = char16_t;
-  using State = NoState;
-  const CTvrCode_CollCode* c;
-  int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
-    CheckWritten(at, piece.length, loss);
-    return n;
-  }
-  void Finish(State&, Piece<char16_t>&) const {}
-};
 
-struct Iso15919Writer {
-  using In = char;
-  using Out = char16_t;
-  using State = NoState;
-  const CTvrCode_iso15919* c;
-  int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
-    CheckWritten(at, piece.length, loss);
-    return n;
-  }
-  void Finish(State&, Piece<char16_t>&) const {}
-};
 
 struct BrailleWriter {
   using In = char;
