@@ -53,14 +53,7 @@ int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* ou
 
 int32_t TvrCodeNormaliser::Step(const char* at, Piece<char>& piece) const {
   const unsigned char b = static_cast<unsigned char>(*at);
-  if (b == kTvrEscape) {
-    // The escape and its four digits travel unchanged (fewer digits when
-    // the text ends first); it always counts as five bytes.
-    int32_t n = 1;
-    while (n < kEscapeLength && at[n] != 0) ++n;
-    piece.Append(at, n);
-    return kEscapeLength;
-  }
+  if (b == kTvrEscape) return CopyEscape(at, piece);
   if (b < 0x20) {
     piece.Push(*at);
     return 1;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "core/step_loop.h"
+
 namespace tvr {
 
 // Codes the converters refer to by name.
@@ -79,6 +81,15 @@ inline bool IsWrittenEscape(const char* escape) {
 // the way strtol does, low 16 bits.  0 means the escape writes nothing.
 // Readers always advance by kEscapeLength, whatever was read.
 char16_t ReadEscapeUnit(const char* escape);
+
+// Copies the escape at `at` unchanged (fewer digits where the text ends
+// first); it always counts as kEscapeLength bytes.
+inline int32_t CopyEscape(const char* at, Piece<char>& piece) {
+  int32_t n = 1;
+  while (n < kEscapeLength && at[n] != 0) ++n;
+  piece.Append(at, n);
+  return kEscapeLength;
+}
 
 }  // namespace tvr
 

@@ -16,6 +16,25 @@ inline bool AsciiEqualsIgnoreCase(const char* a, const char* b) {
   }
 }
 
+// The position of `word` among the space-separated words of `list`, ASCII
+// case ignored, or -1 (an empty word is never found).
+inline int AsciiWordIndex(const char* list, const char* word) {
+  int index = 0;
+  for (const char* p = list; *p != 0;) {
+    while (*p == ' ') ++p;
+    const char* end = p;
+    while (*end != 0 && *end != ' ') ++end;
+    if (end == p) break;
+    const char* w = word;
+    const char* q = p;
+    while (q < end && *w != 0 && AsciiUpper(*w) == AsciiUpper(*q)) ++w, ++q;
+    if (q == end && *w == 0) return index;
+    ++index;
+    p = end;
+  }
+  return -1;
+}
+
 }  // namespace platform
 }  // namespace tvr
 

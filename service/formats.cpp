@@ -64,32 +64,11 @@ Format FindFormat(const char* name) {
   return Format::Unknown;
 }
 
-namespace {
-
-// Whether `name` is one of the space-separated words of `list`, ignoring case.
-bool InWordList(const char* name, const char* list) {
-  for (const char* p = list; *p != 0;) {
-    while (*p == ' ') ++p;
-    const char* end = p;
-    while (*end != 0 && *end != ' ') ++end;
-    if (end > p) {
-      const char* n = name;
-      const char* q = p;
-      while (q < end && *n != 0 && platform::AsciiUpper(*n) == platform::AsciiUpper(*q)) ++n, ++q;
-      if (q == end && *n == 0) return true;
-    }
-    p = end;
-  }
-  return false;
-}
-
-}  // namespace
-
 Format FindFormatOrAlias(const char* name) {
   const Format f = FindFormat(name);
   if (f != Format::Unknown || name == nullptr) return f;
   for (int i = 0; i < kFormatCount; ++i)
-    if (InWordList(name, kFormatDescriptors[i].aliases)) return static_cast<Format>(i);
+    if (platform::AsciiWordIndex(kFormatDescriptors[i].aliases, name) >= 0) return static_cast<Format>(i);
   return Format::Unknown;
 }
 

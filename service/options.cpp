@@ -27,21 +27,6 @@ void Apply(ConversionOptions& o, int option, int value) {
   }
 }
 
-// The position of `value` among the space-separated words of `list`
-// (ASCII case ignored), or -1.
-int ValueIndex(const char* list, const char* value) {
-  int index = 0;
-  for (const char* p = list; *p != 0; ++index) {
-    const char* end = std::strchr(p, ' ');
-    if (end == nullptr) end = p + std::strlen(p);
-    const char* v = value;
-    const char* q = p;
-    while (q < end && *v != 0 && platform::AsciiUpper(*v) == platform::AsciiUpper(*q)) ++v, ++q;
-    if (q == end && *v == 0) return index;
-    p = *end == ' ' ? end + 1 : end;
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -61,7 +46,7 @@ bool SetOption(ConversionOptions& options, const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return false;
   for (std::size_t i = 0; i < kOptionCount; ++i) {
     if (std::strcmp(key, kOptionDescriptors[i].key) != 0) continue;
-    const int v = ValueIndex(kOptionDescriptors[i].values, value);
+    const int v = platform::AsciiWordIndex(kOptionDescriptors[i].values, value);
     if (v < 0) return false;
     Apply(options, static_cast<int>(i), v);
     return true;
@@ -74,7 +59,7 @@ ConversionOptions OptionsFromStore(const PropertyStore& store) {
   if (store.Empty()) return options;
   for (std::size_t i = 0; i < kOptionCount; ++i) {
     const std::string value = store.GetPropertyValue(kOptionDescriptors[i].key);
-    const int v = ValueIndex(kOptionDescriptors[i].values, value.c_str());
+    const int v = platform::AsciiWordIndex(kOptionDescriptors[i].values, value.c_str());
     if (v > 0) Apply(options, static_cast<int>(i), v);
   }
   return options;

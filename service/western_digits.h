@@ -15,15 +15,6 @@
 
 namespace tvr {
 
-// Copies an escape (0xFF and up to four bytes, fewer where the text ends)
-// whole, so that its digits are never taken for codes.
-inline int32_t CopyEscape(const char* at, Piece<char>& piece) {
-  int32_t n = 1;
-  while (n < kEscapeLength && at[n] != 0) ++n;
-  piece.Append(at, n);
-  return kEscapeLength;
-}
-
 // After reading: a digit is the Western digit of its value, an escape.
 inline int32_t WesternDigitsRead(const char* at, Piece<char>& piece) {
   const unsigned char b = static_cast<unsigned char>(*at);

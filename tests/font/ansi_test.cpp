@@ -162,11 +162,15 @@ TEST(AnsiTest, RaSignAndRra) {
     const std::string tvr = Bytes(c.tvr);
     const std::string read = Read(ansi, Bytes(c.glyphs));
     EXPECT_EQ(Hex(read), Hex(tvr));
-    if (c.classicRead != nullptr) EXPECT_NE(Hex(read), c.classicRead);
+    if (c.classicRead != nullptr) {
+      EXPECT_NE(Hex(read), c.classicRead);
+    }
     if (c.direction == kReadOnly) continue;
     const std::string written = Write(ansi, tvr);
     EXPECT_EQ(Hex(written), Hex(Bytes(c.glyphs)));
-    if (c.classicGlyphs != nullptr) EXPECT_NE(Hex(written), c.classicGlyphs);
+    if (c.classicGlyphs != nullptr) {
+      EXPECT_NE(Hex(written), c.classicGlyphs);
+    }
   }
 }
 
