@@ -20,6 +20,14 @@
 
 namespace tvr {
 
+// The keys (inscript_tables.cpp), every pair added Both and Sorted in table
+// order.
+namespace inscript {
+extern const TableView<BytePair> kIndependentVowels;
+extern const TableView<BytePair> kVowelSigns;
+extern const TableView<BytePair> kConsonants;
+extern const TableView<BytePair> kSymbols;
+}  // namespace inscript
 
 class CInscript_TvrCode {
  public:

@@ -21,6 +21,15 @@
 
 namespace tvr {
 
+// The four tables (maltrans_tables.cpp), tried in this order, every pair
+// added Both and Sorted in table order.
+namespace maltrans {
+extern const TableView<BytePair> kSpecial;
+extern const TableView<BytePair> kVowels;
+extern const TableView<BytePair> kConsonants;
+extern const TableView<BytePair> kSymbols;
+}  // namespace maltrans
+
 class CTvrCode_MalTrans {
  public:
   // Builds the four tables with all their 124 pairs (maltrans_tables.cpp).

@@ -20,7 +20,7 @@ using tvr_test::RunConversion;
 // The Malayalam keys with the generic reader's ra-prefix key left on.
 class RaPrefixKbd : public tvr::CMal_TvrKbd_TvrCode {
  public:
-  bool IsRaPrefixKeyEnabled() const override { return true; }
+  RaPrefixKbd() { raPrefixKey_ = true; }
 };
 
 tvr::CMal_TvrKbd_TvrCode& Malayalam() {
