@@ -34,7 +34,7 @@ class CInscript_TvrCode {
   // Makes the four tables empty; Fill() adds the keys.
   CInscript_TvrCode() = default;
 
-  // Adds the 125 keys to the tables (inscript_tables.cpp).  Called once when
+  // Adds the keys to the tables (inscript_tables.cpp).  Called once when
   // the library initialises; a second call adds nothing.
   void Fill();
 

@@ -32,7 +32,7 @@ extern const TableView<BytePair> kSymbols;
 
 class CTvrCode_MalTrans {
  public:
-  // Builds the four tables with all their 124 pairs (maltrans_tables.cpp).
+  // Builds the four tables from their pairs (maltrans_tables.cpp).
   CTvrCode_MalTrans();
 
   // MALTRANS text (8-bit, zero-terminated) to TvrCode.  `length` is the

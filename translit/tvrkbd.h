@@ -81,7 +81,7 @@ class CTvrKbd_TvrCode {
   int32_t KeyStep(const char* at, Piece<char>& piece, StepKind& kind) const;
 };
 
-// The Malayalam keyboard: 96 keys, no ra-prefix key.
+// The Malayalam keyboard: its keys, no ra-prefix key.
 class CMal_TvrKbd_TvrCode : public CTvrKbd_TvrCode {
  public:
   // Fills the tables with the Malayalam keys (tvrkbd_tables.cpp) and turns

@@ -3,8 +3,8 @@
 // Unicode writes a consonant, then a vowel sign (none for the inherent vowel)
 // or the virama; TvrCode writes consonant codes and one vowel code, a
 // consonant without a vowel code after it being dead.  The steps below
-// bridge the two; everything else is a lookup in five tables, tried in a
-// fixed order.
+// bridge the two; everything else is a lookup in the tables below, tried in
+// a fixed order.
 #ifndef TVR_UNICODE_UNICODE_H
 #define TVR_UNICODE_UNICODE_H
 

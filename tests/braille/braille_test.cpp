@@ -11,6 +11,7 @@
 #include "platform/utf8.h"
 #include "service/options.h"
 #include "service/property_store.h"
+#include "table_checks.h"
 #include "test_util.h"
 #include "unicode/unicode.h"
 
@@ -398,11 +399,15 @@ TEST(BrailleTest, Tables) {
   const CTvrCode_Braille& b = Braille();
   const tvr::CByte2ByteMap* maps[] = {&b.VowelCells(), &b.ConsonantCells(), &b.SymbolCells(), &b.NemethCells(),
                                       &b.NumberPunctuationCells()};
-  const std::size_t sizes[] = {18, 49, 58, 30, 2};
+  const tvr::TableView<tvr::BytePair> tables[] = {tvr::braille::kVowelCells, tvr::braille::kConsonantCells,
+                                                  tvr::braille::kSymbolCells, tvr::braille::kNemethCells,
+                                                  tvr::braille::kNumberPunctuationCells};
+  // Every pair reaches its map, forward only, and no map lists a key twice.
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(maps[i]->ForwardRecords().size(), sizes[i]);
+    EXPECT_EQ(maps[i]->ForwardRecords().size(), tables[i].size);
     EXPECT_TRUE(maps[i]->ReverseRecords().empty());
+    EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[i]), std::vector<std::string>());
     // No key reaches across a word separator: lookups stay inside a word.
     for (const tvr::SConversionByte2Byte& r : maps[i]->ForwardRecords()) {
       EXPECT_GT(r.keyLength, 0);
@@ -413,7 +418,14 @@ TEST(BrailleTest, Tables) {
     }
   }
   Braille().Fill();
-  EXPECT_EQ(b.VowelCells().ForwardRecords().size(), 18u);
+  EXPECT_EQ(b.VowelCells().ForwardRecords().size(), tvr::braille::kVowelCells.size);
+  // Every code the Unicode converter reads has cells.
+  for (unsigned char code : tvr_test::UnicodeCodes()) {
+    const std::string k(1, static_cast<char>(code));
+    EXPECT_TRUE(b.VowelCells().FindForward(k.c_str()) || b.ConsonantCells().FindForward(k.c_str()) ||
+                b.SymbolCells().FindForward(k.c_str()))
+        << Hex(k);
+  }
 
   // Sorted: longest key first.
   EXPECT_EQ(Hex(b.SymbolCells().ForwardRecords().front().key), "2E 2E 2E");
