@@ -63,6 +63,9 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   // TvrCode (`length` bytes, -1: all) to UTF-16; `capacity` in code units,
   // terminator included.  Returns the bytes consumed.
   int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  // The same, with the chillus spelled as `chillu` says (the one above
+  // writes them as consonant, virama and zero width joiner).
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
   // UTF-16 (`length` units, -1: all) to TvrCode; `capacity` in bytes,
   // terminator included.  Returns the units consumed.
   int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
@@ -70,9 +73,6 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   // One step of each, for the stream stages: the fast path
   // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
-  // FromTvrCode with the chillus spelled as `chillu` says (the one above
-  // writes them as consonant, virama and zero width joiner).
-  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
   int32_t WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu = ChilluForm::Sequence) const;
   // The general steps alone (the chillus as sequences).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
