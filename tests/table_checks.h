@@ -84,6 +84,19 @@ inline std::vector<unsigned char> UnicodeCodes() {
   return codes;
 }
 
+// The codes of UnicodeCodes() for which `hasRow(code)` (the code as a
+// one-byte string) is false, as hex: a writer's test expects none, or the
+// ones it names.
+template <class HasRow>
+std::vector<std::string> CodesWithoutRow(HasRow hasRow) {
+  std::vector<std::string> missing;
+  for (unsigned char code : UnicodeCodes()) {
+    const std::string key(1, static_cast<char>(code));
+    if (!hasRow(key.c_str())) missing.push_back(Hex(key));
+  }
+  return missing;
+}
+
 }  // namespace tvr_test
 
 #endif  // TVR_TESTS_TABLE_CHECKS_H

@@ -420,12 +420,11 @@ TEST(BrailleTest, Tables) {
   Braille().Fill();
   EXPECT_EQ(b.VowelCells().ForwardRecords().size(), tvr::braille::kVowelCells.size);
   // Every code the Unicode converter reads has cells.
-  for (unsigned char code : tvr_test::UnicodeCodes()) {
-    const std::string k(1, static_cast<char>(code));
-    EXPECT_TRUE(b.VowelCells().FindForward(k.c_str()) || b.ConsonantCells().FindForward(k.c_str()) ||
-                b.SymbolCells().FindForward(k.c_str()))
-        << Hex(k);
-  }
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&b](const char* k) {
+              return b.VowelCells().FindForward(k) || b.ConsonantCells().FindForward(k) ||
+                     b.SymbolCells().FindForward(k);
+            }),
+            std::vector<std::string>());
 
   // Sorted: longest key first.
   EXPECT_EQ(Hex(b.SymbolCells().ForwardRecords().front().key), "2E 2E 2E");

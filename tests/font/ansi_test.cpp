@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -333,13 +335,11 @@ TEST(AnsiTest, Maps) {
     EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[t]), std::vector<std::string>());
     EXPECT_EQ(tvr_test::RepeatedReverseKeys(*maps[t]), std::vector<std::string>());
   }
-  for (unsigned char code : tvr_test::UnicodeCodes()) {
-    if (code == 0x36) continue;
-    const std::string k(1, static_cast<char>(code));
-    bool found = false;
-    for (const tvr::CByte2ByteMap* m : maps) found = found || m->FindForward(k.c_str()) != nullptr;
-    EXPECT_TRUE(found) << Hex(k);
-  }
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&maps](const char* k) {
+              return std::any_of(std::begin(maps), std::end(maps),
+                                 [k](const tvr::CByte2ByteMap* m) { return m->FindForward(k) != nullptr; });
+            }),
+            std::vector<std::string>{"36"});
 }
 
 // The consonants map in sorted order: the three-code ligature, the other

@@ -170,6 +170,9 @@ TEST(Iso15919Ansi, TableAndOrder) {
             tvr_test::ForwardPairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
   EXPECT_EQ(table.ReverseRecords().size(),
             tvr_test::ReversePairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
+  // Every code the Unicode converter reads has bytes.
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
+            std::vector<std::string>());
   const struct {
     const char* tvr;
     const char* written;

@@ -183,10 +183,8 @@ TEST(Iso15919, TableAndOrder) {
   EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs({iso15919::kHalfU, iso15919::kRomanization}));
   EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs({iso15919::kHalfU, iso15919::kRomanization}));
   // Every code the Unicode converter reads has a form.
-  for (unsigned char code : tvr_test::UnicodeCodes()) {
-    const std::string k(1, static_cast<char>(code));
-    EXPECT_NE(table.FindForward(k.c_str()), nullptr) << Hex(k);
-  }
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
+            std::vector<std::string>());
   // Writing: the precomposed form, the plain letter before the colon form.
   const struct {
     const char* tvr;

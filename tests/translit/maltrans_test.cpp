@@ -253,11 +253,8 @@ TEST(MalTransTest, Tables) {
   EXPECT_EQ(tvr_test::RepeatedForwardKeys(all), std::vector<std::string>());
   // Every code the Unicode converter reads has a spelling, but the
   // commercial at (0x36), which vanishes.
-  for (unsigned char code : tvr_test::UnicodeCodes()) {
-    if (code == 0x36) continue;
-    const std::string k(1, static_cast<char>(code));
-    EXPECT_NE(all.FindReverse(k.c_str()), nullptr) << Hex(k);
-  }
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&all](const char* k) { return all.FindReverse(k); }),
+            std::vector<std::string>{"36"});
   // Output spellings: the first listed of equal length.
   struct Reverse {
     const tvr::CByte2ByteMap* table;

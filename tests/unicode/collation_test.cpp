@@ -46,7 +46,8 @@ TEST(Collation, Table) {
       last = unit;
     }
   // Every code the Unicode converter reads has a unit.
-  for (unsigned char code : tvr_test::UnicodeCodes()) EXPECT_NE(unitOf[code], 0) << Hex(std::string(1, static_cast<char>(code)));
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&c](const char* k) { return c.collationTable.FindForward(k); }),
+            std::vector<std::string>());
 }
 
 std::u16string Coll(const CTvrCode_CollCode& c, const std::string& t) {
