@@ -81,31 +81,49 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   int32_t pos = 0;
   int32_t written = 0;
   Piece<Out> piece;
-  while (pos < length) {
+  // A run of copied units, as far as pieces of one unit each fit (while one
+  // unit and the terminator do); false when not even one fits.
+  auto copyRun = [&]() {
+    const int32_t room = capacity - written - 1;
+    const int32_t limit = length - pos < room ? length - pos : room;
+    if (limit <= 0) return false;
+    int32_t k = 0;
+    while (k < limit && copies(input[pos + k])) {
+      output[written + k] = static_cast<Out>(input[pos + k]);
+      ++k;
+    }
+    written += k;
+    pos += k;
+    return true;
+  };
+  // While more than kMaxPiece units are free, any piece fits together with
+  // the terminator: steps write straight into the destination.
+  const int32_t directEnd = capacity - kMaxPiece;
+  while (pos < length && written < directEnd) {
     if (copies(input[pos])) {
-      // Pieces of one unit fit while one unit and the terminator do.
-      const int32_t room = capacity - written - 1;
-      const int32_t limit = length - pos < room ? length - pos : room;
-      if (limit <= 0) break;
-      int32_t k = 0;
-      while (k < limit && copies(input[pos + k])) {
-        output[written + k] = static_cast<Out>(input[pos + k]);
-        ++k;
-      }
-      written += k;
-      pos += k;
+      copyRun();
       continue;
     }
-    const bool direct = capacity - written > kMaxPiece;
-    piece.units = direct ? output + written : piece.own;
+    piece.units = output + written;
     piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
     // The contract of every step, checked in debug builds.
     assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece);
-    if (!direct) {
-      if (written + piece.length + 1 > capacity) break;
-      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
+    written += piece.length;
+    pos += consumed;
+  }
+  // Near the end: each piece is built aside and appended only if it fits.
+  piece.units = piece.own;
+  while (pos < length) {
+    if (copies(input[pos])) {
+      if (!copyRun()) break;
+      continue;
     }
+    piece.length = 0;
+    const int32_t consumed = step(input + pos, piece);
+    assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece);
+    if (written + piece.length + 1 > capacity) break;
+    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
     written += piece.length;
     pos += consumed;
   }

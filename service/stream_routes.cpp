@@ -185,6 +185,7 @@ struct Normalise {
   using Out = char;
   using State = NoState;
   const TvrCodeNormaliser* c;
+  bool Copies(char b) const { return c->Copies(U8(b)); }
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -315,6 +316,7 @@ struct CopyTvrCode {
   using In = char;
   using Out = char;
   using State = NoState;
+  bool Copies(char) const { return true; }
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
     piece.Append(at, n);
@@ -448,7 +450,7 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   p.stages.clear();
   p.input8 = nullptr;
   p.input16 = nullptr;
-  if (!(IsUtf16Format(to) ? p.output16.Allocate() : p.output8.Allocate())) return false;
+  if (!(IsUtf16Format(to) ? p.output16.Allocate(false) : p.output8.Allocate(false))) return false;
   const StreamWriter write = kFormatDescriptors[static_cast<int>(to)].writeStream;
   const StreamReader read = kFormatDescriptors[static_cast<int>(from)].readStream;
   if (write == nullptr || read == nullptr) return false;
