@@ -149,8 +149,8 @@ struct Iso15919AnsiReader {
 
 
 
-// A reader that writes something for every unit it takes (the Unicode,
-// collation and ISO 15919 readers): its converter's ReadStep.
+// A reader that writes something for every unit it takes (the collation
+// and ISO 15919 readers): its converter's ReadStep.
 template <class Converter, class InUnit>
 struct PlainReader {
   using In = InUnit;
@@ -162,7 +162,18 @@ struct PlainReader {
   }
   void Finish(State&, Piece<char>&) const {}
 };
-using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t>;
+// The Unicode reader: its fast path inline, as the whole text's loop has it.
+struct UnicodeReader {
+  using In = char16_t;
+  using Out = char;
+  using State = NoState;
+  const CMal_TvrCode_UNICODE* c;
+  int32_t Step(const char16_t* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
+    if (const int32_t n = c->FastPaths().Read(at, piece)) return n;
+    return c->ReadStep(at, piece);
+  }
+  void Finish(State&, Piece<char>&) const {}
+};
 using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
@@ -269,7 +280,8 @@ struct UnicodeWriter {
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
   int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece, chillu);
+    int32_t n = chillu == ChilluForm::Sequence ? c->FastPaths().Write(at, piece) : 0;
+    if (n == 0) n = c->WriteStep(at, piece, chillu);
     CheckWritten(at, piece.length, loss);
     return n;
   }
