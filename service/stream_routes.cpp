@@ -149,31 +149,23 @@ struct Iso15919AnsiReader {
 
 
 
-// A reader that writes something for every unit it takes (the collation
-// and ISO 15919 readers): its converter's ReadStep.
-template <class Converter, class InUnit>
+// A reader that writes something for every unit it takes (the Unicode,
+// collation and ISO 15919 readers): its converter's ReadStep, after its
+// fast path inline where `kFastPath` (as the whole text's loop has it).
+template <class Converter, class InUnit, bool kFastPath = false>
 struct PlainReader {
   using In = InUnit;
   using Out = char;
   using State = NoState;
   const Converter* c;
   int32_t Step(const InUnit* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
+    if constexpr (kFastPath)
+      if (const int32_t n = c->FastPaths().Read(at, piece)) return n;
     return c->ReadStep(at, piece);
   }
   void Finish(State&, Piece<char>&) const {}
 };
-// The Unicode reader: its fast path inline, as the whole text's loop has it.
-struct UnicodeReader {
-  using In = char16_t;
-  using Out = char;
-  using State = NoState;
-  const CMal_TvrCode_UNICODE* c;
-  int32_t Step(const char16_t* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
-    if (const int32_t n = c->FastPaths().Read(at, piece)) return n;
-    return c->ReadStep(at, piece);
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
+using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
 using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
@@ -293,22 +285,28 @@ struct UnicodeWriter {
 struct BrailleWriter {
   using In = char;
   using Out = char;
-  using State = CTvrCode_Braille::WriteState;
+  struct State {
+    CTvrCode_Braille::WriteState braille;
+    // Bytes from the step's position on that are known to hold no
+    // separator: a long word is scanned once, not once per step.
+    std::size_t clear = 0;
+  };
   const CTvrCode_Braille* c;
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
     // The bytes up to and including the next separator, as far as a step
     // may look.
     const std::size_t limit = available < kStepReach ? available : kStepReach;
-    std::size_t r = 0;
+    std::size_t r = state.clear < limit ? state.clear : limit;
     while (r < limit && !CTvrCode_Braille::IsWordSeparator(U8(at[r]))) ++r;
     const int32_t remaining = static_cast<int32_t>(r < limit ? r + 1 : limit);
-    const bool indicator = state.atWordStart && (state.options & (CTvrCode_Braille::OptionSubscript |
-                                                                  CTvrCode_Braille::OptionSuperscript));
-    const int32_t n = c->WriteStep(at, remaining, piece, state);
+    const bool indicator = state.braille.atWordStart && (state.braille.options & (CTvrCode_Braille::OptionSubscript |
+                                                                                  CTvrCode_Braille::OptionSuperscript));
+    const int32_t n = c->WriteStep(at, remaining, piece, state.braille);
     CheckWritten(at, piece.length - (indicator ? 1 : 0), loss);
+    state.clear = r > static_cast<std::size_t>(n) ? r - static_cast<std::size_t>(n) : 0;
     return n;
   }
-  void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state, piece); }
+  void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state.braille, piece); }
 };
 
 // The digits option WESTERN (service/western_digits.h): WesternDigitsRead
@@ -406,7 +404,7 @@ Window<char>* Iso15919Utf8Out(StageBuilder& b, const ConversionOptions&, StreamP
   return b.Add(Iso15919Writer{&TheApp().iso15919}, b.Add(Utf8Encode{}, &p.output8));
 }
 Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
-  return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, CTvrCode_Braille::Start(options));
+  return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, BrailleWriter::State{CTvrCode_Braille::Start(options)});
 }
 
 // ---- readers: the stages from the input window to TvrCode ----
