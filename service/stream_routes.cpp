@@ -287,23 +287,17 @@ struct BrailleWriter {
   using Out = char;
   struct State {
     CTvrCode_Braille::WriteState braille;
-    // Bytes from the step's position on that are known to hold no
-    // separator: a long word is scanned once, not once per step.
-    std::size_t clear = 0;
+    int32_t clear = 0;  // bytes ahead known to hold no separator
   };
   const CTvrCode_Braille* c;
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
-    // The bytes up to and including the next separator, as far as a step
-    // may look.
-    const std::size_t limit = available < kStepReach ? available : kStepReach;
-    std::size_t r = state.clear < limit ? state.clear : limit;
-    while (r < limit && !CTvrCode_Braille::IsWordSeparator(U8(at[r]))) ++r;
-    const int32_t remaining = static_cast<int32_t>(r < limit ? r + 1 : limit);
     const bool indicator = state.braille.atWordStart && (state.braille.options & (CTvrCode_Braille::OptionSubscript |
                                                                                   CTvrCode_Braille::OptionSuperscript));
-    const int32_t n = c->WriteStep(at, remaining, piece, state.braille);
+    // The bytes up to and including the next separator, as far as a step
+    // may look.
+    const int32_t limit = static_cast<int32_t>(available < kStepReach ? available : kStepReach);
+    const int32_t n = c->WriteStepInText(at, limit, piece, state.braille, state.clear);
     CheckWritten(at, piece.length - (indicator ? 1 : 0), loss);
-    state.clear = r > static_cast<std::size_t>(n) ? r - static_cast<std::size_t>(n) : 0;
     return n;
   }
   void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state.braille, piece); }
