@@ -93,6 +93,12 @@ class CTvrCode_Braille {
   // starts a word, then its cells.  Returns the bytes consumed.
   int32_t WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
 
+  // WriteStep over a text: `remaining` is found here, from the `limit`
+  // bytes (>= 1) the step may look at.  `clear` carries from step to step
+  // (start at 0): how many bytes from `at` on are known to hold no
+  // separator, so that a long word is scanned once, not once per step.
+  int32_t WriteStepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state, int32_t& clear) const;
+
   // At the end of the text: the level indicator of the empty word that
   // follows a final separator (or makes up an empty text).
   static void Finish(WriteState& state, Piece<char>& piece);
@@ -105,16 +111,6 @@ class CTvrCode_Braille {
   const CByte2ByteMap& NemethCells() const { return nemethCells; }
 
  private:
-  // Finds the word at `at`: its length up to the first separator (or the
-  // end of the text) goes to `length`, `at` moves past the word and its
-  // separator.  Returns whether a separator ended the word.
-  static bool NextWord(const char*& at, int32_t& length);
-
-  // Writes the cells of one word (`units` bytes, its separator included)
-  // into `out`, at most `room` bytes.  Returns the number written, or -1
-  // when the word's cells do not all fit.
-  int32_t ConvertWord(const char* word, int32_t units, char* out, int32_t room, WriteState& state) const;
-
   // A word starts: its number state is new.  Returns its level indicator,
   // or 0 for none.
   static char StartWord(WriteState& state);

@@ -304,6 +304,32 @@ TEST(BrailleTest, CapacityCutsBetweenWords) {
   }
 }
 
+// At every capacity the output is the conversion of the words that fit,
+// their level indicators included, and the indicator of the final empty
+// word only once all of them do.  The first word's piece is the longest a
+// step builds: the indicator and a run of 31 control bytes.
+TEST(BrailleTest, EveryCapacityCutsAfterAWord) {
+  const std::string words[] = {Repeat(Bytes("01"), 31) + Bytes("20"), Bytes("7A 64 20"), Repeat(Bytes("7A 64"), 40) + Bytes("0A")};
+  std::string text;
+  std::vector<std::string> prefixes = {""};  // the cells of the first k words
+  for (const std::string& w : words) {
+    text += w;
+    const std::string cells = Convert(Store("B"), text);
+    prefixes.push_back(cells.substr(0, cells.size() - 1));  // without the final empty word's indicator
+  }
+  const std::string whole = Convert(Store("B"), text);
+  for (int32_t capacity = 1; capacity <= static_cast<int32_t>(whole.size()) + 2; ++capacity) {
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    std::string expected = whole;
+    if (static_cast<int32_t>(whole.size()) + 1 > capacity) {
+      expected.clear();
+      for (const std::string& p : prefixes)
+        if (static_cast<int32_t>(p.size()) + 1 <= capacity) expected = p;
+    }
+    EXPECT_EQ(Hex(Convert(Store("B"), text, capacity)), Hex(expected));
+  }
+}
+
 TEST(BrailleTest, NullArguments) {
   char out[8] = "xxxxxxx";
   Braille().FromTvrCode(tvr::ConversionOptions(), nullptr, out, 8);
