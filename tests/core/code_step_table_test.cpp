@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/tvrcode.h"
 #include "test_util.h"
@@ -105,6 +106,39 @@ TEST(CodeStepTable, Iso15919Writers) {
   isoAnsi.Fill();
   ExpectTableAgrees(isoAnsi, isoAnsi.WriteTable(), &CTvrCode_iso15919Ansi::WriteStep,
                     &CTvrCode_iso15919Ansi::GeneralWriteStep, "ISO15919_ANSI");
+  ExpectTableAgrees(isoAnsi, isoAnsi.ReadTable(), &CTvrCode_iso15919Ansi::ReadStep,
+                    &CTvrCode_iso15919Ansi::GeneralReadStep, "ISO15919_ANSI reader");
+}
+
+// The UTF-16 reader's table (translit/iso15919_fast.h): every unit it
+// covers x every unit after it x every unit after that, combining marks and
+// a unit past the range among them.
+TEST(CodeStepTable, Iso15919Reader) {
+  CTvrCode_iso15919 iso;
+  iso.Fill();
+  const translit::Iso15919ReadTable& table = iso.ReadTable();
+  std::vector<char16_t> thirds;
+  for (char16_t u = 0; u < translit::Iso15919ReadTable::kUnits; ++u) thirds.push_back(u);
+  for (char16_t u = 0x300; u < 0x370; ++u) thirds.push_back(u);
+  thirds.push_back(0x1E6D);  // ṭ
+  int failures = 0;
+  long taken = 0;
+  for (char16_t u0 = 1; u0 < translit::Iso15919ReadTable::kUnits; ++u0)
+    for (char16_t u1 = 0; u1 < translit::Iso15919ReadTable::kUnits; ++u1) {
+      if (!table.Takes(u0, u1)) continue;
+      ++taken;
+      for (char16_t u2 : thirds) {
+        const char16_t text[] = {u0, u1, u2, u'a', u'h', 0};
+        if (u1 == 0 && u2 != 0) break;
+        Piece<char> fast, slow;
+        const int32_t n = iso.ReadStep(text, fast), m = iso.GeneralReadStep(text, slow);
+        if ((n != m || std::string(fast.units, fast.length) != std::string(slow.units, slow.length)) && ++failures <= 10)
+          ADD_FAILURE() << std::hex << "U+" << u0 << " U+" << u1 << " U+" << u2 << ": fast " << n << ", general " << m;
+      }
+    }
+  EXPECT_EQ(failures, 0);
+  // Most pairs of Latin units go by the table.
+  EXPECT_GT(taken, 0x80L * 0x80 / 2);
 }
 
 TEST(CodeStepTable, CollationWriter) {
