@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/tvrcode.h"
+#include "font/ansi.h"
 #include "test_util.h"
 #include "translit/iso15919.h"
 #include "translit/iso15919_ansi.h"
@@ -25,7 +26,30 @@ namespace {
 
 using tvr_test::Hex;
 
-// `step` is the converter's step with its fast paths, `general` without.
+// `step` is the converter's step with its fast paths, `general` without:
+// compared on `prefix` (the codes a table decides by) followed by every
+// code, then by each tail (an escape's digits among them).
+template <class Out, class Converter, class Step>
+void CompareAfter(const Converter& c, Step step, Step general, const std::string& prefix, const char* name,
+                  int& failures) {
+  const bool ended = prefix.back() == 0;
+  for (int b = 0; b < (ended ? 1 : 256); ++b)
+    for (const char* tail : {"", "\x64", "\x5E", "\x7A", "\xFF", "41;", "0041;"}) {
+      char text[16] = {};
+      std::memcpy(text, prefix.data(), prefix.size());
+      if (!ended) {
+        text[prefix.size()] = static_cast<char>(b);
+        std::strcpy(text + prefix.size() + 1, tail);
+      }
+      Piece<Out> fast, slow;
+      const int32_t n = (c.*step)(text, fast);
+      const int32_t m = (c.*general)(text, slow);
+      if ((n != m || fast.length != slow.length || !std::equal(fast.units, fast.units + fast.length, slow.units)) &&
+          ++failures <= 10)
+        ADD_FAILURE() << name << " " << Hex(text) << ": fast " << n << ", general " << m;
+    }
+}
+
 template <class Out, class Converter, class Step>
 void ExpectTableAgrees(const Converter& c, const CodeStepTable<Out>& table, Step step, Step general, const char* name) {
   int failures = 0;
@@ -34,21 +58,31 @@ void ExpectTableAgrees(const Converter& c, const CodeStepTable<Out>& table, Step
     for (int b1 = 0; b1 < 256; ++b1) {
       if (!table.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
       ++taken;
-      for (int b2 = 0; b2 < (b1 == 0 ? 1 : 256); ++b2)
-        for (const char* tail : {"", "\x64", "\x7A", "\xFF", "41;", "0041;"}) {
-          char text[16] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)};
-          std::strcpy(text + 3, tail);
-          Piece<Out> fast, slow;
-          const int32_t n = (c.*step)(text, fast);
-          const int32_t m = (c.*general)(text, slow);
-          if ((n != m || fast.length != slow.length || !std::equal(fast.units, fast.units + fast.length, slow.units)) &&
-              ++failures <= 10)
-            ADD_FAILURE() << name << " " << Hex(std::string(text)) << ": fast " << n << ", general " << m;
-        }
+      CompareAfter<Out>(c, step, general, {static_cast<char>(b0), static_cast<char>(b1)}, name, failures);
     }
   EXPECT_EQ(failures, 0) << name;
   // Most pairs of codes go by the table.
   EXPECT_GT(taken, 256 * 256 / 4) << name;
+}
+
+// The same for a table of steps that take two codes: every pair it has x
+// every third code it takes x every code after that, then each tail.
+template <class Out, class Converter, class Step>
+void ExpectPairTableAgrees(const Converter& c, const CodePairStepTable<Out>& table, Step step, Step general,
+                           const char* name, long least) {
+  int failures = 0;
+  long taken = 0;
+  for (int b0 = 1; b0 < 256; ++b0)
+    for (int b1 = 1; b1 < 256; ++b1)
+      for (int b2 = 0; b2 < 256; ++b2) {
+        const unsigned char u0 = static_cast<unsigned char>(b0), u1 = static_cast<unsigned char>(b1);
+        if (!table.Takes(u0, u1, static_cast<unsigned char>(b2))) continue;
+        ++taken;
+        CompareAfter<Out>(c, step, general, {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)},
+                          name, failures);
+      }
+  EXPECT_EQ(failures, 0) << name;
+  EXPECT_GT(taken, least) << name;
 }
 
 // The index decides as PrefixDecided over each map's records does.
@@ -139,6 +173,15 @@ TEST(CodeStepTable, Iso15919Reader) {
   EXPECT_EQ(failures, 0);
   // Most pairs of Latin units go by the table.
   EXPECT_GT(taken, 0x80L * 0x80 / 2);
+}
+
+TEST(CodeStepTable, AnsiWriter) {
+  const CTvrCode_ANSI a;
+  ExpectTableAgrees(a, a.WriteCodeTable(), &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode,
+                    "ANSI writer");
+  // Most consonants with most vowel signs, before most codes.
+  ExpectPairTableAgrees(a, a.WritePairTable(), &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode,
+                        "ANSI writer, two codes", 30L * 12 * 128);
 }
 
 TEST(CodeStepTable, CollationWriter) {
