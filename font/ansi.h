@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -139,7 +140,16 @@ class CTvrCode_ANSI {
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
     return ConvertUnitToTvrCode(input, piece, state);
   }
-  int32_t WriteStep(const char* input, Piece<char>& piece) const { return ConvertUnitFromTvrCode(input, piece); }
+  // The writing step with its fast paths: the syllable of a consonant and
+  // its vowel, and the step that takes one code, by the tables built from
+  // ConvertUnitFromTvrCode (core/code_step_table.h).
+  int32_t WriteStep(const char* input, Piece<char>& piece) const {
+    if (const int32_t n = writePairs_.Take(input, piece)) return n;
+    if (const int32_t n = writeCodes_.Take(input, piece)) return n;
+    return ConvertUnitFromTvrCode(input, piece);
+  }
+  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -151,6 +161,10 @@ class CTvrCode_ANSI {
   CByte2ByteMap vowelSigns;  // used by the writer only
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
+
+  // The writer's fast paths, built by the constructor from the general step.
+  CodePairStepTable<char> writePairs_;
+  CodeStepTable<char> writeCodes_;
 
   // The reader's glyph classes, derived from the fixed tables above by the
   // constructor so that each is one look-up per glyph byte rather than a
