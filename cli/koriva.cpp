@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -629,29 +630,42 @@ int Sort(int argc, char** argv) {
     return Complain(kExitUsage, "line " + std::to_string(std::count(all.begin(), all.begin() + zero, '\n') + 1) +
                                     ": a zero byte, which no format can carry (is the input text?)");
 
-  // One sort key per line, all in one arena.
+  // One sort key per line, all in one arena that the library writes into
+  // (made again, larger, only when a key does not fit).  A byte format's
+  // line is passed in place, its line feed made its terminator (lines are
+  // written by offset and length).  Each record caches its key's first
+  // eight bytes, most significant first, so that most comparisons need not
+  // reach the arena.
   struct Line {
+    uint64_t head;
     size_t text, length, key, keyLength;
   };
   std::vector<Line> lines;
-  std::vector<unsigned char> keys;
-  std::vector<unsigned char> key(4096);
+  std::vector<unsigned char> keys(2 * all.size() + 4096);
+  size_t used = 0;
   for (size_t start = 0; start < all.size();) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
-    const LibraryText text(format, all.data() + start, end - start);
-    size_t k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
-    if (k > key.size()) {
-      key.resize(k);
-      k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
+    if (end < all.size()) all[end] = '\0';
+    const char* line = all.c_str() + start;
+    LibraryText copy(format, line, format.utf16() ? end - start : 0);
+    const void* text = format.utf16() ? copy.data() : line;
+    size_t k = koriva_sort_key(text, format.name(), keys.data() + used, keys.size() - used);
+    if (k > keys.size() - used) {
+      keys.resize(2 * keys.size() + k);
+      k = koriva_sort_key(text, format.name(), keys.data() + used, keys.size() - used);
     }
-    lines.push_back({start, end - start, keys.size(), k});
-    keys.insert(keys.end(), key.begin(), key.begin() + static_cast<std::ptrdiff_t>(k));
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i) head = head << 8 | (i < k ? keys[used + i] : 0u);
+    lines.push_back({head, start, end - start, used, k});
+    used += k;
     start = end + 1;
   }
   const unsigned char* arena = keys.data();
   auto order = [arena](const Line& a, const Line& b) {
-    const int c = std::memcmp(arena + a.key, arena + b.key, std::min(a.keyLength, b.keyLength));
+    if (a.head != b.head) return a.head < b.head;
+    const size_t n = std::min(a.keyLength, b.keyLength);
+    const int c = n > 8 ? std::memcmp(arena + a.key + 8, arena + b.key + 8, n - 8) : 0;
     return c != 0 ? c < 0 : a.keyLength < b.keyLength;
   };
   if (reverse) {
