@@ -94,7 +94,7 @@ class FormCursor {
       while (tEnd_ + kMaxPiece < kCodeBytes) {
         if (format_ == Format::Utf8 && sEnd_ - sPos_ < 3) {
           const int32_t before = sEnd_ - sPos_;
-          Decode(true, common);
+          Decode(kFewUnits, true, common);
           if (sEnd_ - sPos_ == before) break;
         }
         const int32_t limit = format_ == Format::Utf8 ? sEnd_ : common;
@@ -140,86 +140,110 @@ class FormCursor {
   // Makes more units once all are taken; false at the end of the form.
   bool More() {
     cPos_ = cEnd_ = 0;
-    for (;;) {
+    // A few codes first: the fast paths' steps need only the units they
+    // read, so the first units come before the text is read much further.
+    for (int32_t want = 4;; want = kCodeBytes) {
       WriteUnits();
       if (cEnd_ > 0) return true;
       if (done_) return false;
-      ReadCodes();
+      ReadCodes(want);
     }
   }
 
  private:
   static constexpr int32_t kReach = static_cast<int32_t>(kStepReach);
   static constexpr int32_t kSourceUnits = 128;  // the decoded UTF-8
+  static constexpr int32_t kFewUnits = 16;      // decoded for the fast path
   static constexpr int32_t kCodeBytes = 256;    // TvrCode
   static constexpr int32_t kFormUnits = 96;     // collation units
   static_assert(kSourceUnits >= kReach + 2 && kCodeBytes >= kReach + 2 * (kMaxPiece + 1) &&
                     kFormUnits > kMaxPiece,
                 "a window holds a step's reach and a piece");
 
-  // The collation steps over the TvrCode window, while they see what they
-  // would in the whole text and a piece fits.  At a zero byte the whole
-  // text ends (its length is taken up to the first terminator).
+  // The collation steps over the TvrCode window while a piece fits: the
+  // table's steps (which read two codes) while two codes are there, the
+  // others while kStepReach codes are, or at the end of the text.  At a
+  // zero byte the whole text ends (its length is taken up to the first
+  // terminator).
   void WriteUnits() {
     const CTvrCode_CollCode& collation = TheApp().collation;
+    const CodeStepTable<char16_t>& table = collation.WriteTable();
     while (cEnd_ + kMaxPiece < kFormUnits) {
       const int32_t available = tEnd_ - tPos_;
-      if (!tFinal_ && available < kReach) return;
-      if (available <= 0 || t_[tPos_] == 0) {
+      if ((tFinal_ && available <= 0) || (available > 0 && t_[tPos_] == 0)) {
         done_ = true;
         return;
       }
       Piece<char16_t> piece;
       piece.units = c_ + cEnd_;
-      int32_t consumed = collation.WriteTable().Take(t_ + tPos_, piece);
-      if (consumed == 0) consumed = collation.WriteStep(t_ + tPos_, piece);
+      int32_t consumed = tFinal_ || available >= 2 ? table.Take(t_ + tPos_, piece) : 0;
+      if (consumed == 0) {
+        if (!tFinal_ && available < kReach) return;
+        consumed = collation.WriteStep(t_ + tPos_, piece);
+      }
       cEnd_ += piece.length;
       tPos_ += consumed;
       if (tPos_ > tEnd_) tPos_ = tEnd_;  // an escape cut short by the end
     }
   }
 
-  // Refills the TvrCode window from the source.
-  void ReadCodes() {
+  // Adds at least `want` bytes (as far as the window and the text allow)
+  // to the TvrCode window.
+  void ReadCodes(int32_t want) {
     if (tPos_ > 0) {
       std::memmove(t_, t_ + tPos_, static_cast<std::size_t>(tEnd_ - tPos_));
       tEnd_ -= tPos_;
       tPos_ = 0;
     }
     const CTvr_KorivaApp& app = TheApp();
+    const UnicodeFastPaths& fast = app.unicode.FastPaths();
     switch (format_) {
       case Format::Unicode:
       case Format::Utf8:
-        ReadWith(s16_, [&app](const char16_t* at, Piece<char>& piece) {
-          if (const int32_t n = app.unicode.FastPaths().Read(at, piece)) return n;
-          return app.unicode.ReadStep(at, piece);
-        });
+        ReadWith(
+            s16_, want, [&fast](const char16_t* at, Piece<char>& piece) { return fast.Read(at, piece); },
+            [&app](const char16_t* at, Piece<char>& piece) { return app.unicode.ReadStep(at, piece); });
         break;
       case Format::MalTrans:
-        ReadWith(s8_, [&app](const char* at, Piece<char>& piece) { return app.malTrans.ReadStep(at, piece); });
+        ReadWith(
+            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            [&app](const char* at, Piece<char>& piece) { return app.malTrans.ReadStep(at, piece); });
         break;
       default:  // TVRCODE
-        ReadWith(s8_, [&app](const char* at, Piece<char>& piece) { return app.normaliser.Step(at, piece); });
+        ReadWith(
+            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            [&app](const char* at, Piece<char>& piece) { return app.normaliser.Step(at, piece); });
         break;
     }
     t_[tEnd_] = 0;
   }
 
-  template <class In, class Step>
-  void ReadWith(const In*& source, Step step) {
-    while (tEnd_ + kMaxPiece < kCodeBytes) {
+  // The reading steps: `fast` (the Unicode fast path, which reads three
+  // units) while three units are there, `step` while kStepReach units are,
+  // or at the end of the text; UTF-8 decoded as far as they need.
+  template <class In, class Fast, class Step>
+  void ReadWith(const In* source, int32_t want, Fast fast, Step step) {
+    const int32_t goal = tEnd_ + want;
+    while (tEnd_ + kMaxPiece < kCodeBytes && tEnd_ < goal) {
       const int32_t available = sEnd_ - sPos_;
-      if (!sFinal_ && available < kReach) {
-        Decode();
+      if (!sFinal_ && available < 3) {
+        Decode(kFewUnits);
         continue;
       }
-      if (available <= 0 || source[sPos_] == 0) {
+      if (sFinal_ && (available <= 0 || source[sPos_] == 0)) {
         tFinal_ = true;
         return;
       }
       Piece<char> piece;
       piece.units = t_ + tEnd_;
-      const int32_t consumed = step(source + sPos_, piece);
+      int32_t consumed = fast(source + sPos_, piece);
+      if (consumed == 0) {
+        if (!sFinal_ && available < kReach) {
+          Decode(kSourceUnits);
+          continue;
+        }
+        consumed = step(source + sPos_, piece);
+      }
       tEnd_ += piece.length;
       sPos_ += consumed;
       if (sPos_ > sEnd_) sPos_ = sEnd_;
@@ -231,7 +255,7 @@ class FormCursor {
   // it.  `shared`: only up to byte `limit`, and only the characters decided
   // by their own bytes there (ASCII and whole three-byte sequences); the
   // window then never counts as final.
-  void Decode(bool shared = false, int32_t limit = 0) {
+  void Decode(int32_t target, bool shared = false, int32_t limit = 0) {
     if (sPos_ > 0) {
       std::memmove(u_, u_ + sPos_, static_cast<std::size_t>(sEnd_ - sPos_) * sizeof(char16_t));
       sEnd_ -= sPos_;
@@ -240,7 +264,8 @@ class FormCursor {
     const unsigned char* p = raw_;
     const int32_t end = shared ? limit : rawLength_;
     int32_t i = rawPos_, w = sEnd_;
-    while (i < end && w + 2 <= kSourceUnits) {
+    const int32_t stop = target < kSourceUnits - 1 ? target : kSourceUnits - 1;
+    while (i < end && w < stop) {
       const unsigned char b = p[i];
       if (b < 0x80) {
         u_[w++] = b;
