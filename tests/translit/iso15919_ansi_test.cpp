@@ -165,7 +165,8 @@ TEST(Iso15919Ansi, EveryByteReadsAsPairEscapeOrNothing) {
 TEST(Iso15919Ansi, TableAndOrder) {
   const CByte2ByteMap& table = IsoAnsi().RomanizationTable();
   // Every pair reaches the map (the rupee sign's is written only).  Bytes
-  // that two codes share read by order (below).
+  // that two codes share read by order; they are listed below, and no
+  // other bytes may be shared.
   EXPECT_EQ(table.ForwardRecords().size(),
             tvr_test::ForwardPairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
   EXPECT_EQ(table.ReverseRecords().size(),
@@ -193,6 +194,10 @@ TEST(Iso15919Ansi, TableAndOrder) {
     EXPECT_EQ(table.LookupReverse(bytes.c_str(), value), static_cast<int32_t>(bytes.size())) << r.bytes;
     EXPECT_EQ(Hex(std::string(value)), Hex(Bytes(r.tvr))) << r.bytes;
   }
+  // Every byte sequence that two codes share is one of those.
+  std::set<std::string> listed;
+  for (const auto& r : kRead) listed.insert(r.bytes);
+  for (const std::string& bytes : tvr_test::RepeatedReverseKeys(table)) EXPECT_EQ(listed.count(bytes), 1u) << bytes;
   char value[64];
   EXPECT_EQ(table.LookupReverse("rs", value), 1);  // r alone: no pair reads "rs"
 }

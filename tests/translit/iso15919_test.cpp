@@ -178,8 +178,8 @@ TEST(Iso15919, EveryReadFormIsLowerCase) {
 
 TEST(Iso15919, TableAndOrder) {
   const CByte2WordMap& table = Iso().RomanizationTable();
-  // Every pair reaches the map.  Forms that two codes share read by order
-  // (below), so reading is not asserted unambiguous here.
+  // Every pair reaches the map.  Forms that two codes share read by order;
+  // they are listed below, and no other form may be shared.
   EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs({iso15919::kHalfU, iso15919::kRomanization}));
   EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs({iso15919::kHalfU, iso15919::kRomanization}));
   // Every code the Unicode converter reads has a form.
@@ -200,14 +200,20 @@ TEST(Iso15919, TableAndOrder) {
   const struct {
     const char16_t* form;
     const char* tvr;
-  } kRead[] = {{u"\u00EA", "6F"}, {u"\u0113", "71"}, {u"r", "96"}, {u"1", "4B"}, {u"-", "5E"},
-               {u"\u1E49", "8E"}, {u"\u1E8F", "DC"}, {u"t\u0323h", "85"}, {u"k\u0332h\u0332", "7B AA"}};
+  } kRead[] = {{u"\u00EA", "6F"},  {u"\u0113", "71"},       {u"r", "96"},      {u"1", "4B"},
+               {u"-", "5E"},       {u"\u1E49", "8E"},       {u"n\u0331", "8E"}, {u"\u1E8F", "DC"},
+               {u"y\u0307", "DC"}, {u"t\u0323h", "85"},     {u"k\u0332h\u0332", "7B AA"}};
   for (const auto& r : kRead) {
     char value[64];
     const std::u16string form(r.form);
     EXPECT_EQ(table.LookupReverse(form.c_str(), value), static_cast<int32_t>(form.size())) << r.tvr;
     EXPECT_EQ(Hex(std::string(value)), Hex(Bytes(r.tvr))) << r.tvr;
   }
+  // Every form that two codes share is one of those: any other would be
+  // read by the order of the lines alone.
+  std::set<std::string> listed;
+  for (const auto& r : kRead) listed.insert(Hex(std::u16string(r.form)));
+  for (const std::string& form : tvr_test::RepeatedReverseKeys(table)) EXPECT_EQ(listed.count(form), 1u) << form;
 }
 
 TEST(Iso15919, EmptyUntilFilled) {
