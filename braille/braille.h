@@ -22,10 +22,8 @@
 
 namespace tvr {
 
-// The cell tables (braille_tables.cpp).  Every output byte is one six-dot
-// cell in North American Braille ASCII.  Each table lists TvrCode keys and
-// the cells they give, in the order in which CTvrCode_Braille::Fill adds
-// them (Sorted, forward only) to its maps.
+// The cell tables (data in braille_tables.cpp).  Every output byte is one
+// six-dot cell in North American Braille ASCII.
 namespace braille {
 
 // Pairs of TvrCode key and cells (nullptr = the key writes no cell).

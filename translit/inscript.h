@@ -20,8 +20,7 @@
 
 namespace tvr {
 
-// The keys (inscript_tables.cpp), every pair added Both and Sorted in table
-// order.
+// The keys (data in inscript_tables.cpp).
 namespace inscript {
 extern const TableView<BytePair> kIndependentVowels;
 extern const TableView<BytePair> kVowelSigns;

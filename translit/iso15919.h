@@ -25,8 +25,8 @@
 
 namespace tvr {
 
-// The romanization (iso15919_tables.cpp): the half-u pairs, added first,
-// then the rest, every pair Both and Sorted in table order.
+// The romanization (data in iso15919_tables.cpp): the half-u pairs, added
+// first, then the rest.
 namespace iso15919 {
 extern const TableView<WordPair> kHalfU;
 extern const TableView<WordPair> kRomanization;

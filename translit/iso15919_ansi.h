@@ -20,8 +20,8 @@
 
 namespace tvr {
 
-// The font encoding (iso15919_ansi_tables.cpp): the half-u pair, added
-// first, then the rest, every pair Both and Sorted in table order.
+// The font encoding (data in iso15919_ansi_tables.cpp): the half-u pair,
+// added first, then the rest.
 namespace iso15919_ansi {
 extern const TableView<BytePair> kHalfU;
 extern const TableView<BytePair> kRomanization;

@@ -21,8 +21,7 @@
 
 namespace tvr {
 
-// The four tables (maltrans_tables.cpp), tried in this order, every pair
-// added Both and Sorted in table order.
+// The four tables (data in maltrans_tables.cpp), tried in this order.
 namespace maltrans {
 extern const TableView<BytePair> kSpecial;
 extern const TableView<BytePair> kVowels;

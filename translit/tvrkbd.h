@@ -20,8 +20,7 @@
 
 namespace tvr {
 
-// The Malayalam keys (tvrkbd_tables.cpp), tried in this order, every pair
-// added Both and Sorted in table order.
+// The Malayalam keys (data in tvrkbd_tables.cpp), tried in this order.
 namespace tvrkbd {
 extern const TableView<BytePair> kVowels;
 extern const TableView<BytePair> kConsonants;

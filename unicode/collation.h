@@ -13,8 +13,7 @@
 
 namespace tvr {
 
-// The collation table (collation_tables.cpp): one unit each side, every pair
-// added Both and Sorted.
+// The collation table (data in collation_tables.cpp).
 namespace collation {
 extern const TableView<WordPair> kCollation;
 }  // namespace collation

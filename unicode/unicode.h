@@ -17,8 +17,7 @@
 
 namespace tvr {
 
-// The Malayalam tables (unicode_tables.cpp), every pair added Both and
-// Sorted in table order.
+// The Malayalam tables (data in unicode_tables.cpp).
 namespace unicode {
 extern const TableView<WordPair> kSpecial;             // atomic chillus, read only
 extern const TableView<WordPair> kIndependentVowels;  // vowel codes and independent letters
