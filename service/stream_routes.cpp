@@ -454,7 +454,7 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   p.stages.clear();
   p.input8 = nullptr;
   p.input16 = nullptr;
-  if (!(IsUtf16Format(to) ? p.output16.Allocate(false) : p.output8.Allocate(false))) return false;
+  if (!(IsUtf16Format(to) ? p.output16.Allocate(Window<char16_t>::Origins::kNone) : p.output8.Allocate(Window<char>::Origins::kNone))) return false;
   const StreamWriter write = kFormatDescriptors[static_cast<int>(to)].writeStream;
   const StreamReader read = kFormatDescriptors[static_cast<int>(from)].readStream;
   if (write == nullptr || read == nullptr) return false;
@@ -465,6 +465,10 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
     if (SpellsDigitsInAscii(from)) tvr = b.Add(TvrCodeFilter<WesternDigitsRead>{}, tvr);
   }
   if (tvr == nullptr || !read(b, options, tvr, p)) return false;
+  // The input window's offsets run in a row: none are stored.
+  if (!(p.input16 != nullptr ? p.input16->Allocate(Window<char16_t>::Origins::kInARow)
+                             : p.input8->Allocate(Window<char>::Origins::kInARow)))
+    return false;
   // Added from the output back: run from the input on.
   std::reverse(p.stages.begin(), p.stages.end());
   return true;
