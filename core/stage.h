@@ -116,6 +116,8 @@ class Window {
   std::size_t Unread() const { return end - begin; }
   Unit* Data() { return data_.get(); }
   uint64_t* Origin() { return origin_.get(); }  // null unless kPerUnit
+  // From now on kNone.
+  void ForgetOrigins() { origin_.reset(); }
   // kInARow: the offset of the unit at index 0.
   uint64_t Base() const { return base_; }
   // kInARow: the next unit appended comes from `offset`.
@@ -153,6 +155,11 @@ class Stage {
   virtual void Reset() = 0;
   // The last text's input is all converted and its end written.
   virtual bool Done() const = 0;
+  // Whether the stage's rule never loses anything.
+  virtual bool Lossless() const = 0;
+  // No stage from this one on loses anything: its input window need not
+  // keep offsets.
+  virtual void ForgetOrigins() = 0;
 };
 
 // A rule whose State has `unitOffsets` (one per unit of the last piece)
@@ -172,6 +179,12 @@ struct HasCopies : std::false_type {};
 template <class Rule>
 struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
     : std::true_type {};
+
+// A rule with `static constexpr bool kLossless = true` never reports a loss.
+template <class Rule, class = void>
+struct IsLossless : std::false_type {};
+template <class Rule>
+struct IsLossless<Rule, typename std::enable_if<Rule::kLossless>::type> : std::true_type {};
 
 template <class Rule>
 class StepStage final : public Stage {
@@ -279,6 +292,8 @@ class StepStage final : public Stage {
   }
 
   bool Done() const override { return finished_; }
+  bool Lossless() const override { return IsLossless<Rule>::value; }
+  void ForgetOrigins() override { in_.ForgetOrigins(); }
 
  private:
   const Rule rule_;
