@@ -7,7 +7,6 @@
 // length limit: its cells go to the output, not to a buffer of its own.
 #include "braille/braille.h"
 
-#include "braille/braille_tables.h"
 #include "core/tvrcode.h"
 #include "core/options.h"
 
@@ -33,9 +32,9 @@ bool KeepsNumber(unsigned char k) {
          k == kTvrAsterisk || k == kTvrSolidus || k == kTvrReverseSolidus || k == kTvrApostrophe;
 }
 
-void AddTable(CByte2ByteMap& map, const braille::CellTable& table) {
+void AddTable(CByte2ByteMap& map, TableView<BytePair> table) {
   for (std::size_t i = 0; i < table.size; ++i)
-    map.Add(table.pairs[i].key, table.pairs[i].value, MapDirection::ForwardOnly, InsertOrder::Sorted);
+    map.Add(table[i].key, table[i].value, MapDirection::ForwardOnly, InsertOrder::Sorted);
 }
 
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {

@@ -22,6 +22,31 @@
 
 namespace tvr {
 
+// The cell tables (braille_tables.cpp).  Every output byte is one six-dot
+// cell in North American Braille ASCII.  Each table lists TvrCode keys and
+// the cells they give, in the order in which CTvrCode_Braille::Fill adds
+// them (Sorted, forward only) to its maps.
+namespace braille {
+
+// Pairs of TvrCode key and cells (nullptr = the key writes no cell).
+extern const TableView<BytePair> kVowelCells;              // vowel letters and signs
+extern const TableView<BytePair> kConsonantCells;          // consonants, two clusters, nukta letters
+extern const TableView<BytePair> kSymbolCells;             // digits, signs, punctuation (literary)
+extern const TableView<BytePair> kNemethCells;             // digits and mathematical signs (Nemeth)
+extern const TableView<BytePair> kNumberPunctuationCells;  // full stop and solidus inside a number
+
+// Cells the writer puts in by rule rather than by lookup.
+extern const char kHalantCell;            // before a dead consonant
+extern const char kNumberSignCell;        // before the first digit of a number
+extern const char kSubscriptIndicator;    // before every word, subscript level
+extern const char kSuperscriptIndicator;  // before every word, superscript level
+extern const char kOpeningQuoteCell;      // a quotation mark that opens
+extern const char kClosingQuoteCell;      // a quotation mark that closes
+extern const char kCapitalSignCell;       // before a Latin capital letter
+extern const char kLetterSignCell;        // before a Latin letter a..j right after a digit
+
+}  // namespace braille
+
 struct ConversionOptions;
 
 class CTvrCode_Braille {

@@ -114,4 +114,11 @@ int32_t CTvrKbd_TvrCode::KeyStep(const char* at, Piece<char>& piece, StepKind& k
   return CopyControlRun(at, piece);
 }
 
+CMal_TvrKbd_TvrCode::CMal_TvrKbd_TvrCode() {
+  vowels.AddPairs(tvrkbd::kVowels);
+  consonants.AddPairs(tvrkbd::kConsonants);
+  symbols.AddPairs(tvrkbd::kSymbols);
+  raPrefixKey_ = false;
+}
+
 }  // namespace tvr
