@@ -78,13 +78,20 @@ class Loss {
 template <class Unit>
 class Window {
  public:
-  // `origins`: whether the units' input offsets are kept (a stage's input
-  // window; the stream's output window needs none).
-  bool Allocate(bool origins = true) {
+  // How a window keeps its units' input offsets.
+  enum class Origins {
+    kNone,     // not at all: the stream's output window
+    kInARow,   // the stream's input window: unit i came from offset Base() + i
+    kPerUnit,  // one offset per unit: the windows between stages
+  };
+
+  bool Allocate(Origins origins = Origins::kPerUnit) {
     data_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
-    origin_.reset(origins ? new (std::nothrow) uint64_t[kWindowUnits] : nullptr);
+    const bool perUnit = origins == Origins::kPerUnit;
+    origin_.reset(perUnit ? new (std::nothrow) uint64_t[kWindowUnits] : nullptr);
+    base_ = 0;
     Clear();
-    return data_ != nullptr && (origin_ != nullptr || !origins);
+    return data_ != nullptr && (origin_ != nullptr || !perUnit);
   }
 
   void Clear() {
@@ -98,6 +105,7 @@ class Window {
     if (begin > 0 && kWindowUnits - end < kWindowUnits / 2) {
       std::memmove(data_.get(), data_.get() + begin, (end - begin) * sizeof(Unit));
       if (origin_ != nullptr) std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
+      base_ += begin;
       end -= begin;
       begin = 0;
       data_[end] = 0;
@@ -107,7 +115,13 @@ class Window {
 
   std::size_t Unread() const { return end - begin; }
   Unit* Data() { return data_.get(); }
-  uint64_t* Origin() { return origin_.get(); }
+  uint64_t* Origin() { return origin_.get(); }  // null unless kPerUnit
+  // From now on kNone.
+  void ForgetOrigins() { origin_.reset(); }
+  // kInARow: the offset of the unit at index 0.
+  uint64_t Base() const { return base_; }
+  // kInARow: the next unit appended comes from `offset`.
+  void ContinueAt(uint64_t offset) { base_ = offset - end; }
 
   // Marks `n` units appended at `end` as written.
   void Commit(std::size_t n) {
@@ -118,7 +132,7 @@ class Window {
   // Takes `n` units at `begin`.
   void Consume(std::size_t n) {
     begin += n;
-    if (begin == end) begin = end = 0, data_[0] = 0;
+    if (begin == end) base_ += end, begin = end = 0, data_[0] = 0;
   }
 
   std::size_t begin = 0;
@@ -128,6 +142,7 @@ class Window {
  private:
   std::unique_ptr<Unit[]> data_;
   std::unique_ptr<uint64_t[]> origin_;
+  uint64_t base_ = 0;
 };
 
 // One stage of a stream, whatever its rule.
@@ -140,6 +155,11 @@ class Stage {
   virtual void Reset() = 0;
   // The last text's input is all converted and its end written.
   virtual bool Done() const = 0;
+  // Whether the stage's rule never loses anything.
+  virtual bool Lossless() const = 0;
+  // No stage from this one on loses anything: its input window need not
+  // keep offsets.
+  virtual void ForgetOrigins() = 0;
 };
 
 // A rule whose State has `unitOffsets` (one per unit of the last piece)
@@ -159,6 +179,12 @@ struct HasCopies : std::false_type {};
 template <class Rule>
 struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
     : std::true_type {};
+
+// A rule with `static constexpr bool kLossless = true` never reports a loss.
+template <class Rule, class = void>
+struct IsLossless : std::false_type {};
+template <class Rule>
+struct IsLossless<Rule, typename std::enable_if<Rule::kLossless>::type> : std::true_type {};
 
 template <class Rule>
 class StepStage final : public Stage {
@@ -188,7 +214,9 @@ class StepStage final : public Stage {
       // and kMaxPiece cells).
       if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
       const In* const data = in_.Data();
+      // The input's offsets: one per unit, or in a row from `base`.
       const uint64_t* const origin = in_.Origin();
+      const uint64_t base = in_.Base();
       Out* const outBase = out_->Data();
       uint64_t* const outOrigin = out_->Origin();
       const std::size_t outStart = out_->end;
@@ -203,8 +231,13 @@ class StepStage final : public Stage {
             std::size_t k = 1;
             while (k < limit && rule_.Copies(data[pos + k])) ++k;
             for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
-            if (outOrigin != nullptr) std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
-            lastOrigin_ = origin[pos + k - 1];
+            if (outOrigin != nullptr) {
+              if (origin != nullptr)
+                std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
+              else
+                for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
+            }
+            lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
             pos += k;
             w += k;
             continue;
@@ -212,7 +245,7 @@ class StepStage final : public Stage {
         }
         piece.units = outBase + w;
         piece.length = 0;
-        const uint64_t from = origin[pos];
+        const uint64_t from = origin != nullptr ? origin[pos] : base + pos;
         Loss loss(lost, from);
         const int32_t consumed = rule_.Step(data + pos, end - pos, piece, state_, loss);
         // A step's piece, and the Braille level indicator that may precede it.
@@ -259,6 +292,8 @@ class StepStage final : public Stage {
   }
 
   bool Done() const override { return finished_; }
+  bool Lossless() const override { return IsLossless<Rule>::value; }
+  void ForgetOrigins() override { in_.ForgetOrigins(); }
 
  private:
   const Rule rule_;

@@ -38,8 +38,7 @@ std::size_t Feed(Window<Unit>& w, const Unit* in, std::size_t n, uint64_t& offse
   while (i < m && in[i] != 0) ++i;
   zero = i < m;
   std::memcpy(w.Data() + w.end, in, i * sizeof(Unit));
-  uint64_t* o = w.Origin() + w.end;
-  for (std::size_t k = 0; k < i; ++k) o[k] = offset + k;
+  w.ContinueAt(offset);  // the input window keeps its offsets in a row
   w.Commit(i);
   offset += i;
   return i;

@@ -157,6 +157,7 @@ struct PlainReader {
   using In = InUnit;
   using Out = char;
   using State = NoState;
+  static constexpr bool kLossless = true;
   const Converter* c;
   int32_t Step(const InUnit* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
     if constexpr (kFastPath)
@@ -174,6 +175,7 @@ struct LowerCase {
   using In = char16_t;
   using Out = char16_t;
   using State = NoState;
+  static constexpr bool kLossless = true;
   int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
     int32_t consumed = 0;
     piece.length = LowerCaseNext(at, available < 2 ? static_cast<int32_t>(available) : 2, piece.units, &consumed);
@@ -187,6 +189,7 @@ struct Normalise {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kLossless = true;
   const TvrCodeNormaliser* c;
   bool Copies(char b) const { return c->Copies(U8(b)); }
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
@@ -311,6 +314,7 @@ struct TvrCodeFilter {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kLossless = true;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -320,6 +324,7 @@ struct CopyTvrCode {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kLossless = true;
   bool Copies(char) const { return true; }
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
@@ -454,7 +459,7 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   p.stages.clear();
   p.input8 = nullptr;
   p.input16 = nullptr;
-  if (!(IsUtf16Format(to) ? p.output16.Allocate(false) : p.output8.Allocate(false))) return false;
+  if (!(IsUtf16Format(to) ? p.output16.Allocate(Window<char16_t>::Origins::kNone) : p.output8.Allocate(Window<char>::Origins::kNone))) return false;
   const StreamWriter write = kFormatDescriptors[static_cast<int>(to)].writeStream;
   const StreamReader read = kFormatDescriptors[static_cast<int>(from)].readStream;
   if (write == nullptr || read == nullptr) return false;
@@ -465,8 +470,16 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
     if (SpellsDigitsInAscii(from)) tvr = b.Add(TvrCodeFilter<WesternDigitsRead>{}, tvr);
   }
   if (tvr == nullptr || !read(b, options, tvr, p)) return false;
+  // The input window's offsets run in a row: none are stored.
+  if (!(p.input16 != nullptr ? p.input16->Allocate(Window<char16_t>::Origins::kInARow)
+                             : p.input8->Allocate(Window<char>::Origins::kInARow)))
+    return false;
   // Added from the output back: run from the input on.
   std::reverse(p.stages.begin(), p.stages.end());
+  // A window keeps its units' offsets only where a stage from its own on
+  // may lose something.
+  for (auto stage = p.stages.rbegin(); stage != p.stages.rend() && (*stage)->Lossless(); ++stage)
+    (*stage)->ForgetOrigins();
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "core/stage.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "translit/iso15919_writer.h"
@@ -89,21 +90,50 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   const int32_t actual = TextLength(input);
   if (length < 0 || length > actual) length = actual;
 
-  // Matching is case-insensitive: convert a lower-cased copy (Ā as ā, Ṭ as
-  // ṭ).  The copy may be longer than the input (İ lowers to i + dot above).
-  const int32_t loweredLength = LowerCasedLength(input, length);
-  std::vector<char16_t> lowered;
-  try {
-    lowered.resize(static_cast<std::size_t>(loweredLength) + 1);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  LowerCaseUtf16(input, length, lowered.data());
-  lowered[static_cast<std::size_t>(loweredLength)] = 0;
+  // Matching is case-insensitive: the steps read a lower-cased copy (Ā as
+  // ā, Ṭ as ṭ), which may be longer than the input (İ lowers to i + dot
+  // above).  The copy is made a stretch at a time, here on the stack: each
+  // stretch of kStretch characters with the kStepReach after it that its
+  // last step may look at, so that every step sees what it would see in a
+  // copy of the whole text.
+  constexpr int32_t kStretch = 1024;
+  constexpr int32_t kAhead = static_cast<int32_t>(kStepReach);
+  constexpr int32_t kMost = kStretch + kAhead + 1;  // characters lowered at once, a surrogate pair last
+  char16_t lowered[kMost * kMaxLowerUnits + 1];
+  int32_t loweredStart[kMost + 1];  // where each character's lower-case form starts, and the end
+  int32_t inputStart[kMost + 1];    // where the character starts in the input
 
-  const int32_t done = RunSteps(lowered.data(), loweredLength, output, capacity,
-                                [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); });
-  return done == loweredLength ? length : SourceUnitsForLowered(input, length, done);
+  int32_t at = 0;    // the input unit the stretch starts at
+  int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
+  int32_t written = 0;
+  for (;;) {
+    // Lower the stretch and what its last step may see after it.
+    int32_t n = 0, chars = 0, stretchChars = 0, i = at;
+    while (i < length && chars < kStretch + kAhead) {
+      if (i - at < kStretch) stretchChars = chars + 1;
+      loweredStart[chars] = n;
+      inputStart[chars++] = i;
+      const int32_t available = length - i < kMaxLowerUnits ? length - i : kMaxLowerUnits;
+      int32_t consumed = 0;
+      n += LowerCaseNext(input + i, available, lowered + n, &consumed);
+      i += consumed;
+    }
+    loweredStart[chars] = n;
+    inputStart[chars] = i;
+    lowered[n] = 0;
+    const bool last = i == length;
+    // Steps start in the stretch, or anywhere once the text's end is in.
+    const int32_t stepsEnd = last ? n : loweredStart[stretchChars];
+    const int32_t done = skip + RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
+                                         [this](const char16_t* u, Piece<char>& piece) { return ReadStep(u, piece); });
+    written += TextLength(output + written);
+    // The characters whose lower-case forms are taken whole.
+    int32_t c = 0;
+    while (c < chars && loweredStart[c + 1] <= done) ++c;
+    if (done < stepsEnd || last) return done >= n ? length : inputStart[c];
+    at = inputStart[c];
+    skip = done - loweredStart[c];
+  }
 }
 
 }  // namespace tvr

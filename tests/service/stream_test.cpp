@@ -280,6 +280,50 @@ TEST(Stream, CompareAndSortKeysFollowTvrCompare) {
   EXPECT_EQ(0xAA, small[0]);
 }
 
+// The first loss's offset survives the windows moving their units: far
+// into a text, fed in odd pieces and drained through a small buffer, for
+// a reader's loss and a writer's, in each input window kind.
+TEST(Stream, FirstLossOffsetFarIntoTheText) {
+  struct FarCase {
+    const char* from;
+    const char* to;
+    std::string head;  // repeated, then the lost character
+    std::string lost;
+    uint32_t firstChar;
+  };
+  const FarCase cases[] = {
+      {"MALTRANS", "UNICODE", "ka ", "x", 'x'},
+      {"UTF-8", "ANSI", u8"കേരളം ", u8"€", 0x20AC},
+      {"UTF-8", "BRAILLE", u8"കേരളം ", u8"€", 0x20AC},
+  };
+  for (const FarCase& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    std::string input;
+    while (input.size() < 100000) input += c.head;
+    const uint64_t at = input.size();
+    input += c.lost + c.head + c.lost;
+    koriva_stream* s = koriva_open(c.from, c.to);
+    ASSERT_NE(nullptr, s);
+    std::vector<char16_t> out(300);  // 300 units of either size
+    std::size_t pos = 0;
+    for (bool done = false; !done;) {
+      const std::size_t n = std::min<std::size_t>(777, input.size() - pos);
+      const bool last = pos + n == input.size();
+      std::size_t used = 0, made = 0;
+      const int status = koriva_convert(s, input.data() + pos, n, last, out.data(), out.size(), &used, &made);
+      ASSERT_TRUE(status == KORIVA_OK || status == KORIVA_FULL);
+      pos += used;
+      done = last && status == KORIVA_OK;
+    }
+    uint64_t first = 0;
+    uint32_t ch = 0;
+    EXPECT_EQ(2u, koriva_lost(s, &first, &ch));
+    EXPECT_EQ(at, first);
+    EXPECT_EQ(c.firstChar, ch);
+    koriva_close(s);
+  }
+}
+
 struct LossCase {
   const char* from;
   const char* to;

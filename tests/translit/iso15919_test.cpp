@@ -291,5 +291,33 @@ TEST(Iso15919, LengthLimitsReading) {
   EXPECT_EQ(std::string(out), "");
 }
 
+// The reader lowers its input a stretch at a time: across stretches (cut
+// inside words), with capitals, "İ" (two units lowered) and pairs beyond
+// the BMP, at every capacity, it reads as its steps read the whole
+// lower-cased text, and takes the units whose lower-case forms it took whole.
+TEST(Iso15919Test, ReadsLongTextsAsTheirLowerCase) {
+  for (std::size_t shift = 0; shift < 7; ++shift) {  // the stretches end at each place in a word
+    std::u16string text(shift, u'a');
+    for (int i = 0; text.size() < 5000; ++i)
+      text += i == 650 ? u"\U00010400KaRA\n" : i % 100 == 49 ? u"\u0130\u015Bvara\u1E6C\u0100 " : u"khakh\u0113k";
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::u16string lowered(static_cast<std::size_t>(LowerCasedLength(text.c_str(), length)), u'\0');
+    LowerCaseUtf16(text.c_str(), length, &lowered[0]);
+    const int32_t loweredLength = static_cast<int32_t>(lowered.size());
+    const int32_t whole = static_cast<int32_t>(Read(text).size()) + 1;
+    for (int32_t capacity = 0; capacity <= whole + 1; capacity += capacity < 64 ? 1 : 97) {
+      SCOPED_TRACE("capacity " + std::to_string(capacity));
+      GuardedBuffer<char> got(capacity), want(capacity);
+      const int32_t taken = Iso().ToTvrCode(text.c_str(), -1, got.data(), capacity);
+      const int32_t loweredTaken = RunSteps(lowered.c_str(), -1, want.data(), capacity,
+                                            [](const char16_t* at, Piece<char>& piece) { return Iso().ReadStep(at, piece); });
+      ASSERT_TRUE(got.Check());
+      ASSERT_EQ(Hex(got.Text()), Hex(want.Text()));
+      if (capacity > 0)
+        EXPECT_EQ(taken, loweredTaken >= loweredLength ? length : SourceUnitsForLowered(text.c_str(), length, loweredTaken));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tvr
