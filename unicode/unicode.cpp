@@ -5,6 +5,7 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "platform/utf8_sequence.h"
 
 namespace tvr {
 namespace {
@@ -78,6 +79,54 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   output[written] = 0;
   return static_cast<int32_t>(at - input);
 }
+
+// UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
+// the whole: a high surrogate waits for the unit after it, a lone one
+// becomes U+FFFD, and the first character that does not fit with the
+// terminator ends the text.
+class Utf8Sink {
+ public:
+  Utf8Sink(char* output, int32_t capacity) : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity) {}
+
+  // False once a character did not fit.
+  bool Put(char16_t u) {
+    if (pending_ != 0) {
+      const char16_t units[2] = {pending_, u};
+      pending_ = 0;
+      const bool low = u >= 0xDC00 && u <= 0xDFFF;
+      if (!Encode(units, low ? 2 : 1)) return false;
+      if (low) return true;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      pending_ = u;
+      return true;
+    }
+    return Encode(&u, 1);
+  }
+  bool Finish() { return pending_ == 0 || Encode(&pending_, 1); }
+
+  bool Pending() const { return pending_ != 0; }
+  unsigned char* At() { return out_ + written_; }
+  int32_t Room() const { return capacity_ - written_; }
+  void Advance(int32_t n) { written_ += n; }
+  int32_t Written() const { return written_; }
+
+ private:
+  bool Encode(const char16_t* s, std::size_t available) {
+    int32_t units;
+    if (written_ + platform::Utf8LengthOf(s, available, units) + 1 > capacity_) return false;
+    int32_t bytes;
+    bool replaced;
+    platform::EncodeUtf8Sequence(s, available, out_ + written_, bytes, replaced);
+    written_ += bytes;
+    return true;
+  }
+
+  unsigned char* out_;
+  int32_t capacity_;
+  int32_t written_ = 0;
+  char16_t pending_ = 0;
+};
 
 }  // namespace
 
@@ -241,6 +290,48 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
         return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
       },
       [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
+}
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
+                                                int32_t unitCapacity) const {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr || unitCapacity <= 0) return 0;
+  const char* at = input;
+  const char* const end = input + TextLength(input);
+  int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
+  Utf8Sink sink(output, capacity);
+  Piece<char16_t> piece;
+  while (at < end) {
+    const bool direct = unitCapacity - units > kMaxPiece;
+    if (direct && end - at > 2 && sink.Room() > UnicodeFastPaths::kUtf8Pad && !sink.Pending()) {
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
+      if (takes && e.plain) {
+        std::memcpy(sink.At(), e.bytes, UnicodeFastPaths::kUtf8Pad);  // room for it
+        sink.Advance(e.length);
+        units += e.units;
+        at += consumed;
+        continue;
+      }
+    }
+    piece.Clear();
+    const int32_t consumed = WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+    if (!direct && units + piece.length + 1 > unitCapacity) break;
+    units += piece.length;
+    at += consumed;
+    int32_t i = 0;
+    while (i < piece.length && piece.units[i] != 0 && sink.Put(piece.units[i])) ++i;
+    if (i < piece.length) {
+      if (piece.units[i] == 0) sink.Finish();  // a zero unit ends the UTF-16 text
+      output[sink.Written()] = 0;
+      return sink.Written();
+    }
+  }
+  sink.Finish();
+  output[sink.Written()] = 0;
+  return sink.Written();
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {

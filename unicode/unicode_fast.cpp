@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/code_step_table.h"
+#include "platform/utf8_sequence.h"
 #include "unicode/unicode.h"
 
 namespace tvr {
@@ -232,6 +233,25 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       if (!Keep(p, generalWrite, pair, 2, kWritePad, p.units)) continue;
       followWrite(p, {c0, c1}, AllDecided(c, {c0, c1}, isNeutralCode) && AllDecided(c, {c1}, isNeutralCode));
     }
+  }
+  // The pieces in UTF-8, as platform/utf8_sequence.h encodes them.
+  for (size_t i = 0; i < sizeof writeEntries_ / sizeof writeEntries_[0]; ++i) {
+    const WriteEntry& e = writeEntries_[i];
+    Utf8Entry& u = writeUtf8_[i];
+    int32_t n = 0;
+    bool plain = true;
+    for (int32_t k = 0; k < e.length; ++k) {
+      const char16_t unit = e.units[k];
+      if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) plain = false;
+      if (!plain) break;
+      int32_t bytes;
+      bool replaced;
+      platform::EncodeUtf8Sequence(&unit, 1, reinterpret_cast<unsigned char*>(u.bytes + n), bytes, replaced);
+      n += bytes;
+    }
+    u.length = static_cast<uint8_t>(n);
+    u.plain = plain;
+    u.units = e.length;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,73 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
   }
   EXPECT_GT(fast, steps / 2) << "the fast path took " << fast << " of " << steps << " writing steps";
   EXPECT_EQ(failures, 0);
+}
+
+// FromTvrCodeToUtf8 against FromTvrCode then platform::Utf16ToUtf8, at
+// each capacity of both; false (and a failure) where they differ.
+bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, int& failures) {
+  const int32_t whole = 8 * static_cast<int32_t>(code.size()) + 8;
+  std::vector<char16_t> units(static_cast<size_t>(whole));
+  std::vector<char> want(static_cast<size_t>(3 * whole)), got(static_cast<size_t>(3 * whole));
+  c.FromTvrCode(code.c_str(), -1, units.data(), whole);
+  const int32_t size = static_cast<int32_t>(std::u16string(units.data()).size()) + 1;
+  const int32_t bytes = tvr::platform::Utf16ToUtf8(units.data(), size - 1, want.data(), 3 * whole) + 1;
+  for (int32_t unitCapacity : {whole, size, size - 1, 1})
+    for (int32_t capacity : {3 * whole, bytes, bytes - 1, bytes - 2, bytes - 3, bytes / 2, 1}) {
+      if (capacity < 1 || unitCapacity < 1) continue;
+      c.FromTvrCode(code.c_str(), -1, units.data(), unitCapacity);
+      const int32_t n = tvr::platform::Utf16ToUtf8(units.data(), static_cast<int32_t>(std::u16string(units.data()).size()),
+                                                   want.data(), capacity);
+      std::fill(got.begin(), got.end(), '\x01');
+      const int32_t m = c.FromTvrCodeToUtf8(code.c_str(), got.data(), capacity, unitCapacity);
+      if (n == m && std::string(got.data()) == std::string(want.data())) continue;
+      if (++failures <= 10)
+        ADD_FAILURE() << Hex(code) << " at capacities " << capacity << ", " << unitCapacity << ": got "
+                      << Hex(std::string(got.data())) << ", want " << Hex(std::string(want.data()));
+      return false;
+    }
+  return true;
+}
+
+// Every string of up to four pieces of TvrCode: the codes of each kind
+// (controls, ASCII, joiner, separator, vowels, consonants, codes with no
+// letter) and escapes, of surrogates among them, which UTF-8 writes by
+// their neighbours.
+TEST(UnicodeFastTest, Utf8WritingAgreesWithUtf16First) {
+  const CMal_TvrCode_UNICODE c;
+  std::vector<std::string> pieces = {"\xFF" "D83D", "\xFF" "DE00", "\xFF" "DBFF", "\xFF" "0041", "\xFF" "00A0",
+                                     "\xFF" "0000", "\xFF" "0D15", "\xFF"};
+  for (int b : {0x01, 0x0A, 0x20, 0x41, 0x5E, 0x5F, 0x64, 0x65, 0x68, 0x76, 0x7A, 0x96, 0x99, 0xA1, 0xA2, 0xFE})
+    pieces.push_back(std::string(1, static_cast<char>(b)));
+  int failures = 0;
+  std::vector<size_t> at(4, 0);
+  for (size_t count = 1; count <= 4; ++count) {
+    std::fill(at.begin(), at.end(), 0);
+    while (true) {
+      std::string code;
+      for (size_t i = 0; i < count; ++i) code += pieces[at[i]];
+      Utf8WritingAgrees(c, code, failures);
+      size_t i = 0;
+      while (i < count && ++at[i] == pieces.size()) at[i++] = 0;
+      if (i == count) break;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(UnicodeFastTest, Utf8WritingAgreesOnTheWordList) {
+  const CMal_TvrCode_UNICODE c;
+  std::u16string text;
+  for (const std::string& w : tvr_test::LoadWordList()) {
+    std::vector<char16_t> units(w.size() + 1);
+    const int32_t n = static_cast<int32_t>(w.size());
+    text.append(units.data(), static_cast<size_t>(tvr::platform::Utf8ToUtf16(w.data(), n, units.data(), n)));
+    text += text.size() % 7 == 0 ? u"\n" : u" ";
+  }
+  std::vector<char> code(8 * text.size() + 8);
+  c.ToTvrCode(text.c_str(), -1, code.data(), static_cast<int32_t>(code.size()));
+  int failures = 0;
+  EXPECT_TRUE(Utf8WritingAgrees(c, std::string(code.data()), failures));
 }
 
 }  // namespace
