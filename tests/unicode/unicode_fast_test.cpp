@@ -92,15 +92,22 @@ TEST(UnicodeFastTest, WritingAgreesWithTheGeneralStep) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(UnicodeFastTest, WordListStepsAgree) {
-  const CMal_TvrCode_UNICODE c;
+// The word list in UTF-16, the words apart by spaces, and with `lines`
+// some by line ends.
+std::u16string WordListText(bool lines) {
   std::u16string text;
   for (const std::string& w : tvr_test::LoadWordList()) {
     std::vector<char16_t> units(w.size() + 1);
     const int32_t n = static_cast<int32_t>(w.size());
     text.append(units.data(), static_cast<size_t>(tvr::platform::Utf8ToUtf16(w.data(), n, units.data(), n)));
-    text.push_back(u' ');
+    text += lines && text.size() % 7 == 0 ? u"\n" : u" ";
   }
+  return text;
+}
+
+TEST(UnicodeFastTest, WordListStepsAgree) {
+  const CMal_TvrCode_UNICODE c;
+  const std::u16string text = WordListText(false);
   int failures = 0;
   long steps = 0, fast = 0;
   std::string code;
@@ -177,13 +184,7 @@ TEST(UnicodeFastTest, Utf8WritingAgreesWithUtf16First) {
 
 TEST(UnicodeFastTest, Utf8WritingAgreesOnTheWordList) {
   const CMal_TvrCode_UNICODE c;
-  std::u16string text;
-  for (const std::string& w : tvr_test::LoadWordList()) {
-    std::vector<char16_t> units(w.size() + 1);
-    const int32_t n = static_cast<int32_t>(w.size());
-    text.append(units.data(), static_cast<size_t>(tvr::platform::Utf8ToUtf16(w.data(), n, units.data(), n)));
-    text += text.size() % 7 == 0 ? u"\n" : u" ";
-  }
+  const std::u16string text = WordListText(true);
   std::vector<char> code(8 * text.size() + 8);
   c.ToTvrCode(text.c_str(), -1, code.data(), static_cast<int32_t>(code.size()));
   int failures = 0;
