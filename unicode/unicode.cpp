@@ -279,7 +279,71 @@ int32_t CMal_TvrCode_UNICODE::GeneralWriteStep(const char* at, Piece<char16_t>& 
   return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
 }
 
+// A long whole text with room to spare is read as two halves at once: the
+// steps of each half make a chain of their own, and the processor runs the
+// two side by side.  The second half starts at a space near the middle,
+// where steps usually start; the first half's steps are those of one pass
+// over the text, so if the last of them ends right at the cut, one pass
+// starts a step there too and the second half's steps are its steps.
+// Otherwise, or should a half run out of its region, the text is read
+// again in one pass.  The second half's pieces, written to a region of
+// their own, then follow the first's.
+bool CMal_TvrCode_UNICODE::ReadTwoHalves(const char16_t* input, int32_t n, char* output, int32_t capacity) const {
+  constexpr int32_t kLongText = 1 << 14;
+  if (n < kLongText) return false;
+  int32_t cut = n / 2;
+  while (cut < n - 3 && input[cut] != u' ') ++cut;
+  if (cut >= n - 3) return false;
+  // Each half's region: 8 bytes a unit, more than the steps write (an
+  // escape is 5 bytes for a unit).
+  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
+  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * kMaxPiece;
+  if (first + second + 1 > capacity) return false;
+  struct Half {
+    const char16_t* at;
+    const char16_t* end;
+    char* out;
+    char* limit;
+  };
+  Half halves[2] = {{input, input + cut, output, output + first},
+                    {input + cut, input + n, output + first, output + first + second}};
+  // One step of a half; false when its region is too full for one.
+  auto step = [this](Half& h) {
+    if (h.limit - h.out <= kMaxPiece) return false;
+    if (h.end - h.at > 2 || (h.at[1] != 0 && h.at[2] != 0)) {
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::ReadEntry& e = fast_.ReadCandidate(h.at, takes, consumed);
+      if (takes) {
+        std::memcpy(h.out, e.bytes, UnicodeFastPaths::kReadPad);
+        h.out += e.length;
+        h.at += consumed;
+        return true;
+      }
+    }
+    Piece<char> piece;
+    piece.units = h.out;
+    h.at += ReadStepOf(*this, h.at, piece);
+    h.out += piece.length;
+    return true;
+  };
+  bool room = true;
+  while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) room = step(halves[0]) && step(halves[1]);
+  for (Half& h : halves)
+    while (room && h.at < h.end) room = step(h);
+  if (!room || halves[0].at != halves[0].end) return false;
+  const int32_t made = static_cast<int32_t>(halves[0].out - output);
+  const int32_t rest = static_cast<int32_t>(halves[1].out - (output + first));
+  std::memmove(output + made, output + first, static_cast<size_t>(rest));
+  output[made + rest] = 0;
+  return true;
+}
+
 int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  if (input != nullptr && output != nullptr && length < 0) {
+    const int32_t n = TextLength(input);
+    if (ReadTwoHalves(input, n, output, capacity)) return n;
+  }
   return RunFastSteps(
       input, length, output, capacity,
       [this](const char16_t* at, char* out) {

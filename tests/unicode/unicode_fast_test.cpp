@@ -130,6 +130,38 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
   EXPECT_EQ(failures, 0);
 }
 
+// A long whole text is read in two halves cut at a space near its middle
+// (unicode.cpp): the same as one pass (a length given), whatever surrounds
+// the cut, steps that end there or take the units on both sides.
+TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
+  const CMal_TvrCode_UNICODE c;
+  const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
+  const std::vector<char16_t> after = {0x0D15, 0x0D4D, 0x0D3E, 0x0D05, 0x200D, 0x000A, 0x0020, 0xDC00};
+  const size_t half = 1 << 13;
+  std::u16string text;
+  for (size_t i = 0; text.size() < 2 * half; ++i) text += i % 3 == 0 ? u"\u0D15\u0D3F" : u"\u0D2E";  // no space
+  int failures = 0;
+  for (char16_t b0 : before)
+    for (char16_t b1 : before)
+      for (char16_t a0 : after)
+        for (char16_t a1 : after) {
+          std::u16string t = text;
+          t[half - 2] = b0;
+          t[half - 1] = b1;
+          t[half] = u' ';
+          t[half + 1] = a0;
+          t[half + 2] = a1;
+          const int32_t n = static_cast<int32_t>(t.size());
+          const int32_t capacity = 10 * n + 64;
+          std::vector<char> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
+          const int32_t taken = c.ToTvrCode(t.c_str(), -1, whole.data(), capacity);
+          c.ToTvrCode(t.c_str(), n, once.data(), capacity);
+          if (taken == n && std::string(whole.data()) == std::string(once.data())) continue;
+          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(t.substr(half - 2, 5)) << ": differs";
+        }
+  EXPECT_EQ(failures, 0);
+}
+
 // FromTvrCodeToUtf8 against FromTvrCode then platform::Utf16ToUtf8, at
 // each capacity of both; false (and a failure) where they differ.
 bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, int& failures) {
