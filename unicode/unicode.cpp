@@ -131,7 +131,7 @@ class Utf8Sink {
 }  // namespace
 
 template <class Script>
-inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
+inline int32_t CTvrCode_UNICODE<Script>::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
@@ -181,8 +181,8 @@ inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t
 }
 
 template <class Script>
-inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece,
-                                             ChilluForm chillu) {
+inline int32_t CTvrCode_UNICODE<Script>::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece,
+                                                     ChilluForm chillu) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
@@ -231,25 +231,6 @@ inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* a
     return kEscapeLength;
   }
   return 1;  // a code with no Malayalam form vanishes
-}
-
-int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
-}
-
-int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) {
-    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
-  });
-}
-
-int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
-                                      ChilluForm chillu) const {
-  if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
-  return RunSteps(input, length, output, capacity, [this, chillu](const char* at, Piece<char16_t>& piece) {
-    return WriteStepOf(*this, at, piece, chillu);
-  });
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
@@ -409,6 +390,18 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
         return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
       },
       [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece, ChilluForm::Sequence); });
+}
+
+CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
+  special.AddPairs(unicode::kSpecial);
+  independentVowels.AddPairs(unicode::kIndependentVowels);
+  vowelSigns.AddPairs(unicode::kVowelSigns);
+  consonants.AddPairs(unicode::kConsonants);
+  symbols.AddPairs(unicode::kSymbols);
+  // The atomic spelling of the chillus: the letters above, written.
+  for (const WordPair& p : unicode::kSpecial)
+    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, MapDirection::ForwardOnly, InsertOrder::Sorted);
+  fast_.Build(*this);
 }
 
 }  // namespace tvr
