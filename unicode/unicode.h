@@ -85,10 +85,6 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   const UnicodeFastPaths& FastPaths() const { return fast_; }
 
  private:
-  // ToTvrCode of a whole text of `n` units in two halves at once, if it is
-  // long, has a space near its middle and the room; false: not done.
-  bool ReadTwoHalves(const char16_t* input, int32_t n, char* output, int32_t capacity) const;
-
   UnicodeFastPaths fast_;  // built last, from the tables and general steps
 };
 

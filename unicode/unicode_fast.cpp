@@ -127,7 +127,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
         t.push_back(0);
         texts.push_back(t);
       }
-      if (Same(e, e.bytes, general, texts, n)) e.follow |= 1u << (k + 1);
+      if (Same(e, e.units, general, texts, n)) e.follow |= 1u << (k + 1);
     }
   };
 
@@ -136,7 +136,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     if (u0 == 0) continue;
     ReadEntry& e = readEntries_[s0];
     const char16_t text[] = {u0, kNeutral, kNeutral, 0};
-    if (!Keep(e, general, text, 1, kReadPad, e.bytes)) continue;
+    if (!Keep(e, general, text, 1, kReadPad, e.units)) continue;
     followRead(e, {u0}, !starts[u0] || AllDecided(c, {u0}, readNeutral));
   }
   // The pairs of a consonant and the sign or virama after it, through the
@@ -158,7 +158,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       const char16_t u1 = unitOf[s1];
       ReadEntry& p = readEntries_[readRowBase_[s0] + column[s1]];
       const char16_t pair[] = {u0, u1, kNeutral, kNeutral, 0};
-      if (!Keep(p, general, pair, 2, kReadPad, p.bytes)) continue;
+      if (!Keep(p, general, pair, 2, kReadPad, p.units)) continue;
       followRead(p, {u0, u1},
                  AllDecided(c, {u0, u1}, readNeutral) && (!starts[u1] || AllDecided(c, {u1}, readNeutral)));
     }

@@ -57,7 +57,7 @@ class UnicodeFastPaths {
   // The piece, padded to a fixed copy, the units taken and the classes of
   // the unit after them with which the entry holds (none: no entry).
   struct ReadEntry {
-    char bytes[kReadPad];
+    char units[kReadPad];
     uint8_t length;
     uint8_t consumed;
     uint16_t unused;
@@ -92,7 +92,7 @@ class UnicodeFastPaths {
   int32_t Read(const char16_t* at, Piece<char>& piece) const {
     const ReadEntry* e = ReadAt(at);
     if (e == nullptr) return 0;
-    std::memcpy(piece.units + piece.length, e->bytes, kReadPad);
+    std::memcpy(piece.units + piece.length, e->units, kReadPad);
     piece.length += e->length;
     return e->consumed;
   }

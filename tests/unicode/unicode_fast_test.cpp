@@ -162,6 +162,35 @@ TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
   EXPECT_EQ(failures, 0);
 }
 
+// The same for writing, escapes among the codes before the cut (which take
+// it and the codes after it).
+TEST(UnicodeFastTest, WritingInTwoHalvesAgreesWithOnePass) {
+  const CMal_TvrCode_UNICODE c;
+  const std::vector<std::string> before = {"\x7A", "\x7A\x66", "\x96\x5E", "\x64", "\x68\x5E", "\x0A", "A",
+                                           "\xFF" "00", "\xFF" "0", "\xFF", "\xFF" "0D1"};
+  const std::vector<std::string> after = {"\x7A", "\x66", "\x5E", "\x5F", "\x0A", " ", "0041"};
+  const size_t half = 1 << 13;
+  std::string filler;
+  while (filler.size() < 2 * half) filler += "\x7A\x66\x94";  // no space
+  int failures = 0;
+  for (const std::string& b0 : before)
+    for (const std::string& b1 : before)
+      for (const std::string& a0 : after)
+        for (const std::string& a1 : after) {
+          const std::string head = b0 + b1, tail = " " + a0 + a1;
+          std::string t = filler;
+          t.replace(half - head.size(), head.size() + tail.size(), head + tail);
+          const int32_t n = static_cast<int32_t>(t.size());
+          const int32_t capacity = 10 * n + 64;
+          std::vector<char16_t> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
+          const int32_t taken = c.FromTvrCode(t.c_str(), -1, whole.data(), capacity);
+          const int32_t expected = c.FromTvrCode(t.c_str(), n, once.data(), capacity);
+          if (taken == expected && std::u16string(whole.data()) == std::u16string(once.data())) continue;
+          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(head + tail) << ": differs";
+        }
+  EXPECT_EQ(failures, 0);
+}
+
 // FromTvrCodeToUtf8 against FromTvrCode then platform::Utf16ToUtf8, at
 // each capacity of both; false (and a failure) where they differ.
 bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, int& failures) {
