@@ -100,6 +100,10 @@ void UnicodeOut(const CTvr_KorivaApp& app, const ConversionOptions& options, Con
   app.unicode.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity, options.chillu);
 }
 void Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
+  if (options.chillu == ChilluForm::Sequence) {
+    app.unicode.FromTvrCodeToUtf8(ws.a, static_cast<char*>(out), capacity, ws.capacity16());
+    return;
+  }
   app.unicode.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16(), options.chillu);
   platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
 }

@@ -5,6 +5,7 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "platform/utf8_sequence.h"
 
 namespace tvr {
 namespace {
@@ -34,16 +35,14 @@ int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<
 
 // RunSteps (core/step_loop.h) with the fast path inlined: while more than
 // kMaxPiece units are free and two units follow the step's first,
-// `fast(at, out)` writes the step's padded piece
-// straight to `out` and gives {consumed, length}, or consumed 0 where the
-// tables do not decide it; `step` is the whole step.  The contract and the
-// result are those of RunSteps.
-struct FastTaken {
-  int32_t consumed;
-  int32_t length;
-};
-template <class In, class Out, class Fast, class Step>
-int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Fast&& fast, Step&& step) {
+// `candidate(at, takes, consumed)` gives the fast path's entry
+// (UnicodeFastPaths::ReadCandidate or WriteCandidate), whose padded piece
+// is copied straight to the destination where it takes the step; else
+// `step(at, piece)`, the general step, runs.  The contract and the result
+// are those of RunSteps.
+template <class In, class Out, class Candidate, class Step>
+int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate,
+                     Step&& step) {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
@@ -55,10 +54,13 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   Piece<Out> piece;
   while (at < end) {
     if (capacity - written > kMaxPiece && end - at > 2) {
-      const FastTaken t = fast(at, output + written);
-      if (t.consumed != 0) {
-        written += t.length;
-        at += t.consumed;
+      bool takes;
+      int32_t consumed;
+      const auto& e = candidate(at, takes, consumed);
+      if (takes) {
+        std::memcpy(output + written, e.units, sizeof e.units);  // room for it
+        written += e.length;
+        at += consumed;
         continue;
       }
       piece.units = output + written;
@@ -78,6 +80,142 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   output[written] = 0;
   return static_cast<int32_t>(at - input);
 }
+
+// A long whole text with room to spare is converted as two halves at
+// once: the steps of each half make a chain of their own, and the
+// processor runs the two side by side.  The second half starts at a space
+// near the middle, where steps usually start; the first half's steps are
+// those of one pass over the text, so if the last of them ends right at
+// the cut, one pass starts a step there too and the second half's steps
+// are its steps.  Otherwise, or should a half run out of its region, this
+// gives -1 and the caller converts in one pass.  The second half's pieces,
+// written to a region of their own, then follow the first's.
+//
+// `step(at, end, out)` takes one step at `at` of a half ending at `end`
+// (the text goes on after it), writing at most kMaxPiece units at `out`,
+// and returns the units consumed and in `out` the end of its piece.
+// Returns the units consumed, as RunSteps.
+constexpr int32_t kLongText = 1 << 14;
+template <class In, class Out, class Step>
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step) {
+  if (n < kLongText || output == nullptr) return -1;
+  int32_t cut = n / 2;
+  while (cut < n - 3 && input[cut] != ' ') ++cut;
+  if (cut >= n - 3) return -1;
+  // Each half's region: 8 units for each of its units, more than the steps
+  // write (an escape is five bytes for a unit, or one unit for five codes).
+  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
+  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * kMaxPiece;
+  if (first + second + 1 > capacity) return -1;
+  struct Half {
+    const In* at;
+    const In* end;
+    Out* out;
+    Out* limit;
+  };
+  Half halves[2] = {{input, input + cut, output, output + first},
+                    {input + cut, input + n, output + first, output + first + second}};
+  // One step of a half; false when its region is too full for one.
+  auto stepOf = [&step](Half& h) {
+    if (h.limit - h.out <= kMaxPiece) return false;
+    h.at += step(h.at, h.end, h.out);
+    return true;
+  };
+  bool room = true;
+  while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end)
+    room = stepOf(halves[0]) && stepOf(halves[1]);
+  for (Half& h : halves)
+    while (room && h.at < h.end) room = stepOf(h);
+  if (!room || halves[0].at != halves[0].end) return -1;
+  const int64_t made = halves[0].out - output;
+  const int64_t rest = halves[1].out - (output + first);
+  std::memmove(output + made, output + first, static_cast<size_t>(rest) * sizeof(Out));
+  output[made + rest] = 0;
+  return static_cast<int32_t>(halves[1].at - input);
+}
+
+// One step of a half for RunTwoHalves: `candidate(at, takes, consumed)`
+// the fast path's entry (UnicodeFastPaths::ReadCandidate or
+// WriteCandidate), where two units follow; else `general(at, piece)`.
+template <class In, class Out, class Candidate, class General>
+int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, General&& general) {
+  if (end - at > 2 || (at[1] != 0 && at[2] != 0)) {
+    bool takes;
+    int32_t consumed;
+    const auto& e = candidate(at, takes, consumed);
+    if (takes) {
+      std::memcpy(out, e.units, sizeof e.units);
+      out += e.length;
+      return consumed;
+    }
+  }
+  Piece<Out> piece;
+  piece.units = out;
+  const int32_t consumed = general(at, piece);
+  out += piece.length;
+  return consumed;
+}
+
+// A whole conversion: in two halves where RunTwoHalves can, else by
+// RunFastSteps.
+template <class In, class Out, class Candidate, class Step>
+int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step) {
+  if (input != nullptr && length < 0) {
+    const int32_t taken =
+        RunTwoHalves(input, TextLength(input), output, capacity,
+                     [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); });
+    if (taken >= 0) return taken;
+  }
+  return RunFastSteps(input, length, output, capacity, candidate, step);
+}
+
+// UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
+// the whole: a high surrogate waits for the unit after it, a lone one
+// becomes U+FFFD, and the first character that does not fit with the
+// terminator ends the text.
+class Utf8Sink {
+ public:
+  Utf8Sink(char* output, int32_t capacity) : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity) {}
+
+  // False once a character did not fit.
+  bool Put(char16_t u) {
+    if (pending_ != 0) {
+      const char16_t units[2] = {pending_, u};
+      pending_ = 0;
+      const bool low = u >= 0xDC00 && u <= 0xDFFF;
+      if (!Encode(units, low ? 2 : 1)) return false;
+      if (low) return true;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      pending_ = u;
+      return true;
+    }
+    return Encode(&u, 1);
+  }
+  bool Finish() { return pending_ == 0 || Encode(&pending_, 1); }
+
+  bool Pending() const { return pending_ != 0; }
+  unsigned char* At() { return out_ + written_; }
+  int32_t Room() const { return capacity_ - written_; }
+  void Advance(int32_t n) { written_ += n; }
+  int32_t Written() const { return written_; }
+
+ private:
+  bool Encode(const char16_t* s, std::size_t available) {
+    int32_t units;
+    if (written_ + platform::Utf8LengthOf(s, available, units) + 1 > capacity_) return false;
+    int32_t bytes;
+    bool replaced;
+    platform::EncodeUtf8Sequence(s, available, out_ + written_, bytes, replaced);
+    written_ += bytes;
+    return true;
+  }
+
+  unsigned char* out_;
+  int32_t capacity_;
+  int32_t written_ = 0;
+  char16_t pending_ = 0;
+};
 
 }  // namespace
 
@@ -212,29 +350,63 @@ int32_t CMal_TvrCode_UNICODE::GeneralWriteStep(const char* at, Piece<char16_t>& 
 }
 
 int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunFastSteps(
-      input, length, output, capacity,
-      [this](const char16_t* at, char* out) {
-        bool takes;
-        int32_t consumed;
-        const UnicodeFastPaths::ReadEntry& e = fast_.ReadCandidate(at, takes, consumed);
-        std::memcpy(out, e.bytes, UnicodeFastPaths::kReadPad);  // room for it either way
-        return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
-      },
-      [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
+  auto candidate = [this](const char16_t* at, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::ReadEntry& {
+    return fast_.ReadCandidate(at, takes, consumed);
+  };
+  auto general = [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); };
+  return RunWhole(input, length, output, capacity, candidate, general);
+}
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
+                                                int32_t unitCapacity) const {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr || unitCapacity <= 0) return 0;
+  const char* at = input;
+  const char* const end = input + TextLength(input);
+  int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
+  Utf8Sink sink(output, capacity);
+  Piece<char16_t> piece;
+  while (at < end) {
+    const bool direct = unitCapacity - units > kMaxPiece;
+    if (direct && end - at > 2 && sink.Room() > UnicodeFastPaths::kUtf8Pad && !sink.Pending()) {
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
+      if (takes && e.plain) {
+        std::memcpy(sink.At(), e.bytes, UnicodeFastPaths::kUtf8Pad);  // room for it
+        sink.Advance(e.length);
+        units += e.units;
+        at += consumed;
+        continue;
+      }
+    }
+    piece.Clear();
+    const int32_t consumed = WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+    if (!direct && units + piece.length + 1 > unitCapacity) break;
+    units += piece.length;
+    at += consumed;
+    int32_t i = 0;
+    while (i < piece.length && piece.units[i] != 0 && sink.Put(piece.units[i])) ++i;
+    if (i < piece.length) {
+      if (piece.units[i] == 0) sink.Finish();  // a zero unit ends the UTF-16 text
+      output[sink.Written()] = 0;
+      return sink.Written();
+    }
+  }
+  sink.Finish();
+  output[sink.Written()] = 0;
+  return sink.Written();
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunFastSteps(
-      input, length, output, capacity,
-      [this](const char* at, char16_t* out) {
-        bool takes;
-        int32_t consumed;
-        const UnicodeFastPaths::WriteEntry& e = fast_.WriteCandidate(at, takes, consumed);
-        std::memcpy(out, e.units, UnicodeFastPaths::kWritePad * sizeof(char16_t));
-        return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
-      },
-      [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece, ChilluForm::Sequence); });
+  auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::WriteEntry& {
+    return fast_.WriteCandidate(at, takes, consumed);
+  };
+  auto general = [this](const char* at, Piece<char16_t>& piece) {
+    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+  };
+  return RunWhole(input, length, output, capacity, candidate, general);
 }
 
 CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {

@@ -69,6 +69,11 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   // terminator included.  Returns the units consumed.
   int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
 
+  // FromTvrCode (the chillus as sequences) into `unitCapacity` units, then
+  // platform::Utf16ToUtf8 of them into `capacity` bytes, without the UTF-16
+  // copy: the fast path writes UTF-8 itself.  Returns the bytes written.
+  int32_t FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
+
   // One step of each, for the stream stages: the fast path
   // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;

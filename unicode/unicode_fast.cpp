@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/code_step_table.h"
+#include "platform/utf8_sequence.h"
 #include "unicode/unicode.h"
 
 namespace tvr {
@@ -126,7 +127,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
         t.push_back(0);
         texts.push_back(t);
       }
-      if (Same(e, e.bytes, general, texts, n)) e.follow |= 1u << (k + 1);
+      if (Same(e, e.units, general, texts, n)) e.follow |= 1u << (k + 1);
     }
   };
 
@@ -135,7 +136,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     if (u0 == 0) continue;
     ReadEntry& e = readEntries_[s0];
     const char16_t text[] = {u0, kNeutral, kNeutral, 0};
-    if (!Keep(e, general, text, 1, kReadPad, e.bytes)) continue;
+    if (!Keep(e, general, text, 1, kReadPad, e.units)) continue;
     followRead(e, {u0}, !starts[u0] || AllDecided(c, {u0}, readNeutral));
   }
   // The pairs of a consonant and the sign or virama after it, through the
@@ -157,7 +158,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       const char16_t u1 = unitOf[s1];
       ReadEntry& p = readEntries_[readRowBase_[s0] + column[s1]];
       const char16_t pair[] = {u0, u1, kNeutral, kNeutral, 0};
-      if (!Keep(p, general, pair, 2, kReadPad, p.bytes)) continue;
+      if (!Keep(p, general, pair, 2, kReadPad, p.units)) continue;
       followRead(p, {u0, u1},
                  AllDecided(c, {u0, u1}, readNeutral) && (!starts[u1] || AllDecided(c, {u1}, readNeutral)));
     }
@@ -232,6 +233,25 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       if (!Keep(p, generalWrite, pair, 2, kWritePad, p.units)) continue;
       followWrite(p, {c0, c1}, AllDecided(c, {c0, c1}, isNeutralCode) && AllDecided(c, {c1}, isNeutralCode));
     }
+  }
+  // The pieces in UTF-8, as platform/utf8_sequence.h encodes them.
+  for (size_t i = 0; i < sizeof writeEntries_ / sizeof writeEntries_[0]; ++i) {
+    const WriteEntry& e = writeEntries_[i];
+    Utf8Entry& u = writeUtf8_[i];
+    int32_t n = 0;
+    bool plain = true;
+    for (int32_t k = 0; k < e.length; ++k) {
+      const char16_t unit = e.units[k];
+      if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) plain = false;
+      if (!plain) break;
+      int32_t bytes;
+      bool replaced;
+      platform::EncodeUtf8Sequence(&unit, 1, reinterpret_cast<unsigned char*>(u.bytes + n), bytes, replaced);
+      n += bytes;
+    }
+    u.length = static_cast<uint8_t>(n);
+    u.plain = plain;
+    u.units = e.length;
   }
 }
 

@@ -57,7 +57,7 @@ class UnicodeFastPaths {
   // The piece, padded to a fixed copy, the units taken and the classes of
   // the unit after them with which the entry holds (none: no entry).
   struct ReadEntry {
-    char bytes[kReadPad];
+    char units[kReadPad];
     uint8_t length;
     uint8_t consumed;
     uint16_t unused;
@@ -71,6 +71,18 @@ class UnicodeFastPaths {
     uint32_t follow;
   };
 
+  // A writing entry's piece in UTF-8, padded to a fixed copy; not `plain`
+  // where the piece holds a surrogate, which UTF-8 writes by its
+  // neighbours.
+  static constexpr int32_t kUtf8Pad = 3 * kWritePad;
+  struct Utf8Entry {
+    char bytes[kUtf8Pad];
+    uint8_t length;
+    uint8_t plain;
+    uint8_t units;  // the piece's length in UTF-16 units
+    uint8_t unused;
+  };
+
   // Fills the tables from `c`'s general steps and tables.
   void Build(const CMal_TvrCode_UNICODE& c);
 
@@ -80,7 +92,7 @@ class UnicodeFastPaths {
   int32_t Read(const char16_t* at, Piece<char>& piece) const {
     const ReadEntry* e = ReadAt(at);
     if (e == nullptr) return 0;
-    std::memcpy(piece.units + piece.length, e->bytes, kReadPad);
+    std::memcpy(piece.units + piece.length, e->units, kReadPad);
     piece.length += e->length;
     return e->consumed;
   }
@@ -128,14 +140,11 @@ class UnicodeFastPaths {
     return readEntries_[pair ^ ((pair ^ s0) & (0u - first))];
   }
   const WriteEntry& WriteCandidate(const char* at, bool& takes, int32_t& consumed) const {
-    const unsigned b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]),
-                   b2 = static_cast<unsigned char>(at[2]);
-    const unsigned pair = writeRowBase_[b0] + writeColumn_[b1];
-    const unsigned first = (writeEntries_[b0].follow >> writeClass_[b1]) & 1u;
-    const unsigned second = (writeEntries_[pair].follow >> writeClass_[b2]) & 1u;
-    takes = (first | second) != 0;
-    consumed = static_cast<int32_t>(2 - first);
-    return writeEntries_[pair ^ ((pair ^ b0) & (0u - first))];
+    return writeEntries_[WriteIndex(at, takes, consumed)];
+  }
+  // The same entry's piece in UTF-8.
+  const Utf8Entry& WriteUtf8Candidate(const char* at, bool& takes, int32_t& consumed) const {
+    return writeUtf8_[WriteIndex(at, takes, consumed)];
   }
 
   // Whether a unit counts as neutral after a step's units.
@@ -143,6 +152,17 @@ class UnicodeFastPaths {
   bool WriteNeutral(unsigned char b) const { return writeClass_[b] == 0; }
 
  private:
+  unsigned WriteIndex(const char* at, bool& takes, int32_t& consumed) const {
+    const unsigned b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]),
+                   b2 = static_cast<unsigned char>(at[2]);
+    const unsigned pair = writeRowBase_[b0] + writeColumn_[b1];
+    const unsigned first = (writeEntries_[b0].follow >> writeClass_[b1]) & 1u;
+    const unsigned second = (writeEntries_[pair].follow >> writeClass_[b2]) & 1u;
+    takes = (first | second) != 0;
+    consumed = static_cast<int32_t>(2 - first);
+    return pair ^ ((pair ^ b0) & (0u - first));
+  }
+
   static constexpr int kRegions = 4;        // ASCII, Malayalam, punctuation, none
   static constexpr int kSlots = kRegions * 128;
   static constexpr int kNever = 31;         // the class no entry accepts
@@ -168,6 +188,7 @@ class UnicodeFastPaths {
   uint16_t readRowBase_[kSlots] = {};  // where the row of a slot's pairs starts
   uint8_t readColumn_[kSlots] = {};    // 0: no pair has it second
   WriteEntry writeEntries_[256 + kMaxWriteRows * kMaxColumns] = {};
+  Utf8Entry writeUtf8_[256 + kMaxWriteRows * kMaxColumns] = {};  // beside writeEntries_
   uint8_t writeClass_[256] = {};
   uint16_t writeRowBase_[256] = {};
   uint8_t writeColumn_[256] = {};

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,15 +92,22 @@ TEST(UnicodeFastTest, WritingAgreesWithTheGeneralStep) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(UnicodeFastTest, WordListStepsAgree) {
-  const CMal_TvrCode_UNICODE c;
+// The word list in UTF-16, the words apart by spaces, and with `lines`
+// some by line ends.
+std::u16string WordListText(bool lines) {
   std::u16string text;
   for (const std::string& w : tvr_test::LoadWordList()) {
     std::vector<char16_t> units(w.size() + 1);
     const int32_t n = static_cast<int32_t>(w.size());
     text.append(units.data(), static_cast<size_t>(tvr::platform::Utf8ToUtf16(w.data(), n, units.data(), n)));
-    text.push_back(u' ');
+    text += lines && text.size() % 7 == 0 ? u"\n" : u" ";
   }
+  return text;
+}
+
+TEST(UnicodeFastTest, WordListStepsAgree) {
+  const CMal_TvrCode_UNICODE c;
+  const std::u16string text = WordListText(false);
   int failures = 0;
   long steps = 0, fast = 0;
   std::string code;
@@ -119,6 +128,128 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
   }
   EXPECT_GT(fast, steps / 2) << "the fast path took " << fast << " of " << steps << " writing steps";
   EXPECT_EQ(failures, 0);
+}
+
+// A long whole text is read in two halves cut at a space near its middle
+// (unicode.cpp): the same as one pass (a length given), whatever surrounds
+// the cut, steps that end there or take the units on both sides.
+TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
+  const CMal_TvrCode_UNICODE c;
+  const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
+  const std::vector<char16_t> after = {0x0D15, 0x0D4D, 0x0D3E, 0x0D05, 0x200D, 0x000A, 0x0020, 0xDC00};
+  const size_t half = 1 << 13;
+  std::u16string text;
+  for (size_t i = 0; text.size() < 2 * half; ++i) text += i % 3 == 0 ? u"\u0D15\u0D3F" : u"\u0D2E";  // no space
+  int failures = 0;
+  for (char16_t b0 : before)
+    for (char16_t b1 : before)
+      for (char16_t a0 : after)
+        for (char16_t a1 : after) {
+          std::u16string t = text;
+          t[half - 2] = b0;
+          t[half - 1] = b1;
+          t[half] = u' ';
+          t[half + 1] = a0;
+          t[half + 2] = a1;
+          const int32_t n = static_cast<int32_t>(t.size());
+          const int32_t capacity = 10 * n + 64;
+          std::vector<char> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
+          const int32_t taken = c.ToTvrCode(t.c_str(), -1, whole.data(), capacity);
+          c.ToTvrCode(t.c_str(), n, once.data(), capacity);
+          if (taken == n && std::string(whole.data()) == std::string(once.data())) continue;
+          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(t.substr(half - 2, 5)) << ": differs";
+        }
+  EXPECT_EQ(failures, 0);
+}
+
+// The same for writing, escapes among the codes before the cut (which take
+// it and the codes after it).
+TEST(UnicodeFastTest, WritingInTwoHalvesAgreesWithOnePass) {
+  const CMal_TvrCode_UNICODE c;
+  const std::vector<std::string> before = {"\x7A", "\x7A\x66", "\x96\x5E", "\x64", "\x68\x5E", "\x0A", "A",
+                                           "\xFF" "00", "\xFF" "0", "\xFF", "\xFF" "0D1"};
+  const std::vector<std::string> after = {"\x7A", "\x66", "\x5E", "\x5F", "\x0A", " ", "0041"};
+  const size_t half = 1 << 13;
+  std::string filler;
+  while (filler.size() < 2 * half) filler += "\x7A\x66\x94";  // no space
+  int failures = 0;
+  for (const std::string& b0 : before)
+    for (const std::string& b1 : before)
+      for (const std::string& a0 : after)
+        for (const std::string& a1 : after) {
+          const std::string head = b0 + b1, tail = " " + a0 + a1;
+          std::string t = filler;
+          t.replace(half - head.size(), head.size() + tail.size(), head + tail);
+          const int32_t n = static_cast<int32_t>(t.size());
+          const int32_t capacity = 10 * n + 64;
+          std::vector<char16_t> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
+          const int32_t taken = c.FromTvrCode(t.c_str(), -1, whole.data(), capacity);
+          const int32_t expected = c.FromTvrCode(t.c_str(), n, once.data(), capacity);
+          if (taken == expected && std::u16string(whole.data()) == std::u16string(once.data())) continue;
+          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(head + tail) << ": differs";
+        }
+  EXPECT_EQ(failures, 0);
+}
+
+// FromTvrCodeToUtf8 against FromTvrCode then platform::Utf16ToUtf8, at
+// each capacity of both; false (and a failure) where they differ.
+bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, int& failures) {
+  const int32_t whole = 8 * static_cast<int32_t>(code.size()) + 8;
+  std::vector<char16_t> units(static_cast<size_t>(whole));
+  std::vector<char> want(static_cast<size_t>(3 * whole)), got(static_cast<size_t>(3 * whole));
+  c.FromTvrCode(code.c_str(), -1, units.data(), whole);
+  const int32_t size = static_cast<int32_t>(std::u16string(units.data()).size()) + 1;
+  const int32_t bytes = tvr::platform::Utf16ToUtf8(units.data(), size - 1, want.data(), 3 * whole) + 1;
+  for (int32_t unitCapacity : {whole, size, size - 1, 1})
+    for (int32_t capacity : {3 * whole, bytes, bytes - 1, bytes - 2, bytes - 3, bytes / 2, 1}) {
+      if (capacity < 1 || unitCapacity < 1) continue;
+      c.FromTvrCode(code.c_str(), -1, units.data(), unitCapacity);
+      const int32_t n = tvr::platform::Utf16ToUtf8(units.data(), static_cast<int32_t>(std::u16string(units.data()).size()),
+                                                   want.data(), capacity);
+      std::fill(got.begin(), got.end(), '\x01');
+      const int32_t m = c.FromTvrCodeToUtf8(code.c_str(), got.data(), capacity, unitCapacity);
+      if (n == m && std::string(got.data()) == std::string(want.data())) continue;
+      if (++failures <= 10)
+        ADD_FAILURE() << Hex(code) << " at capacities " << capacity << ", " << unitCapacity << ": got "
+                      << Hex(std::string(got.data())) << ", want " << Hex(std::string(want.data()));
+      return false;
+    }
+  return true;
+}
+
+// Every string of up to four pieces of TvrCode: the codes of each kind
+// (controls, ASCII, joiner, separator, vowels, consonants, codes with no
+// letter) and escapes, of surrogates among them, which UTF-8 writes by
+// their neighbours.
+TEST(UnicodeFastTest, Utf8WritingAgreesWithUtf16First) {
+  const CMal_TvrCode_UNICODE c;
+  std::vector<std::string> pieces = {"\xFF" "D83D", "\xFF" "DE00", "\xFF" "DBFF", "\xFF" "0041", "\xFF" "00A0",
+                                     "\xFF" "0000", "\xFF" "0D15", "\xFF"};
+  for (int b : {0x01, 0x0A, 0x20, 0x41, 0x5E, 0x5F, 0x64, 0x65, 0x68, 0x76, 0x7A, 0x96, 0x99, 0xA1, 0xA2, 0xFE})
+    pieces.push_back(std::string(1, static_cast<char>(b)));
+  int failures = 0;
+  std::vector<size_t> at(4, 0);
+  for (size_t count = 1; count <= 4; ++count) {
+    std::fill(at.begin(), at.end(), 0);
+    while (true) {
+      std::string code;
+      for (size_t i = 0; i < count; ++i) code += pieces[at[i]];
+      Utf8WritingAgrees(c, code, failures);
+      size_t i = 0;
+      while (i < count && ++at[i] == pieces.size()) at[i++] = 0;
+      if (i == count) break;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(UnicodeFastTest, Utf8WritingAgreesOnTheWordList) {
+  const CMal_TvrCode_UNICODE c;
+  const std::u16string text = WordListText(true);
+  std::vector<char> code(8 * text.size() + 8);
+  c.ToTvrCode(text.c_str(), -1, code.data(), static_cast<int32_t>(code.size()));
+  int failures = 0;
+  EXPECT_TRUE(Utf8WritingAgrees(c, std::string(code.data()), failures));
 }
 
 }  // namespace
