@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "braille/braille.h"
 #include "core/tvrcode.h"
 #include "font/ansi.h"
 #include "test_util.h"
@@ -182,6 +183,47 @@ TEST(CodeStepTable, AnsiWriter) {
   // Most consonants with most vowel signs, before most codes.
   ExpectPairTableAgrees(a, a.WritePairTable(), &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode,
                         "ANSI writer, two codes", 30L * 12 * 128);
+}
+
+// The Braille step with and without its fast paths, from two states (the
+// first, and one with every flag set), each state after it appended to the
+// piece: a fast path must leave the same state.
+struct BrailleSteps {
+  CTvrCode_Braille braille;
+  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+    const int32_t remaining = static_cast<int32_t>(std::strlen(at)) + 1;
+    int32_t n = 0;
+    for (bool set : {false, true}) {
+      CTvrCode_Braille::WriteState s;
+      if (set) s = {CTvrCode_Braille::OptionNemeth, true, false, true, true, true, true};
+      n = fast ? braille.ConvertUnitFromTvrCode(at, remaining, piece, s)
+               : braille.GeneralUnitFromTvrCode(at, remaining, piece, s);
+      piece.Push(static_cast<char>(s.quoteOpen | s.atWordStart << 1 | s.numberSignActive << 2 | s.inNumber << 3 |
+                                   s.afterHyphen << 4 | s.afterDigit << 5));
+    }
+    return n;
+  }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+};
+
+TEST(CodeStepTable, BrailleWriter) {
+  BrailleSteps b;
+  b.braille.Fill();
+  // The one-code table holds letters only: fewer pairs than the others.
+  int failures = 0;
+  long taken = 0;
+  for (int b0 = 1; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1) {
+      if (!b.braille.WriteCodeTable().Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
+      ++taken;
+      CompareAfter<char>(b, &BrailleSteps::Fast, &BrailleSteps::General, {static_cast<char>(b0), static_cast<char>(b1)},
+                         "Braille writer", failures);
+    }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(taken, 40L * 128);
+  ExpectPairTableAgrees(b, b.braille.WritePairTable(), &BrailleSteps::Fast, &BrailleSteps::General,
+                        "Braille writer, two codes", 30L * 12 * 128);
 }
 
 TEST(CodeStepTable, CollationWriter) {
