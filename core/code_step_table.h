@@ -155,11 +155,14 @@ class CodeStepTable {
 // (CodePairStepTable), where a step looks maps up after its first code too.
 class CodeKeyGroups {
  public:
-  void Add(const CByte2ByteMap& m) {
+  // A map's records in lookup order: those of a map looked up forward, or
+  // its reverse records where it is looked up in reverse.
+  void Add(const std::vector<SConversionByte2Byte>& records) {
     groups_.emplace_back(256);
-    for (const SConversionByte2Byte& r : m.ForwardRecords())
+    for (const SConversionByte2Byte& r : records)
       if (r.keyLength > 0) groups_.back()[static_cast<unsigned char>(r.key[0])].push_back(r);
   }
+  void Add(const CByte2ByteMap& m) { Add(m.ForwardRecords()); }
   bool Decided(std::initializer_list<char> prefix) const {
     const unsigned char b0 = static_cast<unsigned char>(*prefix.begin());
     auto keyOf = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };

@@ -86,6 +86,28 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
                       return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
                     });
   writeCodes_.Build(general, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
+
+  // The reader's: a cluster whose first byte is its base (or a glyph that
+  // is no cluster) looks the maps up at its position only and reads one
+  // byte past its end, so two bytes decide a step that takes one, three a
+  // step that takes two (the base and its vowel sign or virama).  Pre-base
+  // signs are not taken: a cluster they start looks further.
+  CodeKeyGroups glyphs;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(m->ReverseRecords());
+  auto read = [this](const char* at, Piece<char>& piece) -> int32_t {
+    const unsigned char b = Byte(at, 0);
+    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
+    ReadState state;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    return state.afterVirama ? 0 : n;
+  };
+  bool base[256] = {};  // the glyphs a cluster's base starts with
+  for (const SConversionByte2Byte& r : consonants.ReverseRecords())
+    if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
+  readPairs_.Build([this, &base](unsigned char b) { return base[b] || finalFormOfGlyph_[b] != nullptr; },
+                   [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
+                   [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
+  readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
 }
 
 // ---- Writing: TvrCode to glyphs ----
@@ -184,7 +206,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   ReadState state;
   return RunSteps(input, length, output, capacity,
-                  [this, &state](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece, state); });
+                  [this, &state](const char* at, Piece<char>& piece) { return ReadStep(at, piece, state); });
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const {

@@ -207,6 +207,27 @@ struct BrailleSteps {
   int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
 };
 
+// The ANSI reader with and without its fast paths where no visible virama
+// came before (the state they apply in), the state after appended.
+struct AnsiReadSteps {
+  CTvrCode_ANSI ansi;
+  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+    CTvrCode_ANSI::ReadState s;
+    const int32_t n = fast ? ansi.ReadStep(at, piece, s) : ansi.ConvertUnitToTvrCode(at, piece, s);
+    piece.Push(s.afterVirama ? 'v' : '-');
+    return n;
+  }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+};
+
+TEST(CodeStepTable, AnsiReader) {
+  const AnsiReadSteps a;
+  ExpectTableAgrees(a, a.ansi.ReadCodeTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General, "ANSI reader");
+  ExpectPairTableAgrees(a, a.ansi.ReadPairTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
+                        "ANSI reader, two bytes", 30L * 8 * 128);
+}
+
 TEST(CodeStepTable, BrailleWriter) {
   BrailleSteps b;
   b.braille.Fill();
