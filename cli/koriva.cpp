@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -610,6 +613,7 @@ int Sort(int argc, char** argv) {
   // Every file's lines, each file ending in a line feed.
   InputFiles inputs(files);
   std::string all;
+  if (inputs.total_size() > 0) all.reserve(static_cast<size_t>(inputs.total_size()) + files.size());
   std::vector<unsigned char> piece(kPiece);
   for (;;) {
     const long n = inputs.Read(piece.data(), piece.size());
@@ -629,44 +633,105 @@ int Sort(int argc, char** argv) {
     return Complain(kExitUsage, "line " + std::to_string(std::count(all.begin(), all.begin() + zero, '\n') + 1) +
                                     ": a zero byte, which no format can carry (is the input text?)");
 
-  // One sort key per line, all in one arena.
-  struct Line {
-    size_t text, length, key, keyLength;
+  // The text is cut at line feeds into a run per thread (one for a short
+  // text).  Each thread makes its lines' records and sort keys, the keys in
+  // an arena of its own that the library writes into (grown, and the key
+  // made again, only when a key does not fit), and sorts its run; the runs
+  // are merged pairwise.  Records order by key, then by the line's offset,
+  // so that equal keys keep the order of their lines in either direction,
+  // as a stable sort would.  A byte format's line goes to the library in
+  // place, its line feed made its terminator (lines are written by offset
+  // and length).  The big buffers are left uninitialised for the threads to
+  // fill.
+  struct Record {
+    uint64_t head;             // the key's first eight bytes, most significant first
+    const unsigned char* key;  // the key's bytes after those
+    size_t keyLength, text, length;
   };
-  std::vector<Line> lines;
-  std::vector<unsigned char> keys;
-  std::vector<unsigned char> key(4096);
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    const LibraryText text(format, all.data() + start, end - start);
-    size_t k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
-    if (k > key.size()) {
-      key.resize(k);
-      k = koriva_sort_key(text.data(), format.name(), key.data(), key.size());
-    }
-    lines.push_back({start, end - start, keys.size(), k});
-    keys.insert(keys.end(), key.begin(), key.begin() + static_cast<std::ptrdiff_t>(k));
-    start = end + 1;
+  auto order = [reverse](const Record& a, const Record& b) {
+    if (a.head != b.head) return (a.head < b.head) != reverse;
+    const size_t n = std::min(a.keyLength, b.keyLength);
+    int c = n > 8 ? std::memcmp(a.key, b.key, n - 8) : 0;
+    if (c == 0) c = (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
+    return c != 0 ? (c < 0) != reverse : a.text < b.text;
+  };
+  auto inParallel = [](size_t count, const std::function<void(size_t)>& work) {
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < count; ++t) workers.emplace_back(work, t);
+    work(0);
+    for (std::thread& w : workers) w.join();
+  };
+  size_t runs = 1;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  while (runs < 8 && 2 * runs <= cores && all.size() > (runs << 20)) runs *= 2;
+  std::vector<size_t> cut(runs + 1, all.size()), first(runs + 1, 0);
+  cut[0] = 0;
+  for (size_t t = 1; t < runs; ++t) {
+    const size_t feed = all.find('\n', std::max(cut[t - 1], all.size() * t / runs));
+    cut[t] = feed == std::string::npos ? all.size() : feed + 1;
   }
-  const unsigned char* arena = keys.data();
-  auto order = [arena](const Line& a, const Line& b) {
-    const int c = std::memcmp(arena + a.key, arena + b.key, std::min(a.keyLength, b.keyLength));
-    return c != 0 ? c < 0 : a.keyLength < b.keyLength;
-  };
-  if (reverse) {
-    std::stable_sort(lines.begin(), lines.end(), [&order](const Line& a, const Line& b) { return order(b, a); });
-  } else {
-    std::stable_sort(lines.begin(), lines.end(), order);
+  inParallel(runs, [&](size_t t) {
+    const auto from = all.begin() + static_cast<std::ptrdiff_t>(cut[t]);
+    const auto to = all.begin() + static_cast<std::ptrdiff_t>(cut[t + 1]);
+    first[t + 1] = static_cast<size_t>(std::count(from, to, '\n')) + (to == all.end() && from != to && all.back() != '\n');
+  });
+  for (size_t t = 0; t < runs; ++t) first[t + 1] += first[t];
+  const size_t count = first[runs];
+  std::unique_ptr<Record[]> records(new Record[count]), scratch(new Record[count]);
+  std::vector<std::unique_ptr<unsigned char[]>> arenas(runs);
+  inParallel(runs, [&](size_t t) {
+    size_t room = cut[t + 1] - cut[t] + 4096, used = 0;
+    std::unique_ptr<unsigned char[]> keys(new unsigned char[room]);
+    Record* r = records.get() + first[t];
+    for (size_t start = cut[t]; start < cut[t + 1]; ++r) {
+      size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      if (end < all.size() && !format.utf16()) all[end] = '\0';
+      const char* bytes = all.c_str() + start;
+      LibraryText copy(format, bytes, format.utf16() ? end - start : 0);
+      const void* text = format.utf16() ? copy.data() : bytes;
+      size_t k = koriva_sort_key(text, format.name(), keys.get() + used, room - used);
+      if (k > room - used) {
+        room = 2 * room + k;
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[room]);
+        std::memcpy(larger.get(), keys.get(), used);
+        keys = std::move(larger);
+        k = koriva_sort_key(text, format.name(), keys.get() + used, room - used);
+      }
+      uint64_t head = 0;
+      for (size_t j = 0; j < 8; ++j) head = head << 8 | (j < k ? keys[used + j] : 0u);
+      *r = {head, nullptr, k, start, end - start};
+      used += k;
+      start = end + 1;
+    }
+    // The arena no longer moves: the keys lie in it in the records' order.
+    size_t at = 0;
+    for (Record* q = records.get() + first[t]; q != r; ++q) {
+      q->key = keys.get() + at + 8;
+      at += q->keyLength;
+    }
+    std::sort(records.get() + first[t], r, order);
+    arenas[t] = std::move(keys);
+  });
+  // Neighbouring runs merged pairwise, between the two buffers.
+  for (size_t width = 1; width < runs; width *= 2) {
+    inParallel(runs / (2 * width), [&](size_t m) {
+      const size_t a = first[2 * width * m], b = first[2 * width * m + width], e = first[2 * width * (m + 1)];
+      std::merge(records.get() + a, records.get() + b, records.get() + b, records.get() + e, scratch.get() + a, order);
+    });
+    records.swap(scratch);
   }
 
   Output out;
   if (!out.Open(output)) return kExitFailure;
-  const Line* kept = nullptr;
-  for (const Line& line : lines) {
-    if (unique && kept != nullptr && !order(*kept, line) && !order(line, *kept)) continue;
-    kept = &line;
-    if (!out.Write(all.data() + line.text, line.length) || !out.Write("\n", 1)) return kExitFailure;
+  const Record* kept = nullptr;
+  for (const Record* p = records.get(); p != records.get() + count; ++p) {
+    const Record& r = *p;
+    if (unique && kept != nullptr && kept->head == r.head && kept->keyLength == r.keyLength &&
+        (r.keyLength <= 8 || std::memcmp(kept->key, r.key, r.keyLength - 8) == 0))
+      continue;
+    kept = &r;
+    if (!out.Write(all.data() + r.text, r.length) || !out.Write("\n", 1)) return kExitFailure;
   }
   return out.Commit() ? kExitOk : kExitFailure;
 }

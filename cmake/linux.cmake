@@ -65,5 +65,5 @@ add_executable(koriva
   cli/koriva.cpp
   cli/utf.cpp
 )
-target_link_libraries(koriva PRIVATE tvr_koriva tvr_warnings)
+target_link_libraries(koriva PRIVATE tvr_koriva tvr_warnings Threads::Threads)
 set_target_properties(koriva PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")

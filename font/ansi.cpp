@@ -60,10 +60,10 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   // The reader's glyph classes.  Only the chillu glyphs read back as code +
   // joiner.  Reverse order, so that where rows overlap the first one listed
   // wins, as in a scan of the table.
-  for (int32_t i = ansi::kFinalFormCount - 1; i >= 0; --i)
+  for (std::size_t i = ansi::kFinalForms.size; i-- > 0;)
     if (ansi::kFinalForms[i].readAsFinal) finalFormOfGlyph_[ansi::kFinalForms[i].glyph] = &ansi::kFinalForms[i];
   unsigned char rows = 0;
-  for (int32_t i = ansi::kVowelSignReadingRows - 1; i >= 0; --i) {
+  for (std::size_t i = ansi::kVowelSignReadings.size; i-- > 0;) {
     const ansi::VowelSignReading& r = ansi::kVowelSignReadings[i];
     if (vowelSignRow_[r.glyph] == 0) vowelSignRow_[r.glyph] = ++rows;
     // Every `before` is a vowel code, inside the columns (checked where

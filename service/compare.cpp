@@ -2,17 +2,25 @@
 // the conversion pipeline runs (normaliser included, so that codes without
 // a collation unit are folded instead of vanishing), then made into its
 // collation form.  The two forms are compared byte by byte in memory order,
-// each UTF-16 unit low byte first.  TvrCompare works in the shared
-// workspace under its lock (C for TvrCode, A and B for the forms); the
-// reentrant comparison and the sort keys in buffers of the calling thread.
+// each UTF-16 unit low byte first.
+//
+// The common operands (UNICODE, UTF-8, MALTRANS, TVRCODE) are made into
+// their forms a few steps at a time by a FormCursor, in small windows on the
+// stack, and the comparison stops at the first unit that differs.  The
+// other formats are read whole: TvrCompare in the shared workspace under
+// its lock (C for TvrCode, A and B for the forms), the reentrant comparison
+// and the sort keys in buffers of the calling thread.  TvrCompare takes the
+// lock and grows the workspace either way.
 #include "service/compare.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "core/stage.h"
 #include "core/step_loop.h"
 #include "platform/mutex.h"
+#include "platform/utf8_sequence.h"
 #include "service/app.h"
 #include "service/options.h"
 #include "service/pipeline.h"
@@ -28,6 +36,329 @@ int CompareUnits(char16_t a, char16_t b) {
   const unsigned ah = a >> 8, bh = b >> 8;
   if (ah != bh) return ah < bh ? -1 : 1;
   return 0;
+}
+
+// The collation form of one text, made a few steps at a time: the text's
+// units (UTF-8 decoded into a window first), its TvrCode, its collation
+// units, each level in a small window that the level above draws from.  A
+// step runs only where it sees what it would see in the whole text: while
+// kStepReach units are buffered past its position, or once the level below
+// has ended (its window then ends in a terminator, as the whole text does).
+// So the units come out as MakeCollationForm writes them, and the whole
+// text is never read when the first units decide.
+class FormCursor {
+ public:
+  // Whether the cursor reads `f`.
+  static bool Reads(Format f) {
+    return f == Format::Unicode || f == Format::Utf8 || f == Format::MalTrans || f == Format::TvrCode;
+  }
+
+  // Starts on `text`, `n` units of `f` (one it Reads).
+  void Start(const void* text, Format f, int32_t n) {
+    format_ = f;
+    if (f == Format::Unicode) {
+      s16_ = static_cast<const char16_t*>(text);
+      sEnd_ = n;
+      sFinal_ = true;
+    } else if (f == Format::Utf8) {
+      raw_ = static_cast<const unsigned char*>(text);
+      rawLength_ = n;
+      s16_ = u_;
+      sEnd_ = 0;
+      sFinal_ = false;
+    } else {
+      s8_ = static_cast<const char*>(text);
+      sEnd_ = n;
+      sFinal_ = true;
+    }
+  }
+
+  // For two texts of the same format (UNICODE or UTF-8) whose first
+  // `common` units (bytes for UTF-8) are the same: takes the steps that both
+  // take alike and drops the units they make, the same in both forms.  Those
+  // are the fast paths' steps (UnicodeFastPaths::Read reads three units at
+  // most, the collation table two) while all they read lies within what both
+  // share; the first other step stops it.  Then Follow gives the other text
+  // the same state.
+  void SkipShared(int32_t common) {
+    const CTvr_KorivaApp& app = TheApp();
+    const UnicodeFastPaths& fast = app.unicode.FastPaths();
+    const CodeStepTable<char16_t>& table = app.collation.WriteTable();
+    for (bool moved = true; moved;) {
+      moved = false;
+      if (tPos_ > 0) {
+        std::memmove(t_, t_ + tPos_, static_cast<std::size_t>(tEnd_ - tPos_));
+        tEnd_ -= tPos_;
+        tPos_ = 0;
+      }
+      while (tEnd_ + kMaxPiece < kCodeBytes) {
+        if (format_ == Format::Utf8 && sEnd_ - sPos_ < 3) {
+          const int32_t before = sEnd_ - sPos_;
+          Decode(kFewUnits, true, common);
+          if (sEnd_ - sPos_ == before) break;
+        }
+        const int32_t limit = format_ == Format::Utf8 ? sEnd_ : common;
+        if (sPos_ + 3 > limit) break;
+        Piece<char> piece;
+        piece.units = t_ + tEnd_;
+        const int32_t consumed = fast.Read(s16_ + sPos_, piece);
+        if (consumed == 0) break;
+        tEnd_ += piece.length;
+        sPos_ += consumed;
+        moved = true;
+      }
+      t_[tEnd_] = 0;
+      for (; tPos_ + 2 <= tEnd_; ++tPos_) {
+        Piece<char16_t> piece;
+        if (table.Take(t_ + tPos_, piece) == 0) return;
+        moved = true;
+      }
+    }
+  }
+
+  // Takes `o`'s state after SkipShared, on `text` (`n` units of o's format).
+  void Follow(const FormCursor& o, const void* text, int32_t n) {
+    Start(text, o.format_, n);
+    sPos_ = o.sPos_;
+    if (format_ == Format::Utf8) {
+      rawPos_ = o.rawPos_;
+      sPos_ = 0;
+      sEnd_ = o.sEnd_ - o.sPos_;
+      std::memcpy(u_, o.u_ + o.sPos_, static_cast<std::size_t>(sEnd_) * sizeof(char16_t));
+      u_[sEnd_] = 0;
+    }
+    tEnd_ = o.tEnd_ - o.tPos_;
+    std::memcpy(t_, o.t_ + o.tPos_, static_cast<std::size_t>(tEnd_));
+    t_[tEnd_] = 0;
+  }
+
+  // The units made and not yet taken: [Units(), Units() + Count()).
+  const char16_t* Units() const { return c_ + cPos_; }
+  int32_t Count() const { return cEnd_ - cPos_; }
+  void Take(int32_t n) { cPos_ += n; }
+
+  // Makes more units once all are taken; false at the end of the form.
+  bool More() {
+    cPos_ = cEnd_ = 0;
+    // A few codes first: the fast paths' steps need only the units they
+    // read, so the first units come before the text is read much further.
+    for (int32_t want = 4;; want = kCodeBytes) {
+      WriteUnits();
+      if (cEnd_ > 0) return true;
+      if (done_) return false;
+      ReadCodes(want);
+    }
+  }
+
+ private:
+  static constexpr int32_t kReach = static_cast<int32_t>(kStepReach);
+  static constexpr int32_t kSourceUnits = 128;  // the decoded UTF-8
+  static constexpr int32_t kFewUnits = 16;      // decoded for the fast path
+  static constexpr int32_t kCodeBytes = 256;    // TvrCode
+  static constexpr int32_t kFormUnits = 96;     // collation units
+  static_assert(kSourceUnits >= kReach + 2 && kCodeBytes >= kReach + 2 * (kMaxPiece + 1) &&
+                    kFormUnits > kMaxPiece,
+                "a window holds a step's reach and a piece");
+
+  // The collation steps over the TvrCode window while a piece fits: the
+  // table's steps (which read two codes) while two codes are there, the
+  // others while kStepReach codes are, or at the end of the text.  At a
+  // zero byte the whole text ends (its length is taken up to the first
+  // terminator).
+  void WriteUnits() {
+    const CTvrCode_CollCode& collation = TheApp().collation;
+    const CodeStepTable<char16_t>& table = collation.WriteTable();
+    while (cEnd_ + kMaxPiece < kFormUnits) {
+      const int32_t available = tEnd_ - tPos_;
+      if ((tFinal_ && available <= 0) || (available > 0 && t_[tPos_] == 0)) {
+        done_ = true;
+        return;
+      }
+      Piece<char16_t> piece;
+      piece.units = c_ + cEnd_;
+      int32_t consumed = tFinal_ || available >= 2 ? table.Take(t_ + tPos_, piece) : 0;
+      if (consumed == 0) {
+        if (!tFinal_ && available < kReach) return;
+        consumed = collation.WriteStep(t_ + tPos_, piece);
+      }
+      cEnd_ += piece.length;
+      tPos_ += consumed;
+      if (tPos_ > tEnd_) tPos_ = tEnd_;  // an escape cut short by the end
+    }
+  }
+
+  // Adds at least `want` bytes (as far as the window and the text allow)
+  // to the TvrCode window.
+  void ReadCodes(int32_t want) {
+    if (tPos_ > 0) {
+      std::memmove(t_, t_ + tPos_, static_cast<std::size_t>(tEnd_ - tPos_));
+      tEnd_ -= tPos_;
+      tPos_ = 0;
+    }
+    const CTvr_KorivaApp& app = TheApp();
+    const UnicodeFastPaths& fast = app.unicode.FastPaths();
+    switch (format_) {
+      case Format::Unicode:
+      case Format::Utf8:
+        ReadWith(
+            s16_, want, [&fast](const char16_t* at, Piece<char>& piece) { return fast.Read(at, piece); },
+            [&app](const char16_t* at, Piece<char>& piece) { return app.unicode.ReadStep(at, piece); });
+        break;
+      case Format::MalTrans:
+        ReadWith(
+            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            [&app](const char* at, Piece<char>& piece) { return app.malTrans.ReadStep(at, piece); });
+        break;
+      default:  // TVRCODE
+        ReadWith(
+            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            [&app](const char* at, Piece<char>& piece) { return app.normaliser.Step(at, piece); });
+        break;
+    }
+    t_[tEnd_] = 0;
+  }
+
+  // The reading steps: `fast` (the Unicode fast path, which reads three
+  // units) while three units are there, `step` while kStepReach units are,
+  // or at the end of the text; UTF-8 decoded as far as they need.
+  template <class In, class Fast, class Step>
+  void ReadWith(const In* source, int32_t want, Fast fast, Step step) {
+    const int32_t goal = tEnd_ + want;
+    while (tEnd_ + kMaxPiece < kCodeBytes && tEnd_ < goal) {
+      const int32_t available = sEnd_ - sPos_;
+      if (!sFinal_ && available < 3) {
+        Decode(kFewUnits);
+        continue;
+      }
+      if (sFinal_ && (available <= 0 || source[sPos_] == 0)) {
+        tFinal_ = true;
+        return;
+      }
+      Piece<char> piece;
+      piece.units = t_ + tEnd_;
+      int32_t consumed = fast(source + sPos_, piece);
+      if (consumed == 0) {
+        if (!sFinal_ && available < kReach) {
+          Decode(kSourceUnits);
+          continue;
+        }
+        consumed = step(source + sPos_, piece);
+      }
+      tEnd_ += piece.length;
+      sPos_ += consumed;
+      if (sPos_ > sEnd_) sPos_ = sEnd_;
+    }
+  }
+
+  // Decodes more UTF-8 into the source window, as platform::Utf8ToUtf16
+  // decodes the whole text: each character with the bytes that remain of
+  // it.  `shared`: only up to byte `limit`, and only the characters decided
+  // by their own bytes there (ASCII and whole three-byte sequences); the
+  // window then never counts as final.
+  void Decode(int32_t target, bool shared = false, int32_t limit = 0) {
+    if (sPos_ > 0) {
+      std::memmove(u_, u_ + sPos_, static_cast<std::size_t>(sEnd_ - sPos_) * sizeof(char16_t));
+      sEnd_ -= sPos_;
+      sPos_ = 0;
+    }
+    const unsigned char* p = raw_;
+    const int32_t end = shared ? limit : rawLength_;
+    int32_t i = rawPos_, w = sEnd_;
+    const int32_t stop = target < kSourceUnits - 1 ? target : kSourceUnits - 1;
+    while (i < end && w < stop) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        u_[w++] = b;
+        ++i;
+        continue;
+      }
+      // Three bytes, as DecodeUtf8Sequence takes them: after 0xE0 the
+      // second byte is 0xA0..0xBF, after 0xED 0x80..0x9F (no surrogates).
+      if (b >= 0xE0 && b <= 0xEF && end - i >= 3) {
+        const unsigned b1 = p[i + 1], b2 = p[i + 2];
+        const unsigned lo = b == 0xE0 ? 0xA0u : 0x80u, hi = b == 0xED ? 0x9Fu : 0xBFu;
+        if (b1 >= lo && b1 <= hi && (b2 & 0xC0u) == 0x80u) {
+          u_[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+          i += 3;
+          continue;
+        }
+      }
+      if (shared) break;
+      int32_t count;
+      bool replaced;
+      i += platform::DecodeUtf8Sequence(p + i, static_cast<std::size_t>(end - i), u_ + w, count, replaced);
+      w += count;
+    }
+    rawPos_ = i;
+    sEnd_ = w;
+    sFinal_ = !shared && i >= rawLength_;
+    u_[w] = 0;
+  }
+
+  Format format_ = Format::Unicode;
+  // The source: the caller's text, or for UTF-8 its decoded units in u_.
+  const char16_t* s16_ = nullptr;
+  const char* s8_ = nullptr;
+  int32_t sPos_ = 0, sEnd_ = 0;
+  bool sFinal_ = true;
+  const unsigned char* raw_ = nullptr;
+  int32_t rawPos_ = 0, rawLength_ = 0;
+  char16_t u_[kSourceUnits + 1];
+  // The TvrCode window, terminated at tEnd_.
+  char t_[kCodeBytes + 1];
+  int32_t tPos_ = 0, tEnd_ = 0;
+  bool tFinal_ = false;
+  // The collation units.
+  char16_t c_[kFormUnits];
+  int32_t cPos_ = 0, cEnd_ = 0;
+  bool done_ = false;
+};
+
+// CompareCollationForms over two cursors: past the end a form reads as
+// zeros, and a zero unit ends the comparison as a terminator would.
+int CompareCursors(FormCursor& a, FormCursor& b) {
+  static const char16_t kEnd = 0;
+  for (;;) {
+    if (a.Count() == 0) a.More();
+    if (b.Count() == 0) b.More();
+    const int32_t na = a.Count(), nb = b.Count();
+    const char16_t* pa = na > 0 ? a.Units() : &kEnd;
+    const char16_t* pb = nb > 0 ? b.Units() : &kEnd;
+    int32_t n = na < nb ? na : nb;
+    if (n == 0) n = 1;  // one of them has ended
+    for (int32_t i = 0; i < n; ++i) {
+      if (pa[i] != pb[i]) return CompareUnits(pa[i], pb[i]);
+      if (pa[i] == 0) return 0;
+    }
+    if (na == 0 || nb == 0) return 0;  // both ended (unreachable otherwise)
+    a.Take(n);
+    b.Take(n);
+  }
+}
+
+int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
+                       int32_t n2) {
+  FormCursor a, b;
+  a.Start(text1, format1, n1);
+  if (format1 == format2 && (format1 == Format::Unicode || format1 == Format::Utf8)) {
+    // The units (bytes) both texts begin with.
+    int32_t common = 0;
+    const int32_t n = n1 < n2 ? n1 : n2;
+    if (format1 == Format::Unicode) {
+      const char16_t* x = static_cast<const char16_t*>(text1);
+      const char16_t* y = static_cast<const char16_t*>(text2);
+      while (common < n && x[common] == y[common]) ++common;
+    } else {
+      const char* x = static_cast<const char*>(text1);
+      const char* y = static_cast<const char*>(text2);
+      while (common < n && x[common] == y[common]) ++common;
+    }
+    a.SkipShared(common);
+    b.Follow(a, text2, n2);
+  } else {
+    b.Start(text2, format2, n2);
+  }
+  return CompareCursors(a, b);
 }
 
 // Makes the collation form of `text` (`n` units of format `f`) in `form`:
@@ -73,6 +404,53 @@ ThreadBuffers& Buffers() {
 
 char16_t* Units16(std::vector<char>& v) { return reinterpret_cast<char16_t*>(v.data()); }
 
+// Each unit low byte first, the order CompareUnits compares in, so that
+// memcmp of two keys orders as CompareCollationForms does.
+void PutKeyUnits(const char16_t* units, int32_t n, unsigned char* key) {
+  for (int32_t i = 0; i < n; ++i) {
+    key[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
+    key[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
+  }
+}
+
+// Puts the units of the form `cursor` makes into `key` while they fit in
+// `keyBytes`, up to the form's first zero unit (where the whole form's
+// length ends); returns the key's whole length.
+std::size_t PutCursorKey(FormCursor& cursor, unsigned char* key, std::size_t keyBytes) {
+  std::size_t bytes = 0;
+  while (cursor.More()) {
+    const char16_t* u = cursor.Units();
+    const int32_t count = cursor.Count();
+    int32_t n = 0;
+    while (n < count && u[n] != 0) ++n;
+    const std::size_t room = keyBytes > bytes ? (keyBytes - bytes) / 2 : 0;
+    const int32_t put = static_cast<std::size_t>(n) < room ? n : static_cast<int32_t>(room);
+    if (put > 0) PutKeyUnits(u, put, key + bytes);
+    bytes += 2 * static_cast<std::size_t>(n);
+    if (n < count) break;
+  }
+  return bytes;
+}
+
+// The sort key through cursors: made in a buffer on the stack, then
+// copied when it fits; a key longer than that buffer is made again
+// straight into `key` once its length is known to fit.
+std::size_t SortKeyWithCursor(const void* text, Format format, int32_t n, unsigned char* key, std::size_t keyBytes) {
+  unsigned char local[512];
+  FormCursor cursor;
+  cursor.Start(text, format, n);
+  const std::size_t bytes = PutCursorKey(cursor, local, sizeof local);
+  if (key == nullptr || bytes > keyBytes) return bytes;
+  if (bytes <= sizeof local) {
+    std::memcpy(key, local, bytes);
+  } else {
+    FormCursor again;
+    again.Start(text, format, n);
+    PutCursorKey(again, key, keyBytes);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int CompareCollationForms(const char16_t* a, const char16_t* b) {
@@ -91,6 +469,8 @@ int32_t CompareText(const void* text1, Format format1, const void* text2, Format
   platform::MutexLock lock(ws.mutex);
   const int64_t size = RequiredBufferSize(n1 > n2 ? n1 : n2);
   if (size > kMaxBufferSize || !ws.Reserve(static_cast<int32_t>(size))) return 0;
+  if (FormCursor::Reads(format1) && FormCursor::Reads(format2))
+    return CompareWithCursors(text1, format1, n1, text2, format2, n2);
   if (!MakeCollationForm(text1, format1, n1, ws.c, ws.a, ws.a16(), ws.capacity)) return -1;
   if (!MakeCollationForm(text2, format2, n2, ws.c, ws.b, ws.b16(), ws.capacity)) return -1;
   return CompareCollationForms(ws.a16(), ws.b16());
@@ -101,8 +481,11 @@ int CompareTextReentrant(const void* text1, Format format1, const void* text2, F
   const int32_t n1 = MeasureText(text1, format1);
   const int32_t n2 = MeasureText(text2, format2);
   const int64_t size = RequiredBufferSize(n1 > n2 ? n1 : n2);
+  if (size > kMaxBufferSize) return -2;
+  if (FormCursor::Reads(format1) && FormCursor::Reads(format2))
+    return CompareWithCursors(text1, format1, n1, text2, format2, n2);
   ThreadBuffers& t = Buffers();
-  if (size > kMaxBufferSize || !t.Reserve(static_cast<std::size_t>(size))) return -2;
+  if (!t.Reserve(static_cast<std::size_t>(size))) return -2;
   const int32_t capacity = static_cast<int32_t>(size);
   MakeCollationForm(text1, format1, n1, t.tvr.data(), t.scratch.data(), Units16(t.a), capacity);
   MakeCollationForm(text2, format2, n2, t.tvr.data(), t.scratch.data(), Units16(t.b), capacity);
@@ -113,19 +496,14 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
   if (!CanCompare(format)) return 0;
   const int32_t n = MeasureText(text, format);
   const int64_t size = RequiredBufferSize(n);
+  if (size > kMaxBufferSize) return 0;
+  if (FormCursor::Reads(format)) return SortKeyWithCursor(text, format, n, key, keyBytes);
   ThreadBuffers& t = Buffers();
-  if (size > kMaxBufferSize || !t.Reserve(static_cast<std::size_t>(size))) return 0;
+  if (!t.Reserve(static_cast<std::size_t>(size))) return 0;
   MakeCollationForm(text, format, n, t.tvr.data(), t.scratch.data(), Units16(t.a), static_cast<int32_t>(size));
-  // Each unit low byte first, the order CompareUnits compares in, so that
-  // memcmp of two keys orders as CompareCollationForms does.
   const char16_t* form = Units16(t.a);
   const std::size_t units = static_cast<std::size_t>(TextLength(form));
-  if (key != nullptr && 2 * units <= keyBytes) {
-    for (std::size_t i = 0; i < units; ++i) {
-      key[2 * i] = static_cast<unsigned char>(form[i] & 0xFF);
-      key[2 * i + 1] = static_cast<unsigned char>(form[i] >> 8);
-    }
-  }
+  if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form, static_cast<int32_t>(units), key);
   return 2 * units;
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
-#include "translit/iso15919_tables.h"
 #include "translit/iso15919_writer.h"
 #include "translit/unicode_lower.h"
 
@@ -40,8 +39,8 @@ struct Utf16Form {
 
 void CTvrCode_iso15919::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
-  romanizationTable.AddPairs(kIsoHalfU);
-  romanizationTable.AddPairs(kIsoRomanization);
+  romanizationTable.AddPairs(iso15919::kHalfU);
+  romanizationTable.AddPairs(iso15919::kRomanization);
   CodeKeyIndex keys;
   keys.Add(romanizationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },

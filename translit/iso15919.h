@@ -25,6 +25,13 @@
 
 namespace tvr {
 
+// The romanization (iso15919_tables.cpp): the half-u pairs, added first,
+// then the rest, every pair Both and Sorted in table order.
+namespace iso15919 {
+extern const TableView<WordPair> kHalfU;
+extern const TableView<WordPair> kRomanization;
+}  // namespace iso15919
+
 class CTvrCode_iso15919 {
  public:
   CTvrCode_iso15919() = default;

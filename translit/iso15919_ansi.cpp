@@ -4,7 +4,6 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
-#include "translit/iso15919_tables.h"
 #include "translit/iso15919_writer.h"
 
 namespace tvr {
@@ -36,8 +35,8 @@ struct ByteForm {
 
 void CTvrCode_iso15919Ansi::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
-  romanizationTable.AddPairs(kIsoAnsiHalfU);
-  romanizationTable.AddPairs(kIsoAnsiRomanization);
+  romanizationTable.AddPairs(iso15919_ansi::kHalfU);
+  romanizationTable.AddPairs(iso15919_ansi::kRomanization);
   CodeKeyIndex write, read;
   write.Add(romanizationTable, false);
   read.Add(romanizationTable, true);

@@ -20,6 +20,13 @@
 
 namespace tvr {
 
+// The font encoding (iso15919_ansi_tables.cpp): the half-u pair, added
+// first, then the rest, every pair Both and Sorted in table order.
+namespace iso15919_ansi {
+extern const TableView<BytePair> kHalfU;
+extern const TableView<BytePair> kRomanization;
+}  // namespace iso15919_ansi
+
 class CTvrCode_iso15919Ansi {
  public:
   CTvrCode_iso15919Ansi() = default;

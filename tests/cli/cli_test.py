@@ -36,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 KORIVA = os.path.abspath(sys.argv[1])
 LIB = ctypes.CDLL(os.path.abspath(sys.argv[2]))
-GROUPS = sys.argv[3:] or ["table", "files", "streams", "progress", "corpus", "words", "readme", "docs"]
+GROUPS = sys.argv[3:] or ["table", "files", "streams", "progress", "corpus", "words", "big_sort", "readme", "docs"]
 
 failures = []
 passed = 0
@@ -642,6 +642,42 @@ def test_words():
           all(LIB.TvrCompare(a + b"\0", b"UTF-8", b + b"\0", b"UTF-8") >= 0
               for a, b in zip(out.split(b"\n")[:-2], out.split(b"\n")[1:-1])))
 
+
+
+LIB.koriva_sort_key.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_size_t]
+LIB.koriva_sort_key.restype = ctypes.c_size_t
+
+
+def sort_key(line):
+    buf = ctypes.create_string_buffer(4 * len(line) + 64)
+    n = LIB.koriva_sort_key(line + b"\0", b"UTF-8", buf, len(buf))
+    return buf.raw[:n]
+
+
+def test_big_sort():
+    """The whole word list twice over, a word in a second spelling that sorts equal beside many (the atomic
+    chillu for the sequence), shuffled: large enough for the tool to sort it in several runs and merge them.
+    The output is Python's stable sort by the library's keys, in both directions and with -u."""
+    path = data_file("TVR_WORDLIST", "corpus-words.txt")
+    words = [w for w in open(path, "rb").read().split(b"\n") if w]
+    sequence, atomic = "\u0d28\u0d4d\u200d".encode(), "\u0d7b".encode()
+    lines = words + [w.replace(sequence, atomic) for w in words if sequence in w] + words[::7]
+    random.Random(20261224).shuffle(lines)
+    text = b"\n".join(lines) + b"\n"
+    keyed = sorted(range(len(lines)), key=lambda i: sort_key(lines[i]))
+    for options, expected in (([], keyed), (["-r"], sorted(range(len(lines)), key=lambda i: sort_key(lines[i]),
+                                                           reverse=True))):
+        rc, out, _ = run(["sort"] + options, text)
+        check(f"sort {' '.join(options)} of {len(lines)} lines: the stable order of the keys",
+              rc == 0 and out == b"".join(lines[i] + b"\n" for i in expected))
+        unique, last = [], None
+        for i in expected:
+            if sort_key(lines[i]) != last:
+                unique.append(lines[i])
+                last = sort_key(lines[i])
+        rc, out, _ = run(["sort", "-u"] + options, text)
+        check(f"sort -u {' '.join(options)}: the first line of each key", rc == 0 and out == b"".join(
+            u + b"\n" for u in unique))
 
 # ---- the README's examples ----
 

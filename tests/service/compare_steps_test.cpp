@@ -1,0 +1,210 @@
+// The comparison and the sort keys of the formats compared a few steps at a
+// time (UNICODE, UTF-8, MALTRANS, TVRCODE: service/compare.cpp) against
+// the whole-text path: each operand converted whole into its collation
+// form (as TvrConvert writes COLLCODE), the forms compared by
+// CompareCollationForms.  On every neighbouring pair of the word list in
+// each format, and on random texts with escapes, control characters,
+// joiners, ill-formed UTF-8 and runs longer than the cursor's windows,
+// as pairs that share a prefix.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/step_loop.h"
+#include "koriva.h"
+#include "platform/utf8.h"
+#include "service/compare.h"
+#include "service/pipeline.h"
+#include "test_util.h"
+#include "tvr_koriva.h"
+
+namespace tvr {
+namespace {
+
+// A text in one of the formats, as the bytes or the units it is.
+struct Text {
+  Format format;
+  std::string bytes;
+  std::u16string units;
+  const void* data() const { return IsUtf16Format(format) ? static_cast<const void*>(units.c_str()) : bytes.c_str(); }
+};
+
+// The comparison reads with the default options, whatever the property
+// store holds.
+const ConversionOptions kDefaults;
+
+// The whole-text collation form.
+std::u16string WholeForm(const Text& t) {
+  const int32_t n = MeasureText(t.data(), t.format);
+  std::u16string form(static_cast<std::size_t>(RequiredBufferSize(n)), u'\0');
+  ConvertText(t.data(), t.format, &form[0], Format::CollCode, static_cast<int32_t>(form.size()), nullptr, &kDefaults);
+  form.resize(static_cast<std::size_t>(TextLength(form.c_str())));
+  return form;
+}
+
+std::string KeyOf(const std::u16string& form) {
+  std::string key;
+  for (char16_t u : form) key += static_cast<char>(u & 0xFF), key += static_cast<char>(u >> 8);
+  return key;
+}
+
+const char* Name(Format f) { return FormatName(f); }
+
+// Both comparisons and both sort keys agree with the whole-text path;
+// false (after a failure naming the texts) when they do not.
+bool Agrees(const Text& a, const Text& b, int& failures) {
+  const std::u16string fa = WholeForm(a), fb = WholeForm(b);
+  const int expected = CompareCollationForms(fa.c_str(), fb.c_str());
+  const int locked = TvrCompare(a.data(), Name(a.format), b.data(), Name(b.format));
+  const int reentrant = koriva_compare(a.data(), Name(a.format), b.data(), Name(b.format));
+  std::string key(KeyOf(fa).size() + 8, '\x55');
+  const std::size_t n = koriva_sort_key(a.data(), Name(a.format), reinterpret_cast<unsigned char*>(&key[0]), key.size());
+  const bool keyOk = n == KeyOf(fa).size() && key.compare(0, n, KeyOf(fa)) == 0 && key[n] == '\x55';
+  if (locked == expected && reentrant == expected && keyOk) return true;
+  if (++failures <= 10)
+    ADD_FAILURE() << Name(a.format) << " " << tvr_test::Hex(a.bytes) << tvr_test::Hex(a.units) << " vs "
+                  << Name(b.format) << " " << tvr_test::Hex(b.bytes) << tvr_test::Hex(b.units) << ": expected "
+                  << expected << ", TvrCompare " << locked << ", koriva_compare " << reentrant << ", key "
+                  << (keyOk ? "ok" : "differs");
+  return false;
+}
+
+// `t` converted whole into format `to`.
+Text As(const Text& t, Format to) {
+  const int32_t n = MeasureText(t.data(), t.format);
+  Text out{to, "", u""};
+  const std::size_t size = static_cast<std::size_t>(RequiredBufferSize(n));
+  if (IsUtf16Format(to)) {
+    out.units.assign(size, u'\0');
+    ConvertText(t.data(), t.format, &out.units[0], to, static_cast<int32_t>(size), nullptr, &kDefaults);
+    out.units.resize(static_cast<std::size_t>(TextLength(out.units.c_str())));
+  } else {
+    out.bytes.assign(size, '\0');
+    ConvertText(t.data(), t.format, &out.bytes[0], to, static_cast<int32_t>(size), nullptr, &kDefaults);
+    out.bytes.resize(std::strlen(out.bytes.c_str()));
+  }
+  return out;
+}
+
+Text Utf8(const std::string& s) { return {Format::Utf8, s, u""}; }
+
+// The formats compared step by step, and one that is read whole, as
+// operands of each other.
+const Format kFormats[] = {Format::Utf8, Format::Unicode, Format::MalTrans, Format::TvrCode, Format::Ansi};
+
+TEST(CompareSteps, NeighbouringWordsInEveryFormat) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  int failures = 0;
+  std::vector<Text> previous;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::vector<Text> forms;
+    for (Format f : kFormats) forms.push_back(f == Format::Utf8 ? Utf8(words[i]) : As(Utf8(words[i]), f));
+    if (!previous.empty()) {
+      // Each format against itself (UNICODE and UTF-8 both ways, as they
+      // skip the prefix both share); across formats on a sample.
+      for (std::size_t k = 0; k < forms.size(); ++k) {
+        Agrees(previous[k], forms[k], failures);
+        if (k < 2) Agrees(forms[k], previous[k], failures);
+      }
+      if (i % 41 == 0)
+        for (std::size_t k = 0; k < forms.size(); ++k)
+          for (std::size_t m = 0; m < forms.size(); ++m)
+            if (k != m) Agrees(previous[k], forms[m], failures);
+    }
+    previous = std::move(forms);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Random UTF-16 text: Malayalam letters, signs and viramas, joiners, ASCII
+// (with MALTRANS's '#' escapes and TvrCode escape digits), control
+// characters, units outside Malayalam, and long runs.
+std::u16string RandomUnits(std::mt19937& rng, std::size_t length) {
+  static const char16_t kUnits[] = {0x0D15, 0x0D16, 0x0D1F, 0x0D23, 0x0D28, 0x0D30, 0x0D31, 0x0D32, 0x0D33, 0x0D2F,
+                                    0x0D3E, 0x0D3F, 0x0D41, 0x0D46, 0x0D47, 0x0D4A, 0x0D4D, 0x0D57, 0x0D02, 0x0D03,
+                                    0x0D05, 0x0D06, 0x0D0E, 0x0D7A, 0x0D7B, 0x0D7C, 0x0D67, 0x0D44, 0x0D62, 0x200C,
+                                    0x200D, u' ', u'k', u'#', u'3', u'A', u';', 0x01, 0x09, 0x0A, 0x1F, 0x00E9,
+                                    0x0915, 0x0141, 0xFFFD, 0xD800};
+  std::u16string s;
+  for (std::size_t i = 0; i < length; ++i) s += kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])];
+  return s;
+}
+
+// Random bytes for UTF-8: well-formed Malayalam with ill-formed pieces
+// among it (lone continuations, overlong and surrogate forms, sequences
+// cut short, bytes that never occur).
+std::string RandomUtf8(std::mt19937& rng, std::size_t length) {
+  static const char* const kPieces[] = {"\xE0\xB4\x95", "\xE0\xB4\xBE", "\xE0\xB5\x8D", "\xE2\x80\x8D", "k", " ",
+                                        "\x80",         "\xC0\xAF",     "\xE0\x80\x80", "\xED\xA0\x80", "\xE0\xB4",
+                                        "\xF0\x90\x80", "\xFF",         "\xC3\xA9",     "\xF0\x9F\x98\x80", "\x01"};
+  std::string s;
+  while (s.size() < length) s += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+  return s;
+}
+
+// Random TvrCode: any nonzero byte, escapes whole and cut short.
+std::string RandomTvrCode(std::mt19937& rng, std::size_t length) {
+  std::string s;
+  while (s.size() < length) {
+    if (rng() % 8 == 0) {
+      s += "\xFF" + std::string(1, "0D1F"[rng() % 4]) + "D15";
+    } else {
+      s += static_cast<char>(1 + rng() % 255);
+    }
+  }
+  return s;
+}
+
+TEST(CompareSteps, RandomTextsSharingPrefixes) {
+  std::mt19937 rng(20261224);
+  int failures = 0;
+  for (int round = 0; round < 3000 && failures == 0; ++round) {
+    // Short texts mostly, some longer than every window of the cursor.
+    const std::size_t length = round % 10 == 0 ? 200 + rng() % 700 : 1 + rng() % 24;
+    const std::size_t cut = rng() % (length + 1);
+    const std::u16string u = RandomUnits(rng, length);
+    const std::u16string v = u.substr(0, cut) + RandomUnits(rng, rng() % 6);
+    const Text a{Format::Unicode, "", u}, b{Format::Unicode, "", v};
+    Agrees(a, b, failures);
+    Agrees(b, a, failures);
+    Agrees(a, a, failures);
+    for (Format f : {Format::Utf8, Format::MalTrans, Format::TvrCode}) {
+      Agrees(As(a, f), As(b, f), failures);
+      Agrees(As(a, f), b, failures);
+    }
+    const std::string x = RandomUtf8(rng, length), y = x.substr(0, cut) + RandomUtf8(rng, rng() % 6);
+    Agrees(Utf8(x), Utf8(y), failures);
+    Agrees(Utf8(y), Utf8(x), failures);
+    Agrees(Utf8(x), As(Utf8(y), Format::Unicode), failures);
+    const std::string t = RandomTvrCode(rng, length), w = t.substr(0, cut) + RandomTvrCode(rng, rng() % 6);
+    Agrees({Format::TvrCode, t, u""}, {Format::TvrCode, w, u""}, failures);
+    Agrees({Format::TvrCode, w, u""}, Utf8(x), failures);
+    // MALTRANS bytes straight from the random units' ASCII and escapes.
+    std::string m;
+    for (char16_t c : u) m += c < 0x80 && c != 0 ? static_cast<char>(c) : '#';
+    Agrees({Format::MalTrans, m, u""}, {Format::MalTrans, m.substr(0, cut) + "#0D15;", u""}, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// A key that does not fit is not written, whatever its length.
+TEST(CompareSteps, KeysThatDoNotFitAreNotWritten) {
+  for (std::size_t units : {1, 7, 300, 2000}) {
+    const std::u16string text(units, u'\x0D15');
+    const std::size_t n = koriva_sort_key(text.c_str(), "UNICODE", nullptr, 0);
+    ASSERT_GT(n, 0u);
+    std::string key(n - 1, '\x55');
+    EXPECT_EQ(n, koriva_sort_key(text.c_str(), "UNICODE", reinterpret_cast<unsigned char*>(&key[0]), key.size()));
+    EXPECT_EQ(key, std::string(n - 1, '\x55')) << units;
+    key.assign(n, '\x55');
+    EXPECT_EQ(n, koriva_sort_key(text.c_str(), "UNICODE", reinterpret_cast<unsigned char*>(&key[0]), key.size()));
+    EXPECT_EQ(key, KeyOf(WholeForm({Format::Unicode, "", text}))) << units;
+  }
+}
+
+}  // namespace
+}  // namespace tvr
