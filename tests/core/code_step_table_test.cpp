@@ -151,15 +151,17 @@ TEST(CodeStepTable, Iso15919Writers) {
 TEST(CodeStepTable, Iso15919Reader) {
   CTvrCode_iso15919 iso;
   iso.Fill();
-  const translit::Iso15919ReadTable& table = iso.ReadTable();
+  using Table = translit::Iso15919ReadTable;
+  const Table& table = iso.ReadTable();
   std::vector<char16_t> thirds;
-  for (char16_t u = 0; u < translit::Iso15919ReadTable::kUnits; ++u) thirds.push_back(u);
+  for (unsigned s = 0; s < Table::kSlots; ++s) thirds.push_back(Table::UnitOf(s));
   for (char16_t u = 0x300; u < 0x370; ++u) thirds.push_back(u);
-  thirds.push_back(0x1E6D);  // ṭ
+  thirds.push_back(0x1F00);  // past the range
   int failures = 0;
   long taken = 0;
-  for (char16_t u0 = 1; u0 < translit::Iso15919ReadTable::kUnits; ++u0)
-    for (char16_t u1 = 0; u1 < translit::Iso15919ReadTable::kUnits; ++u1) {
+  for (unsigned s0 = 1; s0 < Table::kSlots; ++s0)
+    for (unsigned s1 = 0; s1 < Table::kSlots; ++s1) {
+      const char16_t u0 = Table::UnitOf(s0), u1 = Table::UnitOf(s1);
       if (!table.Takes(u0, u1)) continue;
       ++taken;
       for (char16_t u2 : thirds) {
@@ -172,8 +174,9 @@ TEST(CodeStepTable, Iso15919Reader) {
       }
     }
   EXPECT_EQ(failures, 0);
-  // Most pairs of Latin units go by the table.
+  // Most pairs of Latin units go by the table, ṭ and the like among them.
   EXPECT_GT(taken, 0x80L * 0x80 / 2);
+  EXPECT_TRUE(table.Takes(0x1E6D, u'a'));
 }
 
 TEST(CodeStepTable, AnsiWriter) {
