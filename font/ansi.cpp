@@ -21,24 +21,6 @@ unsigned char Byte(const char* s, int32_t i) { return static_cast<unsigned char>
 
 void PushByte(Piece<char>& piece, unsigned char b) { piece.Push(static_cast<char>(b)); }
 
-const ansi::FinalForm* FinalFormOfCode(unsigned char code) {
-  for (const ansi::FinalForm& f : ansi::kFinalForms)
-    if (f.code == code) return &f;
-  return nullptr;
-}
-
-const ansi::SignConsonant* FindSignConsonant(unsigned char code) {
-  for (const ansi::SignConsonant& s : ansi::kSignConsonants)
-    if (s.code == code) return &s;
-  return nullptr;
-}
-
-int32_t PreBaseBytes(unsigned char vowel) {
-  for (const ansi::PreBaseCount& p : ansi::kPreBaseCounts)
-    if (p.vowel == vowel) return p.bytes;
-  return 0;
-}
-
 bool IsSubjoinedGlyph(unsigned char b) { return b >= ansi::kFirstSubjoinedGlyph && b != kRaSignGlyph; }
 
 unsigned char SubjoinedConsonant(unsigned char glyph) {
@@ -56,6 +38,13 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   vowelSigns.AddPairs(ansi::kVowelSigns);
   symbols.AddPairs(ansi::kSymbols);
   consonants.AddPairs(ansi::kConsonants);
+
+  // The writer's code classes, first row of each table winning.
+  for (std::size_t i = ansi::kFinalForms.size; i-- > 0;) finalFormOfCode_[ansi::kFinalForms[i].code] = &ansi::kFinalForms[i];
+  for (std::size_t i = ansi::kSignConsonants.size; i-- > 0;)
+    signOfCode_[ansi::kSignConsonants[i].code] = &ansi::kSignConsonants[i];
+  for (std::size_t i = ansi::kPreBaseCounts.size; i-- > 0;)
+    preBaseBytes_[ansi::kPreBaseCounts[i].vowel] = static_cast<uint8_t>(ansi::kPreBaseCounts[i].bytes);
 
   // The reader's glyph classes.  Only the chillu glyphs read back as code +
   // joiner.  Reverse order, so that where rows overlap the first one listed
@@ -150,7 +139,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 
   // A chillu: the dead consonant with the joiner has a glyph of its own.
   if (pos == 1 && Byte(input, 1) == kTvrJoiner) {
-    if (const ansi::FinalForm* final = FinalFormOfCode(Byte(input, 0))) {
+    if (const ansi::FinalForm* final = finalFormOfCode_[Byte(input, 0)]) {
       PushByte(piece, final->glyph);
       return 2;
     }
@@ -165,7 +154,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   for (int32_t i = 0; i < cluster->valueLength; ++i) glyphs[glyphCount++] = Byte(cluster->value, i);
   int32_t raSigns = 0;
   while (pos < 4) {
-    const ansi::SignConsonant* sign = FindSignConsonant(Byte(input, pos));
+    const ansi::SignConsonant* sign = signOfCode_[Byte(input, pos)];
     if (sign == nullptr) break;
     if (sign->beforeBase)
       ++raSigns;
@@ -186,7 +175,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   // The vowel sign's leading part is drawn before the cluster (and before its
   // ra sign), the rest after it.
   const unsigned char vowelCode = Byte(input, pos);
-  const int32_t preBase = PreBaseBytes(vowelCode);
+  const int32_t preBase = preBaseBytes_[vowelCode];
   piece.Append(vowel->value, preBase);
   for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kRaSignGlyph);
   piece.Append(glyphs, glyphCount);

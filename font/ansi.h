@@ -177,6 +177,14 @@ class CTvrCode_ANSI {
   CodePairStepTable<char> readPairs_;
   CodeStepTable<char> readCodes_;
 
+  // The writer's code classes, derived from the fixed tables by the
+  // constructor: a code's final form (with the joiner) and its sign as a
+  // consonant after a cluster, or null; a vowel's leading bytes drawn
+  // before the cluster.
+  const ansi::FinalForm* finalFormOfCode_[256] = {};
+  const ansi::SignConsonant* signOfCode_[256] = {};
+  uint8_t preBaseBytes_[256] = {};
+
   // The reader's glyph classes, derived from the fixed tables above by the
   // constructor so that each is one look-up per glyph byte rather than a
   // scan of its table.
