@@ -255,5 +255,25 @@ TEST(CodeStepTable, CollationWriter) {
   ExpectTableAgrees(c, c.WriteTable(), &CTvrCode_CollCode::WriteStep, &CTvrCode_CollCode::GeneralWriteStep, "COLLCODE");
 }
 
+// The collation reader's page table: every unit of the page before every
+// unit of it, the terminator and a few others.
+TEST(CodeStepTable, CollationReader) {
+  const CTvrCode_CollCode50 c;
+  std::vector<char16_t> after = {0, u' ', u'a', 0x0D15, 0xFFFF};
+  for (int i = 0; i < 256; ++i) after.push_back(static_cast<char16_t>(CTvrCode_CollCode::kReadPage + i));
+  int failures = 0, fast = 0;
+  for (int i = 0; i < 256; ++i)
+    for (char16_t next : after) {
+      const char16_t text[] = {static_cast<char16_t>(CTvrCode_CollCode::kReadPage + i), next, u'b', 0};
+      Piece<char> a, b;
+      const int32_t n = c.ReadStep(text, a), m = c.GeneralReadStep(text, b);
+      if ((n != m || std::string(a.units, a.length) != std::string(b.units, b.length)) && ++failures <= 10)
+        ADD_FAILURE() << std::hex << "U+" << text[0] << " U+" << next;
+      fast += next == 0 && a.length == 1;
+    }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(fast, static_cast<int>(c.collationTable.ReverseRecords().size()));
+}
+
 }  // namespace
 }  // namespace tvr
