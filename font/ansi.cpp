@@ -97,6 +97,22 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
                    [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
                    [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
   readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
+
+  // A pre-base sign (the e, ē or ra sign) and the base after it: the base
+  // is looked up at the second byte, and the step reads the third, so three
+  // bytes decide it where the consonants are decided by the two from the
+  // base on.
+  CodeKeyGroups bases;
+  bases.Add(consonants.ReverseRecords());
+  auto preBase = [this](const char* at, Piece<char>& piece) -> int32_t {
+    ReadState state;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    return state.afterVirama ? 0 : n;
+  };
+  readPreBase_.Build([](unsigned char b) { return b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph; },
+                     [&base](unsigned char b) { return base[b]; }, preBase, [&](char b0, char b1, char b2) {
+                       return glyphs.Decided({b0, b1, b2}) && bases.Decided({b1, b2}) && bases.Decided({b2});
+                     });
 }
 
 // ---- Writing: TvrCode to glyphs ----

@@ -138,16 +138,18 @@ class CTvrCode_ANSI {
 
   // The steps under the names every converter gives them.
   // The reading step with its fast paths: a glyph cluster of one or two
-  // bytes, by the tables built from ConvertUnitToTvrCode, where no visible
+  // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
   // virama came before (the tables hold steps that end without one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
     if (!state.afterVirama) {
       if (const int32_t n = readPairs_.Take(input, piece)) return n;
+      if (const int32_t n = readPreBase_.Take(input, piece)) return n;
       if (const int32_t n = readCodes_.Take(input, piece)) return n;
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
   const CodePairStepTable<char>& ReadPairTable() const { return readPairs_; }
+  const CodePairStepTable<char>& ReadPreBaseTable() const { return readPreBase_; }
   const CodeStepTable<char>& ReadCodeTable() const { return readCodes_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, and the step that takes one code, by the tables built from
@@ -175,6 +177,7 @@ class CTvrCode_ANSI {
   CodePairStepTable<char> writePairs_;
   CodeStepTable<char> writeCodes_;
   CodePairStepTable<char> readPairs_;
+  CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   CodeStepTable<char> readCodes_;
 
   // The writer's code classes, derived from the fixed tables by the

@@ -229,6 +229,8 @@ TEST(CodeStepTable, AnsiReader) {
   ExpectTableAgrees(a, a.ansi.ReadCodeTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General, "ANSI reader");
   ExpectPairTableAgrees(a, a.ansi.ReadPairTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
                         "ANSI reader, two bytes", 30L * 8 * 128);
+  ExpectPairTableAgrees(a, a.ansi.ReadPreBaseTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
+                        "ANSI reader, pre-base sign and base", 2L * 30 * 128);
 }
 
 TEST(CodeStepTable, BrailleWriter) {
