@@ -7,6 +7,8 @@
 // length limit: its cells go to the output, not to a buffer of its own.
 #include "braille/braille.h"
 
+#include <cstring>
+
 #include "core/tvrcode.h"
 #include "core/options.h"
 
@@ -71,6 +73,29 @@ void CTvrCode_Braille::Fill() {
   AddTable(symbolCells, braille::kSymbolCells);
   AddTable(nemethCells, braille::kNemethCells);
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
+
+  // The letters' fast paths.  A letter's step reads no state and changes it
+  // only by ending `afterDigit`; it looks the consonant and the vowel up at
+  // its position, the vowel also after a consonant, and the two codes
+  // after the consonant: three codes decide a step that takes two (a
+  // consonant and its vowel), two codes one that takes one, where the maps
+  // are decided by them.  Other steps (and letters without cells) are not
+  // taken: the number rules read the state.
+  CodeKeyGroups atStart, vowels;
+  atStart.Add(consonantCells);
+  atStart.Add(vowelCells);
+  vowels.Add(vowelCells);
+  auto letter = [this](const char* at, Piece<char>& piece) -> int32_t {
+    if (!IsLetterCode(static_cast<unsigned char>(at[0]))) return 0;
+    if (consonantCells.FindForward(at) == nullptr && vowelCells.FindForward(at) == nullptr) return 0;
+    WriteState state;
+    return GeneralUnitFromTvrCode(at, static_cast<int32_t>(std::strlen(at)) + 1, piece, state);
+  };
+  writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); }, [](unsigned char b) { return IsVowelCode(b); },
+                    letter, [&](char b0, char b1, char b2) {
+                      return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
+                    });
+  writeCodes_.Build(letter, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
 }
 
 bool CTvrCode_Braille::IsWordSeparator(unsigned char b) {
@@ -142,6 +167,18 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 }
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
+                                                 WriteState& state) const {
+  // The tables decide by three codes and by two: the word must hold them.
+  int32_t n = remaining >= 3 ? writePairs_.Take(at, piece) : 0;
+  if (n == 0 && remaining >= 2) n = writeCodes_.Take(at, piece);
+  if (n != 0) {
+    state.afterDigit = false;
+    return n;
+  }
+  return GeneralUnitFromTvrCode(at, remaining, piece, state);
+}
+
+int32_t CTvrCode_Braille::GeneralUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
   const uint16_t options = state.options;
   // The byte `i` places on, or 0 past the end of the word: nothing looks

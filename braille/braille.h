@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -101,6 +102,16 @@ class CTvrCode_Braille {
   // follows a final separator (or makes up an empty text).
   static void Finish(WriteState& state, Piece<char>& piece);
 
+  // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
+  // its cells into `piece` and returns the bytes consumed (1..remaining).
+  // A letter goes by the tables built from the general step where the word
+  // runs on past what they decide by.
+  int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+  // The same step without its fast paths.
+  int32_t GeneralUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
+  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
+
   // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }
   const CByte2ByteMap& ConsonantCells() const { return consonantCells; }
@@ -113,10 +124,6 @@ class CTvrCode_Braille {
   // or 0 for none.
   static char StartWord(WriteState& state);
 
-  // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
-  // its cells into `piece` and returns the bytes consumed (1..remaining).
-  int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
-
   // The cells of the Latin letter `letter` (a..z, A..Z).
   static void WriteLatinLetter(char16_t letter, bool afterDigit, Piece<char>& piece, WriteState& state);
 
@@ -125,6 +132,11 @@ class CTvrCode_Braille {
   CByte2ByteMap symbolCells;
   CByte2ByteMap numberPunctuationCells;
   CByte2ByteMap nemethCells;
+
+  // The letters' fast paths, built by Fill: a consonant with its vowel, and
+  // the steps that take one code.
+  CodePairStepTable<char> writePairs_;
+  CodeStepTable<char> writeCodes_;
 };
 
 }  // namespace tvr

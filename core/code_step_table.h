@@ -148,6 +148,33 @@ class CodeStepTable {
   Entry entries_[256] = {};  // empty (nothing taken) until built
 };
 
+// Maps grouped by the first code of their keys (TvrCode on the key side,
+// looked up forward): says, as PrefixDecided over each map's records would,
+// whether every map finds the same record in every text that starts with
+// the given codes, whatever follows.  For tables over more than two codes
+// (CodePairStepTable), where a step looks maps up after its first code too.
+class CodeKeyGroups {
+ public:
+  // A map's records in lookup order: those of a map looked up forward, or
+  // its reverse records where it is looked up in reverse.
+  void Add(const std::vector<SConversionByte2Byte>& records) {
+    groups_.emplace_back(256);
+    for (const SConversionByte2Byte& r : records)
+      if (r.keyLength > 0) groups_.back()[static_cast<unsigned char>(r.key[0])].push_back(r);
+  }
+  void Add(const CByte2ByteMap& m) { Add(m.ForwardRecords()); }
+  bool Decided(std::initializer_list<char> prefix) const {
+    const unsigned char b0 = static_cast<unsigned char>(*prefix.begin());
+    auto keyOf = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
+    for (const auto& group : groups_)
+      if (!PrefixDecided<char>(group[b0], keyOf, prefix, [](char) { return true; })) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<std::vector<SConversionByte2Byte>>> groups_;  // map, first code, records
+};
+
 // A fast path for steps that take two codes, a consonant and its vowel
 // above all: rows for the codes at the step's position, columns for the
 // codes after it, each entry the piece the general step writes there and

@@ -21,24 +21,6 @@ unsigned char Byte(const char* s, int32_t i) { return static_cast<unsigned char>
 
 void PushByte(Piece<char>& piece, unsigned char b) { piece.Push(static_cast<char>(b)); }
 
-const ansi::FinalForm* FinalFormOfCode(unsigned char code) {
-  for (const ansi::FinalForm& f : ansi::kFinalForms)
-    if (f.code == code) return &f;
-  return nullptr;
-}
-
-const ansi::SignConsonant* FindSignConsonant(unsigned char code) {
-  for (const ansi::SignConsonant& s : ansi::kSignConsonants)
-    if (s.code == code) return &s;
-  return nullptr;
-}
-
-int32_t PreBaseBytes(unsigned char vowel) {
-  for (const ansi::PreBaseCount& p : ansi::kPreBaseCounts)
-    if (p.vowel == vowel) return p.bytes;
-  return 0;
-}
-
 bool IsSubjoinedGlyph(unsigned char b) { return b >= ansi::kFirstSubjoinedGlyph && b != kRaSignGlyph; }
 
 unsigned char SubjoinedConsonant(unsigned char glyph) {
@@ -49,41 +31,6 @@ void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
 
-// The writer's maps grouped by the first code of their keys, to say whether
-// they are decided by the first codes of a text (PrefixDecided): the maps
-// of the step's position by the whole prefix, the vowel signs, which the
-// step looks up after the cluster, by every tail of it too.
-class WriteKeys {
- public:
-  WriteKeys(const CByte2ByteMap& independentVowels, const CByte2ByteMap& consonants, const CByte2ByteMap& symbols,
-            const CByte2ByteMap& vowelSigns) {
-    const CByte2ByteMap* first[] = {&independentVowels, &consonants, &symbols};
-    for (int m = 0; m < 3; ++m)
-      for (const SConversionByte2Byte& r : first[m]->ForwardRecords())
-        if (r.keyLength > 0) atStart_[m][Byte(r.key, 0)].push_back(r);
-    for (const SConversionByte2Byte& r : vowelSigns.ForwardRecords())
-      if (r.keyLength > 0) vowelSigns_[Byte(r.key, 0)].push_back(r);
-  }
-
-  bool Decided(char b0, char b1) const { return AtStart({b0, b1}) && Vowel({b1}); }
-  bool Decided(char b0, char b1, char b2) const { return AtStart({b0, b1, b2}) && Vowel({b1, b2}) && Vowel({b2}); }
-
- private:
-  static bool Any(char) { return true; }
-  static const char* KeyOf(const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; }
-  bool AtStart(std::initializer_list<char> prefix) const {
-    const unsigned char b0 = static_cast<unsigned char>(*prefix.begin());
-    for (const auto& map : atStart_)
-      if (!PrefixDecided<char>(map[b0], KeyOf, prefix, Any)) return false;
-    return true;
-  }
-  bool Vowel(std::initializer_list<char> prefix) const {
-    return PrefixDecided<char>(vowelSigns_[static_cast<unsigned char>(*prefix.begin())], KeyOf, prefix, Any);
-  }
-  std::vector<SConversionByte2Byte> atStart_[3][256];
-  std::vector<SConversionByte2Byte> vowelSigns_[256];
-};
-
 }  // namespace
 
 CTvrCode_ANSI::CTvrCode_ANSI() {
@@ -91,6 +38,13 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   vowelSigns.AddPairs(ansi::kVowelSigns);
   symbols.AddPairs(ansi::kSymbols);
   consonants.AddPairs(ansi::kConsonants);
+
+  // The writer's code classes, first row of each table winning.
+  for (std::size_t i = ansi::kFinalForms.size; i-- > 0;) finalFormOfCode_[ansi::kFinalForms[i].code] = &ansi::kFinalForms[i];
+  for (std::size_t i = ansi::kSignConsonants.size; i-- > 0;)
+    signOfCode_[ansi::kSignConsonants[i].code] = &ansi::kSignConsonants[i];
+  for (std::size_t i = ansi::kPreBaseCounts.size; i-- > 0;)
+    preBaseBytes_[ansi::kPreBaseCounts[i].vowel] = static_cast<uint8_t>(ansi::kPreBaseCounts[i].bytes);
 
   // The reader's glyph classes.  Only the chillu glyphs read back as code +
   // joiner.  Reverse order, so that where rows overlap the first one listed
@@ -111,12 +65,54 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   // the second code and the joiner of a half-u at the third, so three codes
   // decide it where the maps are decided by them.  A step that takes one
   // code reads the second at most.
-  const WriteKeys keys(independentVowels, consonants, symbols, vowelSigns);
+  CodeKeyGroups atStart, vowels;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) atStart.Add(*m);
+  vowels.Add(vowelSigns);
   auto general = [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); };
   writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); },
                     [](unsigned char b) { return IsVowelCode(b) || b == kTvrJoiner; }, general,
-                    [&keys](char b0, char b1, char b2) { return keys.Decided(b0, b1, b2); });
-  writeCodes_.Build(general, [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+                    [&](char b0, char b1, char b2) {
+                      return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
+                    });
+  writeCodes_.Build(general, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
+
+  // The reader's: a cluster whose first byte is its base (or a glyph that
+  // is no cluster) looks the maps up at its position only and reads one
+  // byte past its end, so two bytes decide a step that takes one, three a
+  // step that takes two (the base and its vowel sign or virama).  Pre-base
+  // signs are not taken: a cluster they start looks further.
+  CodeKeyGroups glyphs;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(m->ReverseRecords());
+  auto read = [this](const char* at, Piece<char>& piece) -> int32_t {
+    const unsigned char b = Byte(at, 0);
+    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
+    ReadState state;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    return state.afterVirama ? 0 : n;
+  };
+  bool base[256] = {};  // the glyphs a cluster's base starts with
+  for (const SConversionByte2Byte& r : consonants.ReverseRecords())
+    if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
+  readPairs_.Build([this, &base](unsigned char b) { return base[b] || finalFormOfGlyph_[b] != nullptr; },
+                   [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
+                   [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
+  readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
+
+  // A pre-base sign (the e, ē or ra sign) and the base after it: the base
+  // is looked up at the second byte, and the step reads the third, so three
+  // bytes decide it where the consonants are decided by the two from the
+  // base on.
+  CodeKeyGroups bases;
+  bases.Add(consonants.ReverseRecords());
+  auto preBase = [this](const char* at, Piece<char>& piece) -> int32_t {
+    ReadState state;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    return state.afterVirama ? 0 : n;
+  };
+  readPreBase_.Build([](unsigned char b) { return b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph; },
+                     [&base](unsigned char b) { return base[b]; }, preBase, [&](char b0, char b1, char b2) {
+                       return glyphs.Decided({b0, b1, b2}) && bases.Decided({b1, b2}) && bases.Decided({b2});
+                     });
 }
 
 // ---- Writing: TvrCode to glyphs ----
@@ -159,7 +155,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 
   // A chillu: the dead consonant with the joiner has a glyph of its own.
   if (pos == 1 && Byte(input, 1) == kTvrJoiner) {
-    if (const ansi::FinalForm* final = FinalFormOfCode(Byte(input, 0))) {
+    if (const ansi::FinalForm* final = finalFormOfCode_[Byte(input, 0)]) {
       PushByte(piece, final->glyph);
       return 2;
     }
@@ -174,7 +170,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   for (int32_t i = 0; i < cluster->valueLength; ++i) glyphs[glyphCount++] = Byte(cluster->value, i);
   int32_t raSigns = 0;
   while (pos < 4) {
-    const ansi::SignConsonant* sign = FindSignConsonant(Byte(input, pos));
+    const ansi::SignConsonant* sign = signOfCode_[Byte(input, pos)];
     if (sign == nullptr) break;
     if (sign->beforeBase)
       ++raSigns;
@@ -195,7 +191,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
   // The vowel sign's leading part is drawn before the cluster (and before its
   // ra sign), the rest after it.
   const unsigned char vowelCode = Byte(input, pos);
-  const int32_t preBase = PreBaseBytes(vowelCode);
+  const int32_t preBase = preBaseBytes_[vowelCode];
   piece.Append(vowel->value, preBase);
   for (int32_t i = 0; i < raSigns; ++i) PushByte(piece, kRaSignGlyph);
   piece.Append(glyphs, glyphCount);
@@ -215,7 +211,7 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   ReadState state;
   return RunSteps(input, length, output, capacity,
-                  [this, &state](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece, state); });
+                  [this, &state](const char* at, Piece<char>& piece) { return ReadStep(at, piece, state); });
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const {

@@ -137,9 +137,20 @@ class CTvrCode_ANSI {
   int32_t ClusterToTvrCode(const char* input, Piece<char>& piece, bool& endsWithVirama) const;
 
   // The steps under the names every converter gives them.
+  // The reading step with its fast paths: a glyph cluster of one or two
+  // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
+  // virama came before (the tables hold steps that end without one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
+    if (!state.afterVirama) {
+      if (const int32_t n = readPairs_.Take(input, piece)) return n;
+      if (const int32_t n = readPreBase_.Take(input, piece)) return n;
+      if (const int32_t n = readCodes_.Take(input, piece)) return n;
+    }
     return ConvertUnitToTvrCode(input, piece, state);
   }
+  const CodePairStepTable<char>& ReadPairTable() const { return readPairs_; }
+  const CodePairStepTable<char>& ReadPreBaseTable() const { return readPreBase_; }
+  const CodeStepTable<char>& ReadCodeTable() const { return readCodes_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, and the step that takes one code, by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
@@ -165,6 +176,17 @@ class CTvrCode_ANSI {
   // The writer's fast paths, built by the constructor from the general step.
   CodePairStepTable<char> writePairs_;
   CodeStepTable<char> writeCodes_;
+  CodePairStepTable<char> readPairs_;
+  CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
+  CodeStepTable<char> readCodes_;
+
+  // The writer's code classes, derived from the fixed tables by the
+  // constructor: a code's final form (with the joiner) and its sign as a
+  // consonant after a cluster, or null; a vowel's leading bytes drawn
+  // before the cluster.
+  const ansi::FinalForm* finalFormOfCode_[256] = {};
+  const ansi::SignConsonant* signOfCode_[256] = {};
+  uint8_t preBaseBytes_[256] = {};
 
   // The reader's glyph classes, derived from the fixed tables above by the
   // constructor so that each is one look-up per glyph byte rather than a

@@ -1,6 +1,6 @@
 // A fast path for the ISO 15919 (UTF-16) reading step: a table indexed by
-// the unit at the step's position, for the units of Basic Latin and Latin
-// Extended-A, that holds the TvrCode the general step writes there, and
+// the unit at the step's position, for the units of Basic Latin, Latin
+// Extended-A and Latin Extended Additional (ṭ, ṇ, ḷ, ...), that holds the TvrCode the general step writes there, and
 // the set of units after it (from the same range) for which it writes
 // exactly that and takes only the one unit.  It is built from the general
 // step itself once the romanization table is filled.
@@ -26,8 +26,20 @@ namespace translit {
 
 class Iso15919ReadTable {
  public:
-  // Units the table covers, at the step's position and after it.
-  static constexpr char16_t kUnits = 0x180;
+  // Units the table covers, at the step's position and after it: below
+  // kLow, and the kHigh units from kHighFirst, in slots 0..kSlots-1.
+  static constexpr char16_t kLow = 0x180;
+  static constexpr char16_t kHighFirst = 0x1E00;
+  static constexpr char16_t kHigh = 0x100;
+  static constexpr unsigned kSlots = kLow + kHigh;
+  static unsigned Slot(char16_t u) {
+    if (u < kLow) return u;
+    const unsigned high = static_cast<unsigned>(u - kHighFirst);
+    return high < kHigh ? kLow + high : kSlots;
+  }
+  static char16_t UnitOf(unsigned slot) {
+    return static_cast<char16_t>(slot < kLow ? slot : kHighFirst + (slot - kLow));
+  }
 
   // `records` are the reverse records the general step looks up (keys the
   // romanization), `step(const char16_t* at, Piece<char>&) -> consumed` the
@@ -35,42 +47,45 @@ class Iso15919ReadTable {
   template <class Step>
   void Build(const std::vector<SConversionByte2Word>& records, Step&& step) {
     std::memset(entries_, 0, sizeof entries_);
-    std::vector<SConversionByte2Word> byFirst[kUnits];
+    std::vector<std::vector<SConversionByte2Word>> byFirst(kSlots);
     for (const SConversionByte2Word& r : records)
-      if (r.textLength > 0 && r.text[0] < kUnits) byFirst[r.text[0]].push_back(r);
+      if (r.textLength > 0 && Slot(r.text[0]) < kSlots) byFirst[Slot(r.text[0])].push_back(r);
     auto keyOf = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
     auto any = [](char16_t) { return true; };
     // Control characters go by runs: not here.
-    for (char16_t u0 = 0x20; u0 < kUnits; ++u0) {
-      const std::vector<SConversionByte2Word>& keys = byFirst[u0];
+    for (unsigned s0 = 0x20; s0 < kSlots; ++s0) {
+      const char16_t u0 = UnitOf(s0);
+      const std::vector<SConversionByte2Word>& keys = byFirst[s0];
       auto decided = [&](char16_t u1) { return PrefixDecided<char16_t>(keys, keyOf, {u0, u1}, any); };
-      Entry& e = entries_[u0];
+      Entry& e = entries_[s0];
       Piece<char> first;
       const char16_t text[] = {u0, u' ', u' ', u' ', 0};
       if (!decided(u' ') || step(text, first) != 1 || first.length > kBytes) continue;
       std::memcpy(e.bytes, first.units, static_cast<size_t>(first.length));
       e.length = static_cast<uint8_t>(first.length);
-      for (char16_t u1 = 0; u1 < kUnits; ++u1) {
+      for (unsigned s1 = 0; s1 < kSlots; ++s1) {
+        const char16_t u1 = UnitOf(s1);
         if (!decided(u1)) continue;
         const char16_t next[] = {u0, u1, u' ', u' ', 0};
         Piece<char> piece;
         if (step(next, piece) != 1 || piece.length != first.length) continue;
         if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length)) != 0) continue;
-        e.followers[u1 >> 6] |= uint64_t{1} << (u1 & 63);
+        e.followers[s1 >> 6] |= uint64_t{1} << (s1 & 63);
       }
     }
   }
 
   // Whether the table takes the step at a unit u0 followed by u1.
   bool Takes(char16_t u0, char16_t u1) const {
-    return u0 < kUnits && u1 < kUnits && ((entries_[u0].followers[u1 >> 6] >> (u1 & 63)) & 1u) != 0;
+    const unsigned s0 = Slot(u0), s1 = Slot(u1);
+    return s0 < kSlots && s1 < kSlots && ((entries_[s0].followers[s1 >> 6] >> (s1 & 63)) & 1u) != 0;
   }
 
   // The step at `at` as the general step takes it, or 0 (nothing written)
   // where the table does not decide it.
   int32_t Take(const char16_t* at, Piece<char>& piece) const {
     if (!Takes(at[0], at[1])) return 0;
-    const Entry& e = entries_[at[0]];
+    const Entry& e = entries_[Slot(at[0])];
     std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);
     piece.length += e.length;
     return 1;
@@ -79,11 +94,11 @@ class Iso15919ReadTable {
  private:
   static constexpr int32_t kBytes = 8;
   struct Entry {
-    uint64_t followers[kUnits / 64];  // the units after it, a bit each
+    uint64_t followers[kSlots / 64];  // the units after it, a bit each by slot
     char bytes[kBytes];
     uint8_t length;
   };
-  Entry entries_[kUnits] = {};  // empty (nothing taken) until built
+  Entry entries_[kSlots] = {};  // empty (nothing taken) until built
 };
 
 }  // namespace translit

@@ -16,11 +16,21 @@ int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) con
   return GeneralWriteStep(at, piece);
 }
 
-void CTvrCode_CollCode::BuildWriteTable() {
+void CTvrCode_CollCode::BuildFastPaths() {
   CodeKeyIndex keys;
   keys.Add(collationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  // A unit of the page whose first match is decided by it alone reads as
+  // the one code the general step writes for it.
+  auto keyOf = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
+  for (int i = 0; i < 256; ++i) {
+    const char16_t u = static_cast<char16_t>(kReadPage + i);
+    if (!PrefixDecided<char16_t>(collationTable.ReverseRecords(), keyOf, {u}, [](char16_t) { return true; })) continue;
+    const char16_t text[kMaxMapString + 1] = {u, u' '};  // as long as any key
+    Piece<char> piece;
+    if (GeneralReadStep(text, piece) == 1 && piece.length == 1 && piece.units[0] != 0) readByUnit_[i] = piece.units[0];
+  }
 }
 
 int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
@@ -43,6 +53,16 @@ int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  if ((at[0] & 0xFF00) == kReadPage) {
+    if (const char code = readByUnit_[at[0] & 0xFF]) {
+      piece.Push(code);
+      return 1;
+    }
+  }
+  return GeneralReadStep(at, piece);
+}
+
+int32_t CTvrCode_CollCode::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
   if (const SConversionByte2Word* r = collationTable.FindReverse(at)) {
     piece.Push(r->bytes[0]);
     return 1;
@@ -57,7 +77,7 @@ int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) cons
 
 CTvrCode_CollCode50::CTvrCode_CollCode50() {
   collationTable.AddPairs(collation::kCollation);
-  BuildWriteTable();
+  BuildFastPaths();
 }
 
 }  // namespace tvr

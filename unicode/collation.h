@@ -31,15 +31,22 @@ class CTvrCode_CollCode {
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
+  // The same step without its fast path: a table of the collation units'
+  // page, built from this step.
+  int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
+  // The page of UTF-16 units the reading table covers.
+  static constexpr char16_t kReadPage = 0xE800;
 
   CByte2WordMap collationTable;
 
  protected:
-  // Builds the fast path once collationTable is filled.
-  void BuildWriteTable();
+  // Builds the fast paths once collationTable is filled.
+  void BuildFastPaths();
 
  private:
   CodeStepTable<char16_t> writeTable_;
+  // The code a unit of kReadPage reads as, whatever follows, or 0.
+  char readByUnit_[256] = {};
 };
 
 // The current generation of the collation table, filled by its constructor.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "braille/braille.h"
 #include "core/tvrcode.h"
 #include "font/ansi.h"
 #include "test_util.h"
@@ -150,15 +151,17 @@ TEST(CodeStepTable, Iso15919Writers) {
 TEST(CodeStepTable, Iso15919Reader) {
   CTvrCode_iso15919 iso;
   iso.Fill();
-  const translit::Iso15919ReadTable& table = iso.ReadTable();
+  using Table = translit::Iso15919ReadTable;
+  const Table& table = iso.ReadTable();
   std::vector<char16_t> thirds;
-  for (char16_t u = 0; u < translit::Iso15919ReadTable::kUnits; ++u) thirds.push_back(u);
+  for (unsigned s = 0; s < Table::kSlots; ++s) thirds.push_back(Table::UnitOf(s));
   for (char16_t u = 0x300; u < 0x370; ++u) thirds.push_back(u);
-  thirds.push_back(0x1E6D);  // ṭ
+  thirds.push_back(0x1F00);  // past the range
   int failures = 0;
   long taken = 0;
-  for (char16_t u0 = 1; u0 < translit::Iso15919ReadTable::kUnits; ++u0)
-    for (char16_t u1 = 0; u1 < translit::Iso15919ReadTable::kUnits; ++u1) {
+  for (unsigned s0 = 1; s0 < Table::kSlots; ++s0)
+    for (unsigned s1 = 0; s1 < Table::kSlots; ++s1) {
+      const char16_t u0 = Table::UnitOf(s0), u1 = Table::UnitOf(s1);
       if (!table.Takes(u0, u1)) continue;
       ++taken;
       for (char16_t u2 : thirds) {
@@ -171,8 +174,9 @@ TEST(CodeStepTable, Iso15919Reader) {
       }
     }
   EXPECT_EQ(failures, 0);
-  // Most pairs of Latin units go by the table.
+  // Most pairs of Latin units go by the table, ṭ and the like among them.
   EXPECT_GT(taken, 0x80L * 0x80 / 2);
+  EXPECT_TRUE(table.Takes(0x1E6D, u'a'));
 }
 
 TEST(CodeStepTable, AnsiWriter) {
@@ -184,9 +188,93 @@ TEST(CodeStepTable, AnsiWriter) {
                         "ANSI writer, two codes", 30L * 12 * 128);
 }
 
+// The Braille step with and without its fast paths, from two states (the
+// first, and one with every flag set), each state after it appended to the
+// piece: a fast path must leave the same state.
+struct BrailleSteps {
+  CTvrCode_Braille braille;
+  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+    const int32_t remaining = static_cast<int32_t>(std::strlen(at)) + 1;
+    int32_t n = 0;
+    for (bool set : {false, true}) {
+      CTvrCode_Braille::WriteState s;
+      if (set) s = {CTvrCode_Braille::OptionNemeth, true, false, true, true, true, true};
+      n = fast ? braille.ConvertUnitFromTvrCode(at, remaining, piece, s)
+               : braille.GeneralUnitFromTvrCode(at, remaining, piece, s);
+      piece.Push(static_cast<char>(s.quoteOpen | s.atWordStart << 1 | s.numberSignActive << 2 | s.inNumber << 3 |
+                                   s.afterHyphen << 4 | s.afterDigit << 5));
+    }
+    return n;
+  }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+};
+
+// The ANSI reader with and without its fast paths where no visible virama
+// came before (the state they apply in), the state after appended.
+struct AnsiReadSteps {
+  CTvrCode_ANSI ansi;
+  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+    CTvrCode_ANSI::ReadState s;
+    const int32_t n = fast ? ansi.ReadStep(at, piece, s) : ansi.ConvertUnitToTvrCode(at, piece, s);
+    piece.Push(s.afterVirama ? 'v' : '-');
+    return n;
+  }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+};
+
+TEST(CodeStepTable, AnsiReader) {
+  const AnsiReadSteps a;
+  ExpectTableAgrees(a, a.ansi.ReadCodeTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General, "ANSI reader");
+  ExpectPairTableAgrees(a, a.ansi.ReadPairTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
+                        "ANSI reader, two bytes", 30L * 8 * 128);
+  ExpectPairTableAgrees(a, a.ansi.ReadPreBaseTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
+                        "ANSI reader, pre-base sign and base", 2L * 30 * 128);
+}
+
+TEST(CodeStepTable, BrailleWriter) {
+  BrailleSteps b;
+  b.braille.Fill();
+  // The one-code table holds letters only: fewer pairs than the others.
+  int failures = 0;
+  long taken = 0;
+  for (int b0 = 1; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1) {
+      if (!b.braille.WriteCodeTable().Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
+      ++taken;
+      CompareAfter<char>(b, &BrailleSteps::Fast, &BrailleSteps::General, {static_cast<char>(b0), static_cast<char>(b1)},
+                         "Braille writer", failures);
+    }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(taken, 40L * 128);
+  ExpectPairTableAgrees(b, b.braille.WritePairTable(), &BrailleSteps::Fast, &BrailleSteps::General,
+                        "Braille writer, two codes", 30L * 12 * 128);
+}
+
 TEST(CodeStepTable, CollationWriter) {
   const CTvrCode_CollCode50 c;
   ExpectTableAgrees(c, c.WriteTable(), &CTvrCode_CollCode::WriteStep, &CTvrCode_CollCode::GeneralWriteStep, "COLLCODE");
+}
+
+// The collation reader's page table: every unit of the page before every
+// unit of it, the terminator and a few others.
+TEST(CodeStepTable, CollationReader) {
+  const CTvrCode_CollCode50 c;
+  std::vector<char16_t> after = {0, u' ', u'a', 0x0D15, 0xFFFF};
+  for (int i = 0; i < 256; ++i) after.push_back(static_cast<char16_t>(CTvrCode_CollCode::kReadPage + i));
+  int failures = 0, fast = 0;
+  for (int i = 0; i < 256; ++i)
+    for (char16_t next : after) {
+      const char16_t text[] = {static_cast<char16_t>(CTvrCode_CollCode::kReadPage + i), next, u'b', 0};
+      Piece<char> a, b;
+      const int32_t n = c.ReadStep(text, a), m = c.GeneralReadStep(text, b);
+      if ((n != m || std::string(a.units, a.length) != std::string(b.units, b.length)) && ++failures <= 10)
+        ADD_FAILURE() << std::hex << "U+" << text[0] << " U+" << next;
+      fast += next == 0 && a.length == 1;
+    }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(fast, static_cast<int>(c.collationTable.ReverseRecords().size()));
 }
 
 }  // namespace
