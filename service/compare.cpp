@@ -168,23 +168,29 @@ class FormCursor {
   void WriteUnits() {
     const CTvrCode_CollCode& collation = TheApp().collation;
     const CodeStepTable<char16_t>& table = collation.WriteTable();
-    while (cEnd_ + kMaxPiece < kFormUnits) {
-      const int32_t available = tEnd_ - tPos_;
-      if ((tFinal_ && available <= 0) || (available > 0 && t_[tPos_] == 0)) {
+    // The positions in locals: the pieces' stores could alias the members.
+    int32_t tPos = tPos_, cEnd = cEnd_;
+    const int32_t tEnd = tEnd_;
+    const bool final = tFinal_;
+    while (cEnd + kMaxPiece < kFormUnits) {
+      const int32_t available = tEnd - tPos;
+      if ((final && available <= 0) || (available > 0 && t_[tPos] == 0)) {
         done_ = true;
-        return;
+        break;
       }
       Piece<char16_t> piece;
-      piece.units = c_ + cEnd_;
-      int32_t consumed = tFinal_ || available >= 2 ? table.Take(t_ + tPos_, piece) : 0;
+      piece.units = c_ + cEnd;
+      int32_t consumed = final || available >= 2 ? table.Take(t_ + tPos, piece) : 0;
       if (consumed == 0) {
-        if (!tFinal_ && available < kReach) return;
-        consumed = collation.WriteStep(t_ + tPos_, piece);
+        if (!final && available < kReach) break;
+        consumed = collation.WriteStep(t_ + tPos, piece);
       }
-      cEnd_ += piece.length;
-      tPos_ += consumed;
-      if (tPos_ > tEnd_) tPos_ = tEnd_;  // an escape cut short by the end
+      cEnd += piece.length;
+      tPos += consumed;
+      if (tPos > tEnd) tPos = tEnd;  // an escape cut short by the end
     }
+    tPos_ = tPos;
+    cEnd_ = cEnd;
   }
 
   // Adds at least `want` bytes (as far as the window and the text allow)
@@ -223,31 +229,42 @@ class FormCursor {
   // or at the end of the text; UTF-8 decoded as far as they need.
   template <class In, class Fast, class Step>
   void ReadWith(const In* source, int32_t want, Fast fast, Step step) {
-    const int32_t goal = tEnd_ + want;
-    while (tEnd_ + kMaxPiece < kCodeBytes && tEnd_ < goal) {
-      const int32_t available = sEnd_ - sPos_;
-      if (!sFinal_ && available < 3) {
-        Decode(kFewUnits);
+    // The positions in locals: the pieces' stores could alias the members.
+    int32_t tEnd = tEnd_, sPos = sPos_, sEnd = sEnd_;
+    const int32_t goal = tEnd + want;
+    while (tEnd + kMaxPiece < kCodeBytes && tEnd < goal) {
+      const int32_t available = sEnd - sPos;
+      if (!sFinal_ && available < kReach) {
+        // UTF-8: a few units for the fast path, a step's reach for the others.
+        if (available >= 3) {
+          Piece<char> piece;
+          piece.units = t_ + tEnd;
+          if (const int32_t consumed = fast(source + sPos, piece)) {
+            tEnd += piece.length;
+            sPos += consumed;
+            continue;
+          }
+        }
+        sPos_ = sPos;
+        Decode(available < 3 ? kFewUnits : kSourceUnits);
+        sPos = sPos_;
+        sEnd = sEnd_;
         continue;
       }
-      if (sFinal_ && (available <= 0 || source[sPos_] == 0)) {
+      if (sFinal_ && (available <= 0 || source[sPos] == 0)) {
         tFinal_ = true;
-        return;
+        break;
       }
       Piece<char> piece;
-      piece.units = t_ + tEnd_;
-      int32_t consumed = fast(source + sPos_, piece);
-      if (consumed == 0) {
-        if (!sFinal_ && available < kReach) {
-          Decode(kSourceUnits);
-          continue;
-        }
-        consumed = step(source + sPos_, piece);
-      }
-      tEnd_ += piece.length;
-      sPos_ += consumed;
-      if (sPos_ > sEnd_) sPos_ = sEnd_;
+      piece.units = t_ + tEnd;
+      int32_t consumed = fast(source + sPos, piece);
+      if (consumed == 0) consumed = step(source + sPos, piece);
+      tEnd += piece.length;
+      sPos += consumed;
+      if (sPos > sEnd) sPos = sEnd;
     }
+    tEnd_ = tEnd;
+    sPos_ = sPos;
   }
 
   // Decodes more UTF-8 into the source window, as platform::Utf8ToUtf16
@@ -272,13 +289,14 @@ class FormCursor {
         ++i;
         continue;
       }
-      // Three bytes, as DecodeUtf8Sequence takes them: after 0xE0 the
-      // second byte is 0xA0..0xBF, after 0xED 0x80..0x9F (no surrogates).
-      if (b >= 0xE0 && b <= 0xEF && end - i >= 3) {
+      // Three bytes, as DecodeUtf8Sequence takes them: two continuations,
+      // neither an overlong form (after 0xE0 the second byte is 0xA0..0xBF)
+      // nor a surrogate (after 0xED 0x80..0x9F).
+      if ((b & 0xF0u) == 0xE0u && end - i >= 3) {
         const unsigned b1 = p[i + 1], b2 = p[i + 2];
-        const unsigned lo = b == 0xE0 ? 0xA0u : 0x80u, hi = b == 0xED ? 0x9Fu : 0xBFu;
-        if (b1 >= lo && b1 <= hi && (b2 & 0xC0u) == 0x80u) {
-          u_[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+        const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        if ((b1 & 0xC0u) == 0x80u && (b2 & 0xC0u) == 0x80u && cp >= 0x800u && (cp & 0xF800u) != 0xD800u) {
+          u_[w++] = static_cast<char16_t>(cp);
           i += 3;
           continue;
         }
