@@ -7,7 +7,6 @@
 // length limit: its cells go to the output, not to a buffer of its own.
 #include "braille/braille.h"
 
-#include "braille/braille_tables.h"
 #include "core/tvrcode.h"
 #include "core/options.h"
 
@@ -33,9 +32,9 @@ bool KeepsNumber(unsigned char k) {
          k == kTvrAsterisk || k == kTvrSolidus || k == kTvrReverseSolidus || k == kTvrApostrophe;
 }
 
-void AddTable(CByte2ByteMap& map, const braille::CellTable& table) {
+void AddTable(CByte2ByteMap& map, TableView<BytePair> table) {
   for (std::size_t i = 0; i < table.size; ++i)
-    map.Add(table.pairs[i].key, table.pairs[i].value, MapDirection::ForwardOnly, InsertOrder::Sorted);
+    map.Add(table[i].key, table[i].value, MapDirection::ForwardOnly, InsertOrder::Sorted);
 }
 
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
@@ -51,6 +50,17 @@ char16_t EscapeUnit(const char* at, int32_t remaining) {
   if (remaining < kEscapeLength || static_cast<unsigned char>(at[0]) != kTvrEscape) return 0;
   return ReadEscapeUnit(at);
 }
+
+// The whole text's loop: words are written whole, a separator ends one;
+// the level indicator of a final empty word comes last.
+struct WordLoop : NoLoopHooks {
+  static constexpr int32_t kPieceUnits = kMaxPiece + 1;  // the level indicator, then cells
+  static constexpr bool kCuts = true;
+  CTvrCode_Braille::WriteState state;
+  int32_t clear = 0;  // bytes ahead known to hold no separator
+  bool Cut() const { return state.atWordStart; }
+  void Finish(Piece<char>& piece) { CTvrCode_Braille::Finish(state, piece); }
+};
 
 }  // namespace
 
@@ -77,38 +87,32 @@ CTvrCode_Braille::WriteState CTvrCode_Braille::Start(const ConversionOptions& gi
 
 void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* tvrcode, char* output,
                                    int32_t capacity) const {
-  WriteState state = Start(given);
-  if (output == nullptr || capacity <= 0) return;
-  output[0] = 0;
-  if (tvrcode == nullptr) return;
-
-  // An empty text is one empty word, and a separator at the end of the text
-  // is followed by one more, empty word: each still gets its level indicator.
-  const char* at = tvrcode;
-  int32_t written = 0;
-  bool separated = true;
-  while (separated) {
-    const char* word = at;
-    int32_t length = 0;
-    separated = NextWord(at, length);
-    const int32_t n =
-        ConvertWord(word, length + (separated ? 1 : 0), output + written, capacity - 1 - written, state);
-    if (n < 0) break;
-    written += n;
+  // Words are written whole: the output may end only after a separator (or
+  // at the end of the text).  An empty text is one empty word, and a
+  // separator at the end of the text is followed by one more, empty word:
+  // each still gets its level indicator.
+  WordLoop hooks;
+  hooks.state = Start(given);
+  if (tvrcode == nullptr) {
+    if (output != nullptr && capacity > 0) output[0] = 0;
+    return;
   }
-  output[written] = 0;
+  const int32_t length = TextLength(tvrcode);
+  RunSteps(
+      tvrcode, length, output, capacity,
+      [this, tvrcode, length, &hooks](const char* at, Piece<char>& piece) {
+        return WriteStepInText(at, length - static_cast<int32_t>(at - tvrcode), piece, hooks.state, hooks.clear);
+      },
+      [](char) { return false; }, hooks);
 }
 
-bool CTvrCode_Braille::NextWord(const char*& at, int32_t& length) {
-  const char* p = at;
-  while (*p != 0 && !IsWordSeparator(static_cast<unsigned char>(*p))) ++p;
-  length = static_cast<int32_t>(p - at);
-  if (*p == 0) {
-    at = p;
-    return false;
-  }
-  at = p + 1;
-  return true;
+int32_t CTvrCode_Braille::WriteStepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state,
+                                          int32_t& clear) const {
+  int32_t r = clear < limit ? clear : limit;
+  while (r < limit && !IsWordSeparator(static_cast<unsigned char>(at[r]))) ++r;
+  const int32_t n = WriteStep(at, r < limit ? r + 1 : limit, piece, state);
+  clear = r > n ? r - n : 0;
+  return n;
 }
 
 char CTvrCode_Braille::StartWord(WriteState& state) {
@@ -135,25 +139,6 @@ int32_t CTvrCode_Braille::WriteStep(const char* at, int32_t remaining, Piece<cha
 void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
   if (!state.atWordStart) return;
   if (const char indicator = StartWord(state)) piece.Push(indicator);
-}
-
-int32_t CTvrCode_Braille::ConvertWord(const char* word, int32_t units, char* out, int32_t room,
-                                      WriteState& state) const {
-  int32_t n = 0;
-  const char indicator = StartWord(state);
-  if (indicator != 0) {
-    if (room < 1) return -1;
-    out[n++] = indicator;
-  }
-  Piece<char> piece;
-  for (int32_t pos = 0; pos < units;) {
-    piece.Clear();
-    pos += ConvertUnitFromTvrCode(word + pos, units - pos, piece, state);
-    if (n + piece.length > room) return -1;
-    for (int32_t i = 0; i < piece.length; ++i) out[n + i] = piece.units[i];
-    n += piece.length;
-  }
-  return n;
 }
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,

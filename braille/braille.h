@@ -22,6 +22,31 @@
 
 namespace tvr {
 
+// The cell tables (braille_tables.cpp).  Every output byte is one six-dot
+// cell in North American Braille ASCII.  Each table lists TvrCode keys and
+// the cells they give, in the order in which CTvrCode_Braille::Fill adds
+// them (Sorted, forward only) to its maps.
+namespace braille {
+
+// Pairs of TvrCode key and cells (nullptr = the key writes no cell).
+extern const TableView<BytePair> kVowelCells;              // vowel letters and signs
+extern const TableView<BytePair> kConsonantCells;          // consonants, two clusters, nukta letters
+extern const TableView<BytePair> kSymbolCells;             // digits, signs, punctuation (literary)
+extern const TableView<BytePair> kNemethCells;             // digits and mathematical signs (Nemeth)
+extern const TableView<BytePair> kNumberPunctuationCells;  // full stop and solidus inside a number
+
+// Cells the writer puts in by rule rather than by lookup.
+extern const char kHalantCell;            // before a dead consonant
+extern const char kNumberSignCell;        // before the first digit of a number
+extern const char kSubscriptIndicator;    // before every word, subscript level
+extern const char kSuperscriptIndicator;  // before every word, superscript level
+extern const char kOpeningQuoteCell;      // a quotation mark that opens
+extern const char kClosingQuoteCell;      // a quotation mark that closes
+extern const char kCapitalSignCell;       // before a Latin capital letter
+extern const char kLetterSignCell;        // before a Latin letter a..j right after a digit
+
+}  // namespace braille
+
 struct ConversionOptions;
 
 class CTvrCode_Braille {
@@ -68,6 +93,12 @@ class CTvrCode_Braille {
   // starts a word, then its cells.  Returns the bytes consumed.
   int32_t WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
 
+  // WriteStep over a text: `remaining` is found here, from the `limit`
+  // bytes (>= 1) the step may look at.  `clear` carries from step to step
+  // (start at 0): how many bytes from `at` on are known to hold no
+  // separator, so that a long word is scanned once, not once per step.
+  int32_t WriteStepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state, int32_t& clear) const;
+
   // At the end of the text: the level indicator of the empty word that
   // follows a final separator (or makes up an empty text).
   static void Finish(WriteState& state, Piece<char>& piece);
@@ -80,16 +111,6 @@ class CTvrCode_Braille {
   const CByte2ByteMap& NemethCells() const { return nemethCells; }
 
  private:
-  // Finds the word at `at`: its length up to the first separator (or the
-  // end of the text) goes to `length`, `at` moves past the word and its
-  // separator.  Returns whether a separator ended the word.
-  static bool NextWord(const char*& at, int32_t& length);
-
-  // Writes the cells of one word (`units` bytes, its separator included)
-  // into `out`, at most `room` bytes.  Returns the number written, or -1
-  // when the word's cells do not all fit.
-  int32_t ConvertWord(const char* word, int32_t units, char* out, int32_t room, WriteState& state) const;
-
   // A word starts: its number state is new.  Returns its level indicator,
   // or 0 for none.
   static char StartWord(WriteState& state);

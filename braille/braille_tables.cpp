@@ -7,9 +7,7 @@
 // a sorted map the first match is the longest key (kṣa before ka, three full
 // stops before one).  Keys are unique within each table, so the order of
 // the lines below changes the arrays' order but no lookup result.
-#include "braille/braille_tables.h"
-
-#include <iterator>
+#include "braille/braille.h"
 
 namespace tvr {
 namespace braille {
@@ -18,7 +16,7 @@ namespace {
 // Vowels: the independent letter and the vowel sign share their cells; the
 // letters that Malayalam does not write (ê, ô, the l̥ vowels) share the cells
 // of their nearest kin.
-constexpr BytePair kVowelPairs[] = {
+constexpr BytePair kVowelCellRows[] = {
     {"\x64", "\x41"},                   // a അ: dots 1
     {"\x65", "\x3E"},                   // ā ആ: dots 345
     {"\x66", "\x49"},                   // i ഇ: dots 24
@@ -40,7 +38,7 @@ constexpr BytePair kVowelPairs[] = {
 };
 
 // Consonants.  A dead consonant gets the halant cell in front by rule.
-constexpr BytePair kConsonantPairs[] = {
+constexpr BytePair kConsonantCellRows[] = {
     {"\x7A", "\x4B"},                   // ka ക: dots 13
     {"\x7B", "\x2E"},                   // kha ഖ: dots 46
     {"\x7C", "\x47"},                   // ga ഗ: dots 1245
@@ -98,7 +96,7 @@ constexpr BytePair kConsonantPairs[] = {
 
 // Digits, signs and punctuation in literary Braille.  The number sign before
 // a number is added by rule, not by these cells.
-constexpr BytePair kSymbolPairs[] = {
+constexpr BytePair kSymbolCellRows[] = {
     // Digits one to nine and zero: the cells of the letters a to j.
     {"\x4B", "\x41"},                   // digit one: dots 1
     {"\x4C", "\x42"},                   // digit two: dots 12
@@ -163,7 +161,7 @@ constexpr BytePair kSymbolPairs[] = {
 
 // Nemeth code: digits in the lower cells and the mathematical signs.  Codes
 // not listed here take their literary cells.
-constexpr BytePair kNemethPairs[] = {
+constexpr BytePair kNemethCellRows[] = {
     // Digits one to nine and zero.
     {"\x4B", "\x31"},                   // digit one: dots 2
     {"\x4C", "\x32"},                   // digit two: dots 23
@@ -200,24 +198,18 @@ constexpr BytePair kNemethPairs[] = {
 
 // Inside a number the full stop (decimal point) and the solidus (fraction
 // line) take cells that do not end the number.
-constexpr BytePair kNumberPunctuationPairs[] = {
+constexpr BytePair kNumberPunctuationCellRows[] = {
     {"\x2E", "\x2E"},                   // full stop: dots 46
     {"\x2F", "\x2F"},                   // solidus: dots 34
 };
 
-static_assert(std::size(kVowelPairs) == 18, "vowel cells: 18 pairs");
-static_assert(std::size(kConsonantPairs) == 49, "consonant cells: 49 pairs");
-static_assert(std::size(kSymbolPairs) == 58, "symbol cells: 58 pairs");
-static_assert(std::size(kNemethPairs) == 30, "Nemeth cells: 30 pairs");
-static_assert(std::size(kNumberPunctuationPairs) == 2, "number punctuation cells: 2 pairs");
-
 }  // namespace
 
-const CellTable kVowelCells = {kVowelPairs, std::size(kVowelPairs)};
-const CellTable kConsonantCells = {kConsonantPairs, std::size(kConsonantPairs)};
-const CellTable kSymbolCells = {kSymbolPairs, std::size(kSymbolPairs)};
-const CellTable kNemethCells = {kNemethPairs, std::size(kNemethPairs)};
-const CellTable kNumberPunctuationCells = {kNumberPunctuationPairs, std::size(kNumberPunctuationPairs)};
+const TableView<BytePair> kVowelCells = kVowelCellRows;
+const TableView<BytePair> kConsonantCells = kConsonantCellRows;
+const TableView<BytePair> kSymbolCells = kSymbolCellRows;
+const TableView<BytePair> kNemethCells = kNemethCellRows;
+const TableView<BytePair> kNumberPunctuationCells = kNumberPunctuationCellRows;
 
 const char kHalantCell = '\x40';            // dot 4
 const char kNumberSignCell = '\x23';        // dots 3456

@@ -108,14 +108,14 @@ class CodeStepTable {
       Entry& e = entries_[b0];
       const char c0 = static_cast<char>(b0);
       Piece<Out> first;
-      const char text[] = {c0, ' ', ' ', ' ', 0};
+      const char text[kMaxMapString + 1] = {c0, ' ', ' ', ' '};  // as long as any key
       if (!decided(c0, ' ') || step(text, first) != 1 || first.length > kUnits) continue;
       for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
       e.length = static_cast<uint8_t>(first.length);
       for (int b1 = 0; b1 < 256; ++b1) {
         const char c1 = static_cast<char>(b1);
         if (!decided(c0, c1)) continue;
-        const char next[] = {c0, c1, ' ', ' ', 0};
+        const char next[kMaxMapString + 1] = {c0, c1, ' ', ' '};
         Piece<Out> piece;
         if (step(next, piece) != 1 || piece.length != first.length) continue;
         if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
@@ -146,6 +146,93 @@ class CodeStepTable {
     uint8_t length;
   };
   Entry entries_[256] = {};  // empty (nothing taken) until built
+};
+
+// A fast path for steps that take two codes, a consonant and its vowel
+// above all: rows for the codes at the step's position, columns for the
+// codes after it, each entry the piece the general step writes there and
+// the set of third codes for which it writes exactly that piece and takes
+// the two codes.  Built, like CodeStepTable, from the general step itself;
+// `decided(b0, b1, b2)` says whether every table the step reads finds the
+// same record in every text that starts with the three codes (the step
+// must read nothing past them otherwise).
+template <class Out>
+class CodePairStepTable {
+ public:
+  // `row(code)` and `column(code)` choose the codes at the step's position
+  // and after it that get entries: at most 255 rows, 255 columns (the
+  // terminator is never a column).
+  template <class Row, class Column, class Step, class Decided>
+  void Build(Row&& row, Column&& column, Step&& step, Decided&& decided) {
+    std::memset(rowOf_, 0, sizeof rowOf_);
+    std::memset(columnOf_, 0, sizeof columnOf_);
+    int rows = 0, columns = 0;
+    for (int b = 1; b < 256; ++b) {
+      if (row(static_cast<unsigned char>(b)) && rows < 255) rowOf_[b] = static_cast<uint8_t>(++rows);
+      if (column(static_cast<unsigned char>(b)) && columns < 255) columnOf_[b] = static_cast<uint8_t>(++columns);
+    }
+    columns_ = columns + 1;
+    entries_.assign(static_cast<size_t>((rows + 1) * columns_), Entry{});
+    for (int b0 = 1; b0 < 256; ++b0) {
+      if (rowOf_[b0] == 0) continue;
+      for (int b1 = 1; b1 < 256; ++b1) {
+        if (columnOf_[b1] == 0) continue;
+        const char c0 = static_cast<char>(b0), c1 = static_cast<char>(b1);
+        Entry& e = entries_[static_cast<size_t>(rowOf_[b0] * columns_ + columnOf_[b1])];
+        Piece<Out> first;
+        // As long as any key, so that the compiler sees no lookup run past it.
+        const char text[kMaxMapString + 1] = {c0, c1, ' ', ' ', ' '};
+        if (!decided(c0, c1, ' ') || step(text, first) != 2 || first.length > kUnits) continue;
+        for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
+        e.length = static_cast<uint8_t>(first.length);
+        for (int b2 = 0; b2 < 256; ++b2) {
+          const char c2 = static_cast<char>(b2);
+          if (!decided(c0, c1, c2)) continue;
+          const char next[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
+          Piece<Out> piece;
+          if (step(next, piece) != 2 || piece.length != first.length) continue;
+          if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+          e.followers[b2 >> 6] |= uint64_t{1} << (b2 & 63);
+        }
+      }
+    }
+  }
+
+  // Whether the table takes the step at b0 b1 followed by b2.
+  bool Takes(unsigned char b0, unsigned char b1, unsigned char b2) const {
+    const Entry* e = Find(b0, b1);
+    return e != nullptr && ((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) != 0;
+  }
+
+  // The step at `at` as the general step takes it, or 0 (nothing written)
+  // where the table does not decide it.  Reads at[2] only after a column
+  // code at at[1], so never past the terminator.
+  int32_t Take(const char* at, Piece<Out>& piece) const {
+    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]));
+    if (e == nullptr) return 0;
+    const unsigned char b2 = static_cast<unsigned char>(at[2]);
+    if (((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) == 0) return 0;
+    std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+    piece.length += e->length;
+    return 2;
+  }
+
+ private:
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
+  struct Entry {
+    uint64_t followers[4];  // the third codes, a bit each
+    Out units[kUnits];
+    uint8_t length;
+  };
+  const Entry* Find(unsigned char b0, unsigned char b1) const {
+    const unsigned r = rowOf_[b0], c = columnOf_[b1];
+    if (r == 0 || c == 0) return nullptr;
+    return &entries_[static_cast<size_t>(r * static_cast<unsigned>(columns_) + c)];
+  }
+  uint8_t rowOf_[256] = {};     // 0: no row
+  uint8_t columnOf_[256] = {};  // 0: no column
+  int columns_ = 1;
+  std::vector<Entry> entries_;  // row x column, row 0 and column 0 empty
 };
 
 }  // namespace tvr

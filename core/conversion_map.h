@@ -49,6 +49,24 @@ struct SConversionByte2Word {
   int32_t textLength;
 };
 
+// A table as a data file exports it: its rows and their number, the number
+// taken from the array where it is defined.  Every converter table has this
+// one form: `extern const TableView<Row> kName;` in the converter's header,
+// `const TableView<Row> kName = kNameRows;` in its *_tables.cpp.
+template <class Row>
+struct TableView {
+  constexpr TableView(const Row* rows, std::size_t count) : data(rows), size(count) {}
+  template <std::size_t N>
+  constexpr TableView(const Row (&rows)[N]) : data(rows), size(N) {}  // NOLINT: an array is a table
+
+  const Row* begin() const { return data; }
+  const Row* end() const { return data + size; }
+  const Row& operator[](std::size_t i) const { return data[i]; }
+
+  const Row* data;
+  std::size_t size;
+};
+
 // A pair as written in a table: 8-bit key, 8-bit value (nullptr = empty).
 struct BytePair {
   const char* key;
@@ -217,8 +235,7 @@ class CByte2ByteMap {
            InsertOrder order = InsertOrder::Sorted);
 
   // Adds a table of pairs, each with its own direction, in table order.
-  template <std::size_t N>
-  void AddPairs(const BytePair (&pairs)[N], InsertOrder order = InsertOrder::Sorted) {
+  void AddPairs(TableView<BytePair> pairs, InsertOrder order = InsertOrder::Sorted) {
     for (const BytePair& p : pairs) Add(p.key, p.value, p.direction, order);
   }
 
@@ -248,8 +265,7 @@ class CByte2WordMap {
   bool Add(const char* bytes, const char16_t* text = nullptr, MapDirection direction = MapDirection::Both,
            InsertOrder order = InsertOrder::Sorted);
 
-  template <std::size_t N>
-  void AddPairs(const WordPair (&pairs)[N], InsertOrder order = InsertOrder::Sorted) {
+  void AddPairs(TableView<WordPair> pairs, InsertOrder order = InsertOrder::Sorted) {
     for (const WordPair& p : pairs) Add(p.bytes, p.text, p.direction, order);
   }
 

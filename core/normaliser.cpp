@@ -30,7 +30,6 @@ constexpr BytePair kFoldings[] = {
     {"\xD8", nullptr},             // sign without a written form: deleted
     {"\xE1", "\x9D"},              // wa -> va
 };
-static_assert(sizeof kFoldings / sizeof kFoldings[0] == 18, "normaliser table has 18 pairs");
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #ifndef TVR_CORE_STAGE_H
 #define TVR_CORE_STAGE_H
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -70,17 +71,20 @@ class Loss {
   uint64_t at_;
 };
 
-// Units waiting for a stage, each with the input offset it came from.
+// Units waiting for a stage, each with the input offset it came from (where
+// kept).
 // [begin, end) is unread; data[end] is kept zero, the terminator a final
 // step may meet.
 template <class Unit>
 class Window {
  public:
-  bool Allocate() {
+  // `origins`: whether the units' input offsets are kept (a stage's input
+  // window; the stream's output window needs none).
+  bool Allocate(bool origins = true) {
     data_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
-    origin_.reset(new (std::nothrow) uint64_t[kWindowUnits]);
+    origin_.reset(origins ? new (std::nothrow) uint64_t[kWindowUnits] : nullptr);
     Clear();
-    return data_ != nullptr && origin_ != nullptr;
+    return data_ != nullptr && (origin_ != nullptr || !origins);
   }
 
   void Clear() {
@@ -93,7 +97,7 @@ class Window {
   std::size_t Room() {
     if (begin > 0 && kWindowUnits - end < kWindowUnits / 2) {
       std::memmove(data_.get(), data_.get() + begin, (end - begin) * sizeof(Unit));
-      std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
+      if (origin_ != nullptr) std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
       end -= begin;
       begin = 0;
       data_[end] = 0;
@@ -147,6 +151,15 @@ struct HasUnitOffsets : std::false_type {};
 template <class State>
 struct HasUnitOffsets<State, decltype(void(std::declval<State&>().unitOffsets[0]))> : std::true_type {};
 
+// A rule with `bool Copies(In unit) const` says where a unit is a step of
+// its own that writes the unit itself, whatever follows and whatever the
+// state: runs of such units are copied at once.
+template <class Rule, class = void>
+struct HasCopies : std::false_type {};
+template <class Rule>
+struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
+    : std::true_type {};
+
 template <class Rule>
 class StepStage final : public Stage {
  public:
@@ -161,32 +174,65 @@ class StepStage final : public Stage {
 
   bool Run(LossLog& lost) override {
     bool moved = false;
-    In* const data = in_.Data();
-    const uint64_t* const origin = in_.Origin();
-    // The output's room, counted down by each piece; the window is asked
-    // again (and may move its unread units to the front) only when the
-    // count runs low.
-    std::size_t room = 0;
-    while (in_.Unread() > 0) {
-      const std::size_t available = in_.Unread();
-      if (!in_.final && available < kStepReach) break;
-      if (room <= static_cast<std::size_t>(kMaxPiece + 1)) {
-        room = out_->Room();
-        if (room <= static_cast<std::size_t>(kMaxPiece)) return moved;
-      }
+    // Each round runs steps from the input window into the output window
+    // until either runs short, with the positions in locals (a store
+    // through an 8-bit piece could alias the windows' fields), and commits
+    // them once.
+    for (;;) {
+      const std::size_t begin = in_.begin, end = in_.end;
+      // Steps start before `stop`: where kStepReach units are buffered past
+      // them, or anywhere once the text is final.
+      const std::size_t stop = in_.final ? end : end >= kStepReach ? end - kStepReach + 1 : 0;
+      if (begin >= stop) break;
+      // A piece is at most kMaxPiece + 1 units (the Braille level indicator
+      // and kMaxPiece cells).
+      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      const In* const data = in_.Data();
+      const uint64_t* const origin = in_.Origin();
+      Out* const outBase = out_->Data();
+      uint64_t* const outOrigin = out_->Origin();
+      const std::size_t outStart = out_->end;
+      const std::size_t outLimit = kWindowUnits - static_cast<std::size_t>(kMaxPiece);  // `w` below it: room for a piece
+      std::size_t pos = begin, w = outStart;
       Piece<Out> piece;
-      piece.units = out_->Data() + out_->end;
-      const uint64_t from = origin[in_.begin];
-      Loss loss(lost, from);
-      const int32_t consumed = rule_.Step(data + in_.begin, available, piece, state_, loss);
-      // A step's piece, and the Braille level indicator that may precede it.
-      assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
-      std::size_t n = static_cast<std::size_t>(consumed);
-      // A final step may count the units of an escape cut short by the end.
-      if (n > available) n = available;
-      Emit(piece, from, HasUnitOffsets<State>());
-      room -= static_cast<std::size_t>(piece.length);
-      in_.Consume(n);
+      while (pos < stop && w < outLimit) {
+        if constexpr (HasCopies<Rule>::value) {
+          if (rule_.Copies(data[pos])) {
+            // A run of units that are their own pieces, each from itself.
+            const std::size_t limit = std::min(stop - pos, outLimit - w);
+            std::size_t k = 1;
+            while (k < limit && rule_.Copies(data[pos + k])) ++k;
+            for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
+            if (outOrigin != nullptr) std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
+            lastOrigin_ = origin[pos + k - 1];
+            pos += k;
+            w += k;
+            continue;
+          }
+        }
+        piece.units = outBase + w;
+        piece.length = 0;
+        const uint64_t from = origin[pos];
+        Loss loss(lost, from);
+        const int32_t consumed = rule_.Step(data + pos, end - pos, piece, state_, loss);
+        // A step's piece, and the Braille level indicator that may precede it.
+        assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
+        const std::size_t made = static_cast<std::size_t>(piece.length);
+        if (outOrigin != nullptr) {
+          if constexpr (HasUnitOffsets<State>::value) {
+            for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from + state_.unitOffsets[i];
+          } else {
+            for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from;
+          }
+        }
+        lastOrigin_ = from;
+        w += made;
+        // A final step may count the units of an escape cut short by the end.
+        const std::size_t n = static_cast<std::size_t>(consumed);
+        pos = n > end - pos ? end : pos + n;
+      }
+      out_->Commit(w - outStart);
+      in_.Consume(pos - begin);
       moved = true;
     }
     if (in_.final && in_.Unread() == 0 && !finished_) {
@@ -195,7 +241,9 @@ class StepStage final : public Stage {
       piece.units = out_->Data() + out_->end;
       rule_.Finish(state_, piece);
       assert(piece.length >= 0 && piece.length <= kMaxPiece);
-      Emit(piece, lastOrigin_, std::false_type());
+      if (uint64_t* o = out_->Origin())
+        for (int32_t i = 0; i < piece.length; ++i) o[out_->end + i] = lastOrigin_;
+      out_->Commit(static_cast<std::size_t>(piece.length));
       finished_ = true;
       out_->final = true;
       moved = true;
@@ -213,19 +261,6 @@ class StepStage final : public Stage {
   bool Done() const override { return finished_; }
 
  private:
-  void Emit(const Piece<Out>& piece, uint64_t from, std::false_type) {
-    uint64_t* o = out_->Origin() + out_->end;
-    for (int32_t i = 0; i < piece.length; ++i) o[i] = from;
-    out_->Commit(static_cast<std::size_t>(piece.length));
-    lastOrigin_ = from;
-  }
-  void Emit(const Piece<Out>& piece, uint64_t from, std::true_type) {
-    uint64_t* o = out_->Origin() + out_->end;
-    for (int32_t i = 0; i < piece.length; ++i) o[i] = from + state_.unitOffsets[i];
-    out_->Commit(static_cast<std::size_t>(piece.length));
-    lastOrigin_ = from;
-  }
-
   const Rule rule_;
   const State start_;
   State state_;

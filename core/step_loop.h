@@ -66,13 +66,37 @@ struct Piece {
   }
 };
 
+// What a loop adds to its steps, beyond the contract above.  NoLoopHooks
+// adds nothing; a loop's own hooks have the same members:
+//   kPieceUnits   the longest piece a step builds: kMaxPiece, or one more
+//                 where a step puts a mark in front of a full piece (the
+//                 Braille level indicator)
+//   kCuts, Cut()  where kCuts, Cut() says after each step whether the
+//                 output may end there; when a piece does not fit, the
+//                 output goes back to the last such place (Braille writes
+//                 whole words only).  Such a loop takes no copy runs.
+//   Finish(piece) once the whole text is taken: what the loop's state
+//                 still holds (the keyboard's held-back consonants, the
+//                 level indicator of a final empty word), appended when it
+//                 fits with the terminator.
+struct NoLoopHooks {
+  static constexpr int32_t kPieceUnits = kMaxPiece;
+  static constexpr bool kCuts = false;
+  bool Cut() const { return true; }
+  template <class Out>
+  void Finish(Piece<Out>&) const {}
+};
+
 // Runs `step(const In* at, Piece<Out>& piece) -> consumed` over the source.
 // Every step must consume at least one unit.  `copies(unit)`, where it
 // holds, says that the step at that unit writes the unit itself and takes
 // only it, whatever follows: a run of such units is copied at once, as far
 // as the pieces of one unit each would fit.
-template <class In, class Out, class Step, class Copies>
-int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step, Copies&& copies) {
+template <class In, class Out, class Step, class Copies, class Hooks>
+int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step, Copies&& copies,
+                 Hooks&& hooks) {
+  using H = typename std::decay<Hooks>::type;
+  static_assert(H::kPieceUnits >= 1 && H::kPieceUnits <= kMaxPiece + 1, "a piece is built in 32 units");
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
@@ -80,42 +104,89 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   if (length < 0 || length > actual) length = actual;
   int32_t pos = 0;
   int32_t written = 0;
+  int32_t cutPos = 0, cutWritten = 0;  // where kCuts: the last place the output may end
   Piece<Out> piece;
-  while (pos < length) {
-    if (copies(input[pos])) {
-      // Pieces of one unit fit while one unit and the terminator do.
-      const int32_t room = capacity - written - 1;
-      const int32_t limit = length - pos < room ? length - pos : room;
-      if (limit <= 0) break;
-      int32_t k = 0;
-      while (k < limit && copies(input[pos + k])) {
-        output[written + k] = static_cast<Out>(input[pos + k]);
-        ++k;
-      }
-      written += k;
-      pos += k;
-      continue;
+  // A run of copied units, as far as pieces of one unit each fit (while one
+  // unit and the terminator do); false when not even one fits.
+  auto copyRun = [&]() {
+    const int32_t room = capacity - written - 1;
+    const int32_t limit = length - pos < room ? length - pos : room;
+    if (limit <= 0) return false;
+    int32_t k = 0;
+    while (k < limit && copies(input[pos + k])) {
+      output[written + k] = static_cast<Out>(input[pos + k]);
+      ++k;
     }
-    const bool direct = capacity - written > kMaxPiece;
-    piece.units = direct ? output + written : piece.own;
+    written += k;
+    pos += k;
+    return true;
+  };
+  // While more than kPieceUnits units are free, any piece fits together
+  // with the terminator: steps write straight into the destination.
+  const int32_t directEnd = capacity - H::kPieceUnits;
+  while (pos < length && written < directEnd) {
+    if constexpr (!H::kCuts) {
+      if (copies(input[pos])) {
+        copyRun();
+        continue;
+      }
+    }
+    piece.units = output + written;
     piece.length = 0;
     const int32_t consumed = step(input + pos, piece);
     // The contract of every step, checked in debug builds.
-    assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece);
-    if (!direct) {
-      if (written + piece.length + 1 > capacity) break;
-      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
-    }
+    assert(consumed >= 1 && piece.length >= 0 && piece.length <= H::kPieceUnits);
     written += piece.length;
     pos += consumed;
+    if constexpr (H::kCuts) {
+      if (hooks.Cut()) cutPos = pos, cutWritten = written;
+    }
+  }
+  // Near the end: each piece is built aside and appended only if it fits.
+  piece.units = piece.own;
+  while (pos < length) {
+    if constexpr (!H::kCuts) {
+      if (copies(input[pos])) {
+        if (!copyRun()) break;
+        continue;
+      }
+    }
+    piece.length = 0;
+    const int32_t consumed = step(input + pos, piece);
+    assert(consumed >= 1 && piece.length >= 0 && piece.length <= H::kPieceUnits);
+    if (written + piece.length + 1 > capacity) {
+      if constexpr (H::kCuts) pos = cutPos, written = cutWritten;
+      break;
+    }
+    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
+    written += piece.length;
+    pos += consumed;
+    if constexpr (H::kCuts) {
+      if (hooks.Cut()) cutPos = pos, cutWritten = written;
+    }
+  }
+  if (pos >= length) {
+    piece.units = piece.own;
+    piece.length = 0;
+    hooks.Finish(piece);
+    assert(piece.length >= 0 && piece.length <= H::kPieceUnits);
+    if (written + piece.length + 1 <= capacity) {
+      for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
+      written += piece.length;
+    }
   }
   output[written] = 0;
   return pos;
 }
 
+template <class In, class Out, class Step, class Copies>
+int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step, Copies&& copies) {
+  return RunSteps(input, length, output, capacity, step, copies, NoLoopHooks());
+}
+
 template <class In, class Out, class Step>
 int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step) {
-  return RunSteps(input, length, output, capacity, step, [](In) { return false; });
+  return RunSteps(input, length, output, capacity, step, [](In) { return false; }, NoLoopHooks());
 }
 
 // Copies the run of control characters (1..0x1F) that starts at `at`, at most

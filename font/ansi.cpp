@@ -49,6 +49,41 @@ void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
 
+// The writer's maps grouped by the first code of their keys, to say whether
+// they are decided by the first codes of a text (PrefixDecided): the maps
+// of the step's position by the whole prefix, the vowel signs, which the
+// step looks up after the cluster, by every tail of it too.
+class WriteKeys {
+ public:
+  WriteKeys(const CByte2ByteMap& independentVowels, const CByte2ByteMap& consonants, const CByte2ByteMap& symbols,
+            const CByte2ByteMap& vowelSigns) {
+    const CByte2ByteMap* first[] = {&independentVowels, &consonants, &symbols};
+    for (int m = 0; m < 3; ++m)
+      for (const SConversionByte2Byte& r : first[m]->ForwardRecords())
+        if (r.keyLength > 0) atStart_[m][Byte(r.key, 0)].push_back(r);
+    for (const SConversionByte2Byte& r : vowelSigns.ForwardRecords())
+      if (r.keyLength > 0) vowelSigns_[Byte(r.key, 0)].push_back(r);
+  }
+
+  bool Decided(char b0, char b1) const { return AtStart({b0, b1}) && Vowel({b1}); }
+  bool Decided(char b0, char b1, char b2) const { return AtStart({b0, b1, b2}) && Vowel({b1, b2}) && Vowel({b2}); }
+
+ private:
+  static bool Any(char) { return true; }
+  static const char* KeyOf(const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; }
+  bool AtStart(std::initializer_list<char> prefix) const {
+    const unsigned char b0 = static_cast<unsigned char>(*prefix.begin());
+    for (const auto& map : atStart_)
+      if (!PrefixDecided<char>(map[b0], KeyOf, prefix, Any)) return false;
+    return true;
+  }
+  bool Vowel(std::initializer_list<char> prefix) const {
+    return PrefixDecided<char>(vowelSigns_[static_cast<unsigned char>(*prefix.begin())], KeyOf, prefix, Any);
+  }
+  std::vector<SConversionByte2Byte> atStart_[3][256];
+  std::vector<SConversionByte2Byte> vowelSigns_[256];
+};
+
 }  // namespace
 
 CTvrCode_ANSI::CTvrCode_ANSI() {
@@ -60,23 +95,35 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   // The reader's glyph classes.  Only the chillu glyphs read back as code +
   // joiner.  Reverse order, so that where rows overlap the first one listed
   // wins, as in a scan of the table.
-  for (int32_t i = ansi::kFinalFormCount - 1; i >= 0; --i)
+  for (std::size_t i = ansi::kFinalForms.size; i-- > 0;)
     if (ansi::kFinalForms[i].readAsFinal) finalFormOfGlyph_[ansi::kFinalForms[i].glyph] = &ansi::kFinalForms[i];
   unsigned char rows = 0;
-  for (int32_t i = ansi::kVowelSignReadingRows - 1; i >= 0; --i) {
+  for (std::size_t i = ansi::kVowelSignReadings.size; i-- > 0;) {
     const ansi::VowelSignReading& r = ansi::kVowelSignReadings[i];
     if (vowelSignRow_[r.glyph] == 0) vowelSignRow_[r.glyph] = ++rows;
     // Every `before` is a vowel code, inside the columns (checked where
     // the table is defined).
     vowelAfterSign_[vowelSignRow_[r.glyph]][r.before - kVowelColumnBase] = r.after;
   }
+
+  // The writer's fast paths.  A step that takes two codes is a consonant
+  // with its vowel sign or its joiner: it reads the signs and the vowel at
+  // the second code and the joiner of a half-u at the third, so three codes
+  // decide it where the maps are decided by them.  A step that takes one
+  // code reads the second at most.
+  const WriteKeys keys(independentVowels, consonants, symbols, vowelSigns);
+  auto general = [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); };
+  writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); },
+                    [](unsigned char b) { return IsVowelCode(b) || b == kTvrJoiner; }, general,
+                    [&keys](char b0, char b1, char b2) { return keys.Decided(b0, b1, b2); });
+  writeCodes_.Build(general, [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
 }
 
 // ---- Writing: TvrCode to glyphs ----
 
 int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); });
+                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {

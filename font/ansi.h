@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 
@@ -27,14 +28,10 @@ namespace ansi {
 
 // Pairs of the four maps, in the order they are added (every pair `Both`,
 // `Sorted`).
-constexpr int32_t kIndependentVowelPairs = 14;
-constexpr int32_t kVowelSignPairs = 13;
-constexpr int32_t kSymbolPairs = 55;
-constexpr int32_t kConsonantPairs = 158;
-extern const BytePair kIndependentVowels[kIndependentVowelPairs];
-extern const BytePair kVowelSigns[kVowelSignPairs];
-extern const BytePair kSymbols[kSymbolPairs];
-extern const BytePair kConsonants[kConsonantPairs];
+extern const TableView<BytePair> kIndependentVowels;
+extern const TableView<BytePair> kVowelSigns;
+extern const TableView<BytePair> kSymbols;
+extern const TableView<BytePair> kConsonants;
 
 // The visible virama, drawn after a dead consonant that forms no ligature.
 extern const unsigned char kViramaGlyph;
@@ -46,11 +43,10 @@ extern const unsigned char kRaSignGlyph;
 extern const unsigned char kESignGlyph;
 extern const unsigned char kEeSignGlyph;
 
-// The 36 consonants in the order that numbers their subjoined glyphs: the
+// The consonants in the order that numbers their subjoined glyphs: the
 // subjoined glyph of kConsonantOrder[i] is kFirstSubjoinedGlyph + i, without
 // a gap up to 0xFF.  The subjoined ra is the ra sign.
-constexpr int32_t kConsonantCount = 36;
-extern const unsigned char kConsonantOrder[kConsonantCount];
+extern const TableView<unsigned char> kConsonantOrder;
 extern const unsigned char kFirstSubjoinedGlyph;
 
 // A code that, followed by the joiner, has a glyph of its own (the chillu
@@ -61,8 +57,7 @@ struct FinalForm {
   unsigned char glyph;
   bool readAsFinal;
 };
-constexpr int32_t kFinalFormCount = 7;
-extern const FinalForm kFinalForms[kFinalFormCount];
+extern const TableView<FinalForm> kFinalForms;
 
 // A consonant that follows a cluster as a sign rather than as a subjoined
 // letter, the glyph written for it, and whether it is drawn before the base.
@@ -71,8 +66,7 @@ struct SignConsonant {
   unsigned char glyph;
   bool beforeBase;
 };
-constexpr int32_t kSignConsonantCount = 6;
-extern const SignConsonant kSignConsonants[kSignConsonantCount];
+extern const TableView<SignConsonant> kSignConsonants;
 
 // How many leading bytes of a vowel sign's glyphs are drawn before the
 // cluster; vowels not listed have none.
@@ -80,8 +74,7 @@ struct PreBaseCount {
   unsigned char vowel;
   int32_t bytes;
 };
-constexpr int32_t kPreBaseCountRows = 5;
-extern const PreBaseCount kPreBaseCounts[kPreBaseCountRows];
+extern const TableView<PreBaseCount> kPreBaseCounts;
 
 // Reading a vowel-sign glyph after the base: the glyph turns the vowel read
 // so far (`before`) into `after`.  A glyph with no row for the current vowel
@@ -91,8 +84,14 @@ struct VowelSignReading {
   unsigned char before;
   unsigned char after;
 };
-constexpr int32_t kVowelSignReadingRows = 10;
-extern const VowelSignReading kVowelSignReadings[kVowelSignReadingRows];
+extern const TableView<VowelSignReading> kVowelSignReadings;
+// The reader's room for distinct vowel-sign glyphs in kVowelSignReadings
+// (ansi_tables.cpp checks that they fit).
+constexpr int32_t kMaxVowelSignGlyphs = 8;
+// The vowels `before` lie in kVowelColumnBase .. + kVowelColumns - 1
+// (checked there too).
+constexpr unsigned char kVowelColumnBase = 0x60;
+constexpr int32_t kVowelColumns = 0x20;
 
 }  // namespace ansi
 
@@ -141,7 +140,16 @@ class CTvrCode_ANSI {
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
     return ConvertUnitToTvrCode(input, piece, state);
   }
-  int32_t WriteStep(const char* input, Piece<char>& piece) const { return ConvertUnitFromTvrCode(input, piece); }
+  // The writing step with its fast paths: the syllable of a consonant and
+  // its vowel, and the step that takes one code, by the tables built from
+  // ConvertUnitFromTvrCode (core/code_step_table.h).
+  int32_t WriteStep(const char* input, Piece<char>& piece) const {
+    if (const int32_t n = writePairs_.Take(input, piece)) return n;
+    if (const int32_t n = writeCodes_.Take(input, piece)) return n;
+    return ConvertUnitFromTvrCode(input, piece);
+  }
+  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -154,6 +162,10 @@ class CTvrCode_ANSI {
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
 
+  // The writer's fast paths, built by the constructor from the general step.
+  CodePairStepTable<char> writePairs_;
+  CodeStepTable<char> writeCodes_;
+
   // The reader's glyph classes, derived from the fixed tables above by the
   // constructor so that each is one look-up per glyph byte rather than a
   // scan of its table.
@@ -163,9 +175,9 @@ class CTvrCode_ANSI {
   unsigned char vowelSignRow_[256] = {};
   // Row r, column `before` - kVowelColumnBase: the vowel after the sign, or 0
   // (kNoVowel) when the sign cannot follow that vowel.  Row 0 stays empty.
-  static constexpr unsigned char kVowelColumnBase = 0x60;
-  static constexpr int32_t kVowelColumns = 0x20;
-  unsigned char vowelAfterSign_[ansi::kVowelSignReadingRows + 1][kVowelColumns] = {};
+  static constexpr unsigned char kVowelColumnBase = ansi::kVowelColumnBase;
+  static constexpr int32_t kVowelColumns = ansi::kVowelColumns;
+  unsigned char vowelAfterSign_[ansi::kMaxVowelSignGlyphs + 1][kVowelColumns] = {};
 };
 
 }  // namespace tvr

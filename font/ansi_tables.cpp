@@ -10,30 +10,14 @@
 #include "font/ansi.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace tvr {
 namespace ansi {
 namespace {
 
-// The header fixes each table's length; a table written shorter would be
-// padded with empty rows, so every row must be filled in.
-constexpr bool Filled(const BytePair& p) { return p.key != nullptr; }
-constexpr bool Filled(const FinalForm& r) { return r.code != 0; }
-constexpr bool Filled(const SignConsonant& r) { return r.code != 0; }
-constexpr bool Filled(const PreBaseCount& r) { return r.vowel != 0; }
-constexpr bool Filled(const VowelSignReading& r) { return r.glyph != 0; }
-
-template <class Row, std::size_t N>
-constexpr bool Complete(const Row (&rows)[N]) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (!Filled(rows[i])) return false;
-  return true;
-}
-
-}  // namespace
-
 // Independent vowels (a vowel code that starts a syllable).
-constexpr BytePair kIndependentVowels[] = {
+constexpr BytePair kIndependentVowelRows[] = {
     {"\x64", "\x41"},               // അ a (A)
     {"\x65", "\x42"},               // ആ ā (B)
     {"\x66", "\x43"},               // ഇ i (C)
@@ -49,11 +33,10 @@ constexpr BytePair kIndependentVowels[] = {
     {"\x75", "\x48\x78"},           // ഓ ō: the o glyph with the ā sign
     {"\x76", "\x48\xA6"},           // ഔ au: the o glyph with the length mark
 };
-static_assert(Complete(kIndependentVowels), "14 vowels");
 
 // Vowel signs after a consonant cluster.  The inherent vowel a has no glyph.
 // r̥̄ has no sign glyph: after a consonant it is not written as a sign.
-constexpr BytePair kVowelSigns[] = {
+constexpr BytePair kVowelSignRows[] = {
     {"\x64", nullptr},              // a, inherent
     {"\x65", "\x78"},               // ാ ā (x)
     {"\x66", "\x79"},               // ി i (y)
@@ -68,10 +51,9 @@ constexpr BytePair kVowelSigns[] = {
     {"\x75", "\xA5\x78"},           // ോ ō: ē sign before, ā sign after
     {"\x76", "\xA6"},               // ൗ au: the length mark after
 };
-static_assert(Complete(kVowelSigns), "13 vowel signs");
 
 // Punctuation, digits and signs.
-constexpr BytePair kSymbols[] = {
+constexpr BytePair kSymbolRows[] = {
     // Space and punctuation 0x20..0x2F keep their byte.
     {"\x20", "\x20"},               // space
     {"\x21", "\x21"},               // !
@@ -135,12 +117,11 @@ constexpr BytePair kSymbols[] = {
     {"\xB0", "\x9B"},
     {"\xB1", "\x9C"},
 };
-static_assert(Complete(kSymbols), "55 symbols");
 
 // Consonants and consonant clusters (a consonant code directly followed by
 // another consonant code forms a cluster).  The glyph byte 0xB7 belongs to
 // no pair.
-constexpr BytePair kConsonants[] = {
+constexpr BytePair kConsonantRows[] = {
     // Single consonants, in consonant order: their base glyphs.
     {"\x7A", "\x4B"},               // ക ka
     {"\x7B", "\x4C"},               // ഖ kha
@@ -304,9 +285,10 @@ constexpr BytePair kConsonants[] = {
     {"\xA1\x8D", "\xD5"},           // ഹ്ന ha+na
     {"\xA1\x94", "\xD6"},           // ഹ്മ ha+ma
 };
-static_assert(Complete(kConsonants), "36 consonants and 122 clusters");
 
 // ---- Fixed tables of the cluster steps ----
+
+}  // namespace
 
 constexpr unsigned char kViramaGlyph = 0xA7;
 constexpr unsigned char kRaSignGlyph = 0xF6;
@@ -314,8 +296,10 @@ constexpr unsigned char kESignGlyph = 0xA4;
 constexpr unsigned char kEeSignGlyph = 0xA5;
 constexpr unsigned char kFirstSubjoinedGlyph = 0xDC;
 
+namespace {
+
 // Subjoined glyph 0xDC + i is the post-base form of kConsonantOrder[i].
-constexpr unsigned char kConsonantOrder[] = {
+constexpr unsigned char kConsonantOrderRows[] = {
     0x7A, 0x7B, 0x7C, 0x7D, 0x7E,      // ക ഖ ഗ ഘ ങ  (0xDC..0xE0)
     0x7F, 0x80, 0x81, 0x82, 0x83,      // ച ഛ ജ ഝ ഞ  (0xE1..0xE5)
     0x84, 0x85, 0x86, 0x87, 0x88,      // ട ഠ ഡ ഢ ണ  (0xE6..0xEA)
@@ -325,14 +309,13 @@ constexpr unsigned char kConsonantOrder[] = {
     0x9B, 0x9D, 0x9E, 0x9F, 0xA0,      // ഴ വ ശ ഷ സ  (0xFA..0xFE)
     0xA1,                              // ഹ          (0xFF)
 };
-static_assert(kConsonantOrder[kConsonantCount - 1] != 0, "36 consonants");
-static_assert(kFirstSubjoinedGlyph + kConsonantCount - 1 == 0xFF, "subjoined glyphs run to 0xFF");
+static_assert(kFirstSubjoinedGlyph + std::size(kConsonantOrderRows) - 1 == 0xFF, "subjoined glyphs run to 0xFF");
 
 // Code + joiner drawn as one glyph.  The anusvara and visarga glyphs are the
 // signs' own glyphs, the same with or without a joiner, so they read back as
 // the plain signs: reading them as sign + joiner would put a stray zero
 // width joiner after every anusvara and visarga of a converted document.
-constexpr FinalForm kFinalForms[] = {
+constexpr FinalForm kFinalFormRows[] = {
     {0x58, 0x49, false},            // ം anusvara (I)
     {0x59, 0x4A, false},            // ഃ visarga (J)
     {0x88, 0xA8, true},             // ൺ chillu of ṇa
@@ -341,11 +324,10 @@ constexpr FinalForm kFinalForms[] = {
     {0x99, 0xAB, true},             // ൽ chillu of la
     {0x9A, 0xAC, true},             // ൾ chillu of ḷa
 };
-static_assert(Complete(kFinalForms), "7 final forms");
 
 // Consonants that follow a cluster as signs.  ṟa shares the ra sign and ḷa
 // the la sign.
-constexpr SignConsonant kSignConsonants[] = {
+constexpr SignConsonant kSignConsonantRows[] = {
     {0x95, 0xF5, false},            // ്യ ya sign, after
     {0x96, 0xF6, true},             // ്ര ra sign, before the base
     // ്റ ṟa: its subjoined glyph, after, as in റ്റ and ന്റ.  (It used to
@@ -355,22 +337,20 @@ constexpr SignConsonant kSignConsonants[] = {
     {0x9A, 0xF8, false},            // ്ള ḷa: the la sign, after
     {0x9D, 0xFB, false},            // ്വ va sign, after
 };
-static_assert(Complete(kSignConsonants), "6 sign consonants");
 
 // Leading vowel-sign bytes drawn before the cluster.
-constexpr PreBaseCount kPreBaseCounts[] = {
+constexpr PreBaseCount kPreBaseCountRows[] = {
     {0x70, 1},                      // െ e
     {0x71, 1},                      // േ ē
     {0x72, 2},                      // ൈ ai
     {0x74, 1},                      // ൊ o: its e sign
     {0x75, 1},                      // ോ ō: its ē sign
 };
-static_assert(Complete(kPreBaseCounts), "5 pre-base vowels");
 
 // Vowel-sign glyphs after the base.  The ā sign completes the two-part o
 // and ō whose first part was read before the base; the length mark does the
 // same for au.
-constexpr VowelSignReading kVowelSignReadings[] = {
+constexpr VowelSignReading kVowelSignReadingRows[] = {
     {0x78, 0x64, 0x65},             // a + ā sign = ā
     {0x78, 0x70, 0x74},             // e + ā sign = o
     {0x78, 0x71, 0x75},             // ē + ā sign = ō
@@ -382,14 +362,38 @@ constexpr VowelSignReading kVowelSignReadings[] = {
     {0xA6, 0x64, 0x76},             // au
     {0xA6, 0x70, 0x76},             // e + length mark = au
 };
-static_assert(Complete(kVowelSignReadings), "10 readings");
-// The reader indexes these by the vowel before the sign, from 0x60 on.
-constexpr bool BeforeIsVowelColumn(const VowelSignReading (&rows)[kVowelSignReadingRows]) {
+// The reader indexes these by the vowel before the sign, in its columns,
+// and keeps one row per distinct glyph.
+template <std::size_t N>
+constexpr bool BeforeIsVowelColumn(const VowelSignReading (&rows)[N]) {
   for (const VowelSignReading& r : rows)
-    if (r.before < 0x60 || r.before >= 0x80) return false;
+    if (r.before < kVowelColumnBase || r.before >= kVowelColumnBase + kVowelColumns) return false;
   return true;
 }
-static_assert(BeforeIsVowelColumn(kVowelSignReadings), "vowels before a sign lie in 0x60..0x7F");
+template <std::size_t N>
+constexpr int32_t DistinctGlyphs(const VowelSignReading (&rows)[N]) {
+  int32_t count = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i; ++j) seen = seen || rows[j].glyph == rows[i].glyph;
+    count += seen ? 0 : 1;
+  }
+  return count;
+}
+static_assert(BeforeIsVowelColumn(kVowelSignReadingRows), "vowels before a sign lie in the reader's columns");
+static_assert(DistinctGlyphs(kVowelSignReadingRows) <= kMaxVowelSignGlyphs, "vowel-sign glyphs fit the reader's rows");
+
+}  // namespace
+
+const TableView<BytePair> kIndependentVowels = kIndependentVowelRows;
+const TableView<BytePair> kVowelSigns = kVowelSignRows;
+const TableView<BytePair> kSymbols = kSymbolRows;
+const TableView<BytePair> kConsonants = kConsonantRows;
+const TableView<unsigned char> kConsonantOrder = kConsonantOrderRows;
+const TableView<FinalForm> kFinalForms = kFinalFormRows;
+const TableView<SignConsonant> kSignConsonants = kSignConsonantRows;
+const TableView<PreBaseCount> kPreBaseCounts = kPreBaseCountRows;
+const TableView<VowelSignReading> kVowelSignReadings = kVowelSignReadingRows;
 
 }  // namespace ansi
 }  // namespace tvr

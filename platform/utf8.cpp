@@ -15,10 +15,24 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   int32_t i = 0, w = 0;
   while (i < n) {
-    // The common characters inline: ASCII, and three-byte sequences whose
-    // lead byte allows every continuation 0x80..0xBF (not 0xE0, not 0xED),
-    // decoded as DecodeUtf8Sequence would.  Everything else goes to it.
+    // The common characters inline: ASCII, and well-formed three-byte
+    // sequences (after 0xE0 the second byte is 0xA0..0xBF, after 0xED
+    // 0x80..0x9F), decoded as DecodeUtf8Sequence would; with three bytes
+    // left, without a branch on which of the two it is, as text mixes them
+    // (Malayalam words, ASCII spaces).  Everything else goes to it.
     const unsigned char b = p[i];
+    if (w < capacity && n - i >= 3) {
+      const unsigned c1 = p[i + 1], c2 = p[i + 2];
+      const bool ascii = b < 0x80;
+      const bool three = (b & 0xF0u) == 0xE0u && (c1 & 0xC0u) == 0x80u && (c2 & 0xC0u) == 0x80u &&
+                         (b != 0xE0 || c1 >= 0xA0) && (b != 0xED || c1 < 0xA0);
+      if (ascii || three) {
+        const unsigned wide = ((b & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+        out[w++] = static_cast<char16_t>(ascii ? b : wide);
+        i += ascii ? 1 : 3;
+        continue;
+      }
+    }
     if (w < capacity) {
       if (b < 0x80) {
         out[w++] = b;

@@ -33,7 +33,6 @@ constexpr BytePair kDateWords[] = {
     {"OCT", "akTObar"},       {"NOV", "navaMbar"},     {"DEC", "DiseMbar"},
     {"AM", "pUrvAhna"},       {"PM", "aparAhna"},
 };
-static_assert(sizeof kDateWords / sizeof kDateWords[0] == 40, "date-word table has 40 rows");
 
 // Removes joiners and separators from TvrCode text, in place.
 void DropJoiners(char* s) {

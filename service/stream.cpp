@@ -34,17 +34,12 @@ template <class Unit>
 std::size_t Feed(Window<Unit>& w, const Unit* in, std::size_t n, uint64_t& offset, bool& zero) {
   const std::size_t room = w.Room();
   const std::size_t m = n < room ? n : room;
-  Unit* d = w.Data() + w.end;
-  uint64_t* o = w.Origin() + w.end;
   std::size_t i = 0;
-  for (; i < m; ++i) {
-    if (in[i] == 0) {
-      zero = true;
-      break;
-    }
-    d[i] = in[i];
-    o[i] = offset + i;
-  }
+  while (i < m && in[i] != 0) ++i;
+  zero = i < m;
+  std::memcpy(w.Data() + w.end, in, i * sizeof(Unit));
+  uint64_t* o = w.Origin() + w.end;
+  for (std::size_t k = 0; k < i; ++k) o[k] = offset + k;
   w.Commit(i);
   offset += i;
   return i;

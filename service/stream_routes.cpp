@@ -150,19 +150,22 @@ struct Iso15919AnsiReader {
 
 
 // A reader that writes something for every unit it takes (the Unicode,
-// collation and ISO 15919 readers): its converter's ReadStep.
-template <class Converter, class InUnit>
+// collation and ISO 15919 readers): its converter's ReadStep, after its
+// fast path inline where `kFastPath` (as the whole text's loop has it).
+template <class Converter, class InUnit, bool kFastPath = false>
 struct PlainReader {
   using In = InUnit;
   using Out = char;
   using State = NoState;
   const Converter* c;
   int32_t Step(const InUnit* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
+    if constexpr (kFastPath)
+      if (const int32_t n = c->FastPaths().Read(at, piece)) return n;
     return c->ReadStep(at, piece);
   }
   void Finish(State&, Piece<char>&) const {}
 };
-using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t>;
+using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
 using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
@@ -185,6 +188,7 @@ struct Normalise {
   using Out = char;
   using State = NoState;
   const TvrCodeNormaliser* c;
+  bool Copies(char b) const { return c->Copies(U8(b)); }
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -268,7 +272,8 @@ struct UnicodeWriter {
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
   int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece, chillu);
+    int32_t n = chillu == ChilluForm::Sequence ? c->FastPaths().Write(at, piece) : 0;
+    if (n == 0) n = c->WriteStep(at, piece, chillu);
     CheckWritten(at, piece.length, loss);
     return n;
   }
@@ -280,22 +285,22 @@ struct UnicodeWriter {
 struct BrailleWriter {
   using In = char;
   using Out = char;
-  using State = CTvrCode_Braille::WriteState;
+  struct State {
+    CTvrCode_Braille::WriteState braille;
+    int32_t clear = 0;  // bytes ahead known to hold no separator
+  };
   const CTvrCode_Braille* c;
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+    const bool indicator = state.braille.atWordStart && (state.braille.options & (CTvrCode_Braille::OptionSubscript |
+                                                                                  CTvrCode_Braille::OptionSuperscript));
     // The bytes up to and including the next separator, as far as a step
     // may look.
-    const std::size_t limit = available < kStepReach ? available : kStepReach;
-    std::size_t r = 0;
-    while (r < limit && !CTvrCode_Braille::IsWordSeparator(U8(at[r]))) ++r;
-    const int32_t remaining = static_cast<int32_t>(r < limit ? r + 1 : limit);
-    const bool indicator = state.atWordStart && (state.options & (CTvrCode_Braille::OptionSubscript |
-                                                                  CTvrCode_Braille::OptionSuperscript));
-    const int32_t n = c->WriteStep(at, remaining, piece, state);
+    const int32_t limit = static_cast<int32_t>(available < kStepReach ? available : kStepReach);
+    const int32_t n = c->WriteStepInText(at, limit, piece, state.braille, state.clear);
     CheckWritten(at, piece.length - (indicator ? 1 : 0), loss);
     return n;
   }
-  void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state, piece); }
+  void Finish(State& state, Piece<char>& piece) const { CTvrCode_Braille::Finish(state.braille, piece); }
 };
 
 // The digits option WESTERN (service/western_digits.h): WesternDigitsRead
@@ -315,6 +320,7 @@ struct CopyTvrCode {
   using In = char;
   using Out = char;
   using State = NoState;
+  bool Copies(char) const { return true; }
   int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
     piece.Append(at, n);
@@ -392,7 +398,7 @@ Window<char>* Iso15919Utf8Out(StageBuilder& b, const ConversionOptions&, StreamP
   return b.Add(Iso15919Writer{&TheApp().iso15919}, b.Add(Utf8Encode{}, &p.output8));
 }
 Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
-  return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, CTvrCode_Braille::Start(options));
+  return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, BrailleWriter::State{CTvrCode_Braille::Start(options)});
 }
 
 // ---- readers: the stages from the input window to TvrCode ----
@@ -448,7 +454,7 @@ bool BuildStreamPipeline(Format from, Format to, const ConversionOptions& option
   p.stages.clear();
   p.input8 = nullptr;
   p.input16 = nullptr;
-  if (!(IsUtf16Format(to) ? p.output16.Allocate() : p.output8.Allocate())) return false;
+  if (!(IsUtf16Format(to) ? p.output16.Allocate(false) : p.output8.Allocate(false))) return false;
   const StreamWriter write = kFormatDescriptors[static_cast<int>(to)].writeStream;
   const StreamReader read = kFormatDescriptors[static_cast<int>(from)].readStream;
   if (write == nullptr || read == nullptr) return false;

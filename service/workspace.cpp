@@ -33,10 +33,13 @@ void ConversionWorkspace::Release() {
 bool ConversionWorkspace::Reserve(int32_t size) {
   if (size <= capacity) return true;
   // Allocate all three before letting go of any, so that a failure leaves
-  // the workspace as it was.  The old contents need not be kept.
-  char* na = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
-  char* nb = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
-  char* nc = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+  // the workspace as it was.  The old contents need not be kept, nor the
+  // new ones be zero: every stage terminates what it writes, and no step
+  // reads past a terminator.  (Zero-filling 60 n bytes, which calloc does
+  // for memory it reuses, would cost more than the conversion.)
+  char* na = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  char* nb = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  char* nc = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
   if (na == nullptr || nb == nullptr || nc == nullptr) {
     std::free(na);
     std::free(nb);

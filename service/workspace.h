@@ -2,7 +2,8 @@
 // buffers.  Buffer A carries the TvrCode text between the two stages of a
 // conversion, B the input stage's intermediate text and the UTF-16 text of
 // the UTF-8 outputs, C the comparison's TvrCode text.  The buffers start at
-// 1024 bytes, grow to exactly what a call needs and never shrink.
+// 1024 zero bytes, grow to exactly what a call needs (not zero-filled)
+// and never shrink.
 #ifndef TVR_SERVICE_WORKSPACE_H
 #define TVR_SERVICE_WORKSPACE_H
 

@@ -96,4 +96,13 @@ int32_t CInscript_TvrCode::ReadStep(const char* at, Piece<char>& piece, Inscript
   return CopyControlRun(at, piece);
 }
 
+void CInscript_TvrCode::Fill() {
+  if (filled_) return;
+  independentVowels.AddPairs(inscript::kIndependentVowels);
+  vowelSigns.AddPairs(inscript::kVowelSigns);
+  consonants.AddPairs(inscript::kConsonants);
+  symbols.AddPairs(inscript::kSymbols);
+  filled_ = true;
+}
+
 }  // namespace tvr

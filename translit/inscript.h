@@ -20,13 +20,21 @@
 
 namespace tvr {
 
+// The keys (inscript_tables.cpp), every pair added Both and Sorted in table
+// order.
+namespace inscript {
+extern const TableView<BytePair> kIndependentVowels;
+extern const TableView<BytePair> kVowelSigns;
+extern const TableView<BytePair> kConsonants;
+extern const TableView<BytePair> kSymbols;
+}  // namespace inscript
 
 class CInscript_TvrCode {
  public:
   // Makes the four tables empty; Fill() adds the keys.
   CInscript_TvrCode() = default;
 
-  // Adds the 125 keys to the tables (inscript_tables.cpp).  Called once when
+  // Adds the keys to the tables (inscript_tables.cpp).  Called once when
   // the library initialises; a second call adds nothing.
   void Fill();
 

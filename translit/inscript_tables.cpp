@@ -1,5 +1,5 @@
-// INSCRIPT keys and their TvrCode codes: the data, and Fill(), which adds
-// it when the library initialises.
+// INSCRIPT keys and their TvrCode codes.  Data only; Fill() (inscript.cpp)
+// adds it when the library initialises.
 //
 // Each record is {typed keys, code}, added in both directions, longest key
 // first; only the reading direction is used.  First match wins, so a key
@@ -7,16 +7,15 @@
 //
 // Keys with no record: "d" (the virama, handled by the steps).  INSCRIPT
 // text has no escape: "#" is a consonant key.
-#include <iterator>
-
 #include "translit/inscript.h"
 
 namespace tvr {
+namespace inscript {
 namespace {
 
 // The unshifted keys are those of the vowel signs: typed where no consonant
 // comes before, they give the independent vowel.
-constexpr BytePair kIndependentVowels[] = {
+constexpr BytePair kIndependentVowelRows[] = {
     {"D", "\x64"},   // അ a
     {"E", "\x65"},   // ആ aa
     {"e", "\x65"},   // ആ
@@ -51,7 +50,7 @@ constexpr BytePair kIndependentVowels[] = {
 };
 
 // "D" after a consonant keeps its inherent a.
-constexpr BytePair kVowelSigns[] = {
+constexpr BytePair kVowelSignRows[] = {
     {"D", "\x64"},   // a
     {"e", "\x65"},   // ാ aa
     {"f", "\x66"},   // ി i
@@ -70,7 +69,7 @@ constexpr BytePair kVowelSigns[] = {
     {"q", "\x76"},   // ൗ au
 };
 
-constexpr BytePair kConsonants[] = {
+constexpr BytePair kConsonantRows[] = {
     {"k", "\x7A"},       // ക ka
     {"K", "\x7B"},       // ഖ kha
     {"i", "\x7C"},       // ഗ ga
@@ -127,7 +126,7 @@ constexpr BytePair kConsonants[] = {
     {"?", "\x95\xAA"},   // yya, one key
 };
 
-constexpr BytePair kSymbols[] = {
+constexpr BytePair kSymbolRows[] = {
     {"x", "\x58"},   // ം anusvara
     {"_", "\x59"},   // ഃ visarga
     {"X", "\x57"},   // candrabindu
@@ -157,20 +156,12 @@ constexpr BytePair kSymbols[] = {
     {"9", "\x53"},  // ൯
 };
 
-static_assert(std::size(kIndependentVowels) == 31, "independentVowels: 31 keys");
-static_assert(std::size(kVowelSigns) == 16, "vowelSigns: 16 keys");
-static_assert(std::size(kConsonants) == 53, "consonants: 53 keys");
-static_assert(std::size(kSymbols) == 25, "symbols: 25 keys");
-
 }  // namespace
 
-void CInscript_TvrCode::Fill() {
-  if (filled_) return;
-  independentVowels.AddPairs(kIndependentVowels);
-  vowelSigns.AddPairs(kVowelSigns);
-  consonants.AddPairs(kConsonants);
-  symbols.AddPairs(kSymbols);
-  filled_ = true;
-}
+const TableView<BytePair> kIndependentVowels = kIndependentVowelRows;
+const TableView<BytePair> kVowelSigns = kVowelSignRows;
+const TableView<BytePair> kConsonants = kConsonantRows;
+const TableView<BytePair> kSymbols = kSymbolRows;
 
+}  // namespace inscript
 }  // namespace tvr

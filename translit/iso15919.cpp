@@ -6,7 +6,6 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
-#include "translit/iso15919_tables.h"
 #include "translit/iso15919_writer.h"
 #include "translit/unicode_lower.h"
 
@@ -40,12 +39,14 @@ struct Utf16Form {
 
 void CTvrCode_iso15919::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
-  romanizationTable.AddPairs(kIsoHalfU);
-  romanizationTable.AddPairs(kIsoRomanization);
+  romanizationTable.AddPairs(iso15919::kHalfU);
+  romanizationTable.AddPairs(iso15919::kRomanization);
   CodeKeyIndex keys;
   keys.Add(romanizationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  readTable_.Build(romanizationTable.ReverseRecords(),
+                   [this](const char16_t* at, Piece<char>& piece) { return GeneralReadStep(at, piece); });
 }
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
@@ -63,6 +64,11 @@ int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 }
 
 int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  if (const int32_t n = readTable_.Take(at, piece)) return n;
+  return GeneralReadStep(at, piece);
+}
+
+int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
   if (const SConversionByte2Word* r = romanizationTable.FindReverse(at)) {
     piece.Append(r->bytes, r->bytesLength);
     return r->textLength;

@@ -21,8 +21,16 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "translit/iso15919_fast.h"
 
 namespace tvr {
+
+// The romanization (iso15919_tables.cpp): the half-u pairs, added first,
+// then the rest, every pair Both and Sorted in table order.
+namespace iso15919 {
+extern const TableView<WordPair> kHalfU;
+extern const TableView<WordPair> kRomanization;
+}  // namespace iso15919
 
 class CTvrCode_iso15919 {
  public:
@@ -55,12 +63,16 @@ class CTvrCode_iso15919 {
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
+  // The same step without its fast path (translit/iso15919_fast.h).
+  int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
+  const translit::Iso15919ReadTable& ReadTable() const { return readTable_; }
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
   CodeStepTable<char16_t> writeTable_;  // built by Fill, from the table and GeneralWriteStep
+  translit::Iso15919ReadTable readTable_;  // built by Fill, from the table and GeneralReadStep
 };
 
 }  // namespace tvr

@@ -4,7 +4,6 @@
 
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
-#include "translit/iso15919_tables.h"
 #include "translit/iso15919_writer.h"
 
 namespace tvr {
@@ -36,12 +35,15 @@ struct ByteForm {
 
 void CTvrCode_iso15919Ansi::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
-  romanizationTable.AddPairs(kIsoAnsiHalfU);
-  romanizationTable.AddPairs(kIsoAnsiRomanization);
-  CodeKeyIndex keys;
-  keys.Add(romanizationTable, false);
+  romanizationTable.AddPairs(iso15919_ansi::kHalfU);
+  romanizationTable.AddPairs(iso15919_ansi::kRomanization);
+  CodeKeyIndex write, read;
+  write.Add(romanizationTable, false);
+  read.Add(romanizationTable, true);
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
-                    [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+                    [&write](char b0, char b1) { return write.Decided(b0, b1); });
+  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
+                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
@@ -64,6 +66,11 @@ int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char
 }
 
 int32_t CTvrCode_iso15919Ansi::ReadStep(const char* at, Piece<char>& piece) const {
+  if (const int32_t n = readTable_.Take(at, piece)) return n;
+  return GeneralReadStep(at, piece);
+}
+
+int32_t CTvrCode_iso15919Ansi::GeneralReadStep(const char* at, Piece<char>& piece) const {
   if (const SConversionByte2Byte* r = romanizationTable.FindReverse(at)) {
     piece.Append(r->value, r->valueLength);
     return r->keyLength;

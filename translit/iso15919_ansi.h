@@ -20,6 +20,13 @@
 
 namespace tvr {
 
+// The font encoding (iso15919_ansi_tables.cpp): the half-u pair, added
+// first, then the rest, every pair Both and Sorted in table order.
+namespace iso15919_ansi {
+extern const TableView<BytePair> kHalfU;
+extern const TableView<BytePair> kRomanization;
+}  // namespace iso15919_ansi
+
 class CTvrCode_iso15919Ansi {
  public:
   CTvrCode_iso15919Ansi() = default;
@@ -48,12 +55,16 @@ class CTvrCode_iso15919Ansi {
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
   const CodeStepTable<char>& WriteTable() const { return writeTable_; }
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
+  // The same step without its fast path.
+  int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
+  const CodeStepTable<char>& ReadTable() const { return readTable_; }
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2ByteMap romanizationTable;
   CodeStepTable<char> writeTable_;  // built by Fill, from the table and GeneralWriteStep
+  CodeStepTable<char> readTable_;   // built by Fill, from the table and GeneralReadStep
 };
 
 }  // namespace tvr

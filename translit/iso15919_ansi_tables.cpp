@@ -9,15 +9,17 @@
 // Not every code has a pair: 0x6E, 0xBE, the nukta 0xAA on its own and
 // 0x8D 0xAA are dropped on writing (0x8D 0xAA comes out as the n alone), and
 // the quotation-mark pairs 0x27 0x27 and 0x3C 0x3C are written byte by byte.
-#include "translit/iso15919_tables.h"
+#include "translit/iso15919_ansi.h"
 
 namespace tvr {
+namespace iso15919_ansi {
+namespace {
 
-const BytePair kIsoAnsiHalfU[] = {
+constexpr BytePair kHalfURows[] = {
     {"\x68\x5E", "\xCE"},  // ŭ
 };
 
-const BytePair kIsoAnsiRomanization[] = {
+constexpr BytePair kRomanizationRows[] = {
     // ---- Vowels ----
     {"\x64", "\x61"},      // a
     {"\x65", "\xA1"},      // ā
@@ -170,8 +172,10 @@ const BytePair kIsoAnsiRomanization[] = {
     {"\x53", "9"},
 };
 
-static_assert(sizeof(kIsoAnsiHalfU) / sizeof(kIsoAnsiHalfU[0]) == 1, "one half-u pair");
-static_assert(sizeof(kIsoAnsiRomanization) / sizeof(kIsoAnsiRomanization[0]) == 134,
-              "134 pairs after the half-u");
+}  // namespace
 
+const TableView<BytePair> kHalfU = kHalfURows;
+const TableView<BytePair> kRomanization = kRomanizationRows;
+
+}  // namespace iso15919_ansi
 }  // namespace tvr

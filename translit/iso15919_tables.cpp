@@ -14,17 +14,19 @@
 //    the one-byte code whatever the order (shorter value first).
 // A pair with an empty romanization consumes its code and writes nothing;
 // nothing reads as it.
-#include "translit/iso15919_tables.h"
+#include "translit/iso15919.h"
 
 namespace tvr {
+namespace iso15919 {
+namespace {
 
 // ŭ, the half-u (u + joiner), the Malayalam word-final "samvruthokaram".
-const WordPair kIsoHalfU[] = {
+constexpr WordPair kHalfURows[] = {
     {"\x68\x5E", u"\u016D"},   // ŭ U+016D
     {"\x68\x5E", u"u\u0306"},  // u + combining breve
 };
 
-const WordPair kIsoRomanization[] = {
+constexpr WordPair kRomanizationRows[] = {
     // ---- Vowels ----
     {"\x64", u"a"},
     {"\x65", u"\u0101"},        // ā
@@ -209,7 +211,10 @@ const WordPair kIsoRomanization[] = {
     {"\xCA", u"1"},             // thousand sign
 };
 
-static_assert(sizeof(kIsoHalfU) / sizeof(kIsoHalfU[0]) == 2, "two half-u pairs");
-static_assert(sizeof(kIsoRomanization) / sizeof(kIsoRomanization[0]) == 169, "169 pairs after the half-u");
+}  // namespace
 
+const TableView<WordPair> kHalfU = kHalfURows;
+const TableView<WordPair> kRomanization = kRomanizationRows;
+
+}  // namespace iso15919
 }  // namespace tvr

@@ -153,4 +153,20 @@ int32_t CTvrCode_MalTrans::GeneralWriteStep(const char* at, Piece<char>& piece) 
   return CopyControlRun(at, piece);
 }
 
+CTvrCode_MalTrans::CTvrCode_MalTrans() {
+  special.AddPairs(maltrans::kSpecial);
+  vowels.AddPairs(maltrans::kVowels);
+  consonants.AddPairs(maltrans::kConsonants);
+  symbols.AddPairs(maltrans::kSymbols);
+  CodeKeyIndex read, write;
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
+    read.Add(*m, false);
+    write.Add(*m, true);
+  }
+  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
+                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
+                    [&write](char b0, char b1) { return write.Decided(b0, b1); });
+}
+
 }  // namespace tvr

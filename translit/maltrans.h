@@ -21,9 +21,18 @@
 
 namespace tvr {
 
+// The four tables (maltrans_tables.cpp), tried in this order, every pair
+// added Both and Sorted in table order.
+namespace maltrans {
+extern const TableView<BytePair> kSpecial;
+extern const TableView<BytePair> kVowels;
+extern const TableView<BytePair> kConsonants;
+extern const TableView<BytePair> kSymbols;
+}  // namespace maltrans
+
 class CTvrCode_MalTrans {
  public:
-  // Builds the four tables with all their 124 pairs (maltrans_tables.cpp).
+  // Builds the four tables from their pairs (maltrans_tables.cpp).
   CTvrCode_MalTrans();
 
   // MALTRANS text (8-bit, zero-terminated) to TvrCode.  `length` is the

@@ -1,5 +1,5 @@
-// MALTRANS spellings and their TvrCode codes: the data, and the constructor
-// that adds it.
+// MALTRANS spellings and their TvrCode codes.  Data only; the constructor
+// that adds it is in maltrans.cpp.
 //
 // Each record is {spelling, code}.  Every pair is added in both directions,
 // longest spelling first.  First match wins: reading MALTRANS, the longest
@@ -12,17 +12,16 @@
 // four tables read MALTRANS as one longest-match table.
 #include "translit/maltrans.h"
 
-#include <iterator>
-
 namespace tvr {
+namespace maltrans {
 namespace {
 
-constexpr BytePair kSpecial[] = {
+constexpr BytePair kSpecialRows[] = {
     {"Rs", "\x43"},  // U+20A8 rupee sign
 };
 
 // A vowel code after a consonant is its vowel sign, elsewhere the letter.
-constexpr BytePair kVowels[] = {
+constexpr BytePair kVowelRows[] = {
     {"a", "\x64"},   // അ a
     {"A", "\x65"},   // ആ aa
     {"aa", "\x65"},  // ആ
@@ -44,7 +43,7 @@ constexpr BytePair kVowels[] = {
 };
 
 // A consonant code not followed by a vowel code is a dead consonant.
-constexpr BytePair kConsonants[] = {
+constexpr BytePair kConsonantRows[] = {
     {"k", "\x7A"},   // ക ka
     {"K", "\x7B"},   // ഖ kha
     {"kh", "\x7B"},  // ഖ
@@ -96,7 +95,7 @@ constexpr BytePair kConsonants[] = {
     {"~h", "\xA1"},  // ഹ
 };
 
-constexpr BytePair kSymbols[] = {
+constexpr BytePair kSymbolRows[] = {
     // Signs of the syllable.
     {"M", "\x58"},   // ം anusvara
     {"H", "\x59"},   // ഃ visarga
@@ -162,27 +161,12 @@ constexpr BytePair kSymbols[] = {
     {"V", "\xB1"},
 };
 
-static_assert(std::size(kSpecial) == 1, "special: 1 pair");
-static_assert(std::size(kVowels) == 18, "vowels: 18 pairs");
-static_assert(std::size(kConsonants) == 49, "consonants: 49 pairs");
-static_assert(std::size(kSymbols) == 56, "symbols: 56 pairs");
-
 }  // namespace
 
-CTvrCode_MalTrans::CTvrCode_MalTrans() {
-  special.AddPairs(kSpecial);
-  vowels.AddPairs(kVowels);
-  consonants.AddPairs(kConsonants);
-  symbols.AddPairs(kSymbols);
-  CodeKeyIndex read, write;
-  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
-    read.Add(*m, false);
-    write.Add(*m, true);
-  }
-  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
-                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
-  writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
-                    [&write](char b0, char b1) { return write.Decided(b0, b1); });
-}
+const TableView<BytePair> kSpecial = kSpecialRows;
+const TableView<BytePair> kVowels = kVowelRows;
+const TableView<BytePair> kConsonants = kConsonantRows;
+const TableView<BytePair> kSymbols = kSymbolRows;
 
+}  // namespace maltrans
 }  // namespace tvr

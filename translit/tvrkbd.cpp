@@ -18,19 +18,16 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 }  // namespace
 
 int32_t CTvrKbd_TvrCode::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
-  ReadState state;
-  const int32_t consumed = RunSteps(input, length, output, capacity, [this, &state](const char* at, Piece<char>& piece) {
-    return ReadStep(at, piece, state);
-  });
-  // Dead consonants still waiting at the end of the text, when they fit.
-  if (state.length > 0 && output != nullptr && capacity > 0) {
-    const int32_t written = TextLength(output);
-    if (written + state.length + 1 <= capacity) {
-      for (int32_t i = 0; i < state.length; ++i) output[written + i] = state.held[i];
-      output[written + state.length] = 0;
-    }
-  }
-  return consumed;
+  // Dead consonants still waiting at the end of the text are written when
+  // they fit.
+  struct Hooks : NoLoopHooks {
+    ReadState state;
+    void Finish(Piece<char>& piece) { Flush(state, piece); }
+  } hooks;
+  return RunSteps(
+      input, length, output, capacity,
+      [this, &hooks](const char* at, Piece<char>& piece) { return ReadStep(at, piece, hooks.state); },
+      [](char) { return false; }, hooks);
 }
 
 // One step of the loop: the key step, with the held-back consonants put in
@@ -115,6 +112,13 @@ int32_t CTvrKbd_TvrCode::KeyStep(const char* at, Piece<char>& piece, StepKind& k
   }
   kind = StepKind::ControlRun;
   return CopyControlRun(at, piece);
+}
+
+CMal_TvrKbd_TvrCode::CMal_TvrKbd_TvrCode() {
+  vowels.AddPairs(tvrkbd::kVowels);
+  consonants.AddPairs(tvrkbd::kConsonants);
+  symbols.AddPairs(tvrkbd::kSymbols);
+  raPrefixKey_ = false;
 }
 
 }  // namespace tvr

@@ -8,7 +8,8 @@
 // CTvrKbd_TvrCode is the script-generic reader with empty tables; it can
 // also move a ra typed with the key "F" after a cluster to the cluster's
 // front.  CMal_TvrKbd_TvrCode fills the tables with the Malayalam keys and
-// turns that ra-prefix key off.
+// turns that ra-prefix key off.  Neither has virtual members: the key is a
+// flag the script's constructor sets.
 #ifndef TVR_TRANSLIT_TVRKBD_H
 #define TVR_TRANSLIT_TVRKBD_H
 
@@ -19,6 +20,14 @@
 
 namespace tvr {
 
+// The Malayalam keys (tvrkbd_tables.cpp), tried in this order, every pair
+// added Both and Sorted in table order.
+namespace tvrkbd {
+extern const TableView<BytePair> kVowels;
+extern const TableView<BytePair> kConsonants;
+extern const TableView<BytePair> kSymbols;
+}  // namespace tvrkbd
+
 class CTvrKbd_TvrCode {
  public:
   // Makes the three tables empty.
@@ -26,9 +35,7 @@ class CTvrKbd_TvrCode {
 
   // Whether the key "F" typed after a syllable or a dead consonant puts ra
   // (0x96) in front of the cluster just typed.  True here.
-  virtual bool IsRaPrefixKeyEnabled() const { return true; }
-
-  virtual ~CTvrKbd_TvrCode() = default;
+  bool IsRaPrefixKeyEnabled() const { return raPrefixKey_; }
 
   // Dead consonants wait for what follows (at most kMaxHeldBack bytes).
   static constexpr int32_t kMaxHeldBack = 4;
@@ -66,6 +73,7 @@ class CTvrKbd_TvrCode {
   CByte2ByteMap vowels;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
+  bool raPrefixKey_ = true;
 
  private:
   enum class StepKind { None, Vowel, Syllable, DeadConsonant, Symbol, ControlRun };
@@ -73,13 +81,12 @@ class CTvrKbd_TvrCode {
   int32_t KeyStep(const char* at, Piece<char>& piece, StepKind& kind) const;
 };
 
-// The Malayalam keyboard: 96 keys, no ra-prefix key.
+// The Malayalam keyboard: its keys, no ra-prefix key.
 class CMal_TvrKbd_TvrCode : public CTvrKbd_TvrCode {
  public:
-  // Fills the tables with the Malayalam keys (tvrkbd_tables.cpp).
+  // Fills the tables with the Malayalam keys (tvrkbd_tables.cpp) and turns
+  // the ra-prefix key off.
   CMal_TvrKbd_TvrCode();
-
-  bool IsRaPrefixKeyEnabled() const override { return false; }
 };
 
 }  // namespace tvr

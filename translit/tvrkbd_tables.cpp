@@ -1,5 +1,5 @@
-// Malayalam keys of the phonetic keyboard and their TvrCode codes: the data,
-// and the constructor that adds it.
+// Malayalam keys of the phonetic keyboard and their TvrCode codes.  Data
+// only; the constructor that adds it is in tvrkbd.cpp.
 //
 // Each record is {typed keys, code}, added in both directions, longest key
 // first; only the reading direction is used.  First match wins, so a
@@ -8,14 +8,13 @@
 // Keys with no record: "f" (the virama, handled by the steps), "F" (the
 // ra-prefix key, off for Malayalam), "x" alone.  "<" and ">" are consonants
 // here, so TvrCode 0x32 and 0x34 cannot be typed.
-#include <iterator>
-
 #include "translit/tvrkbd.h"
 
 namespace tvr {
+namespace tvrkbd {
 namespace {
 
-constexpr BytePair kVowels[] = {
+constexpr BytePair kVowelRows[] = {
     {"a", "\x64"},   // അ a
     {"A", "\x65"},   // ആ aa
     {"i", "\x66"},   // ഇ i
@@ -32,7 +31,7 @@ constexpr BytePair kVowels[] = {
     {"V", "\x76"},   // ഔ au
 };
 
-constexpr BytePair kConsonants[] = {
+constexpr BytePair kConsonantRows[] = {
     {"k", "\x7A"},   // ക ka
     {"K", "\x7B"},   // ഖ kha
     {"g", "\x7C"},   // ഗ ga
@@ -73,7 +72,7 @@ constexpr BytePair kConsonants[] = {
     {">", "\x9B"},   // ഴ llla, one key
 };
 
-constexpr BytePair kSymbols[] = {
+constexpr BytePair kSymbolRows[] = {
     // Signs of the syllable.
     {"M", "\x58"},  // ം anusvara
     {"H", "\x59"},  // ഃ visarga
@@ -124,16 +123,11 @@ constexpr BytePair kSymbols[] = {
     {"9", "\x53"},  // ൯
 };
 
-static_assert(std::size(kVowels) == 14, "vowels: 14 keys");
-static_assert(std::size(kConsonants) == 38, "consonants: 38 keys");
-static_assert(std::size(kSymbols) == 44, "symbols: 44 keys");
-
 }  // namespace
 
-CMal_TvrKbd_TvrCode::CMal_TvrKbd_TvrCode() {
-  vowels.AddPairs(kVowels);
-  consonants.AddPairs(kConsonants);
-  symbols.AddPairs(kSymbols);
-}
+const TableView<BytePair> kVowels = kVowelRows;
+const TableView<BytePair> kConsonants = kConsonantRows;
+const TableView<BytePair> kSymbols = kSymbolRows;
 
+}  // namespace tvrkbd
 }  // namespace tvr

@@ -55,4 +55,9 @@ int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) cons
   return CopyControlRun(at, piece);
 }
 
+CTvrCode_CollCode50::CTvrCode_CollCode50() {
+  collationTable.AddPairs(collation::kCollation);
+  BuildWriteTable();
+}
+
 }  // namespace tvr

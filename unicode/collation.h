@@ -13,6 +13,12 @@
 
 namespace tvr {
 
+// The collation table (collation_tables.cpp): one unit each side, every pair
+// added Both and Sorted.
+namespace collation {
+extern const TableView<WordPair> kCollation;
+}  // namespace collation
+
 class CTvrCode_CollCode {
  public:
   // TvrCode to collation code; `capacity` in UTF-16 units.  Returns bytes consumed.

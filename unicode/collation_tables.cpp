@@ -6,9 +6,10 @@
 #include "unicode/collation.h"
 
 namespace tvr {
+namespace collation {
 namespace {
 
-constexpr WordPair kCollation[] = {
+constexpr WordPair kCollationRows[] = {
     // punctuation and signs
     {"\x20", u"\xE820"}, {"\x21", u"\xE821"}, {"\x22", u"\xE822"}, {"\x23", u"\xE823"},
     {"\x24", u"\xE824"}, {"\x25", u"\xE825"}, {"\x26", u"\xE826"}, {"\x27", u"\xE827"},
@@ -46,13 +47,10 @@ constexpr WordPair kCollation[] = {
     {"\x70", u"\xE86F"}, {"\x71", u"\xE870"}, {"\x72", u"\xE871"},
     {"\x74", u"\xE873"}, {"\x75", u"\xE874"}, {"\x76", u"\xE875"},
 };
-static_assert(sizeof kCollation / sizeof kCollation[0] == 106, "collation table has 106 pairs");
 
 }  // namespace
 
-CTvrCode_CollCode50::CTvrCode_CollCode50() {
-  collationTable.AddPairs(kCollation);
-  BuildWriteTable();
-}
+const TableView<WordPair> kCollation = kCollationRows;
 
+}  // namespace collation
 }  // namespace tvr

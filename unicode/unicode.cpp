@@ -1,6 +1,8 @@
 // Steps of the Unicode converter.
 #include "unicode/unicode.h"
 
+#include <cstring>
+
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 
@@ -30,10 +32,57 @@ int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<
   return 1;
 }
 
+// RunSteps (core/step_loop.h) with the fast path inlined: while more than
+// kMaxPiece units are free and two units follow the step's first,
+// `fast(at, out)` writes the step's padded piece
+// straight to `out` and gives {consumed, length}, or consumed 0 where the
+// tables do not decide it; `step` is the whole step.  The contract and the
+// result are those of RunSteps.
+struct FastTaken {
+  int32_t consumed;
+  int32_t length;
+};
+template <class In, class Out, class Fast, class Step>
+int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Fast&& fast, Step&& step) {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr) return 0;
+  const int32_t actual = TextLength(input);
+  if (length < 0 || length > actual) length = actual;
+  const In* at = input;
+  const In* const end = input + length;
+  int32_t written = 0;
+  Piece<Out> piece;
+  while (at < end) {
+    if (capacity - written > kMaxPiece && end - at > 2) {
+      const FastTaken t = fast(at, output + written);
+      if (t.consumed != 0) {
+        written += t.length;
+        at += t.consumed;
+        continue;
+      }
+      piece.units = output + written;
+      piece.length = 0;
+      at += step(at, piece);
+      written += piece.length;
+      continue;
+    }
+    piece.units = piece.own;
+    piece.length = 0;
+    const int32_t consumed = step(at, piece);
+    if (written + piece.length + 1 > capacity) break;
+    for (int32_t i = 0; i < piece.length; ++i) output[written + i] = piece.own[i];
+    written += piece.length;
+    at += consumed;
+  }
+  output[written] = 0;
+  return static_cast<int32_t>(at - input);
+}
+
 }  // namespace
 
 template <class Script>
-inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
+inline int32_t CTvrCode_UNICODE<Script>::ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
@@ -83,8 +132,8 @@ inline int32_t CTvrCode_UNICODE::ReadStepOf(const Script& script, const char16_t
 }
 
 template <class Script>
-inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece,
-                                             ChilluForm chillu) {
+inline int32_t CTvrCode_UNICODE<Script>::WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece,
+                                                     ChilluForm chillu) {
   const CByte2WordMap& special = script.special;
   const CByte2WordMap& consonants = script.consonants;
   const CByte2WordMap& vowelSigns = script.vowelSigns;
@@ -135,25 +184,6 @@ inline int32_t CTvrCode_UNICODE::WriteStepOf(const Script& script, const char* a
   return 1;  // a code with no Malayalam form vanishes
 }
 
-int32_t CTvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
-}
-
-int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) {
-    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
-  });
-}
-
-int32_t CTvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
-                                      ChilluForm chillu) const {
-  if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
-  return RunSteps(input, length, output, capacity, [this, chillu](const char* at, Piece<char16_t>& piece) {
-    return WriteStepOf(*this, at, piece, chillu);
-  });
-}
-
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity,
                                           ChilluForm chillu) const {
   if (chillu == ChilluForm::Sequence) return FromTvrCode(input, length, output, capacity);
@@ -182,13 +212,41 @@ int32_t CMal_TvrCode_UNICODE::GeneralWriteStep(const char* at, Piece<char16_t>& 
 }
 
 int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); });
+  return RunFastSteps(
+      input, length, output, capacity,
+      [this](const char16_t* at, char* out) {
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::ReadEntry& e = fast_.ReadCandidate(at, takes, consumed);
+        std::memcpy(out, e.bytes, UnicodeFastPaths::kReadPad);  // room for it either way
+        return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
+      },
+      [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); });
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
+  return RunFastSteps(
+      input, length, output, capacity,
+      [this](const char* at, char16_t* out) {
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::WriteEntry& e = fast_.WriteCandidate(at, takes, consumed);
+        std::memcpy(out, e.units, UnicodeFastPaths::kWritePad * sizeof(char16_t));
+        return takes ? FastTaken{consumed, e.length} : FastTaken{0, 0};
+      },
+      [this](const char* at, Piece<char16_t>& piece) { return WriteStepOf(*this, at, piece, ChilluForm::Sequence); });
+}
+
+CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
+  special.AddPairs(unicode::kSpecial);
+  independentVowels.AddPairs(unicode::kIndependentVowels);
+  vowelSigns.AddPairs(unicode::kVowelSigns);
+  consonants.AddPairs(unicode::kConsonants);
+  symbols.AddPairs(unicode::kSymbols);
+  // The atomic spelling of the chillus: the letters above, written.
+  for (const WordPair& p : unicode::kSpecial)
+    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, MapDirection::ForwardOnly, InsertOrder::Sorted);
+  fast_.Build(*this);
 }
 
 }  // namespace tvr

@@ -3,8 +3,8 @@
 // Unicode writes a consonant, then a vowel sign (none for the inherent vowel)
 // or the virama; TvrCode writes consonant codes and one vowel code, a
 // consonant without a vowel code after it being dead.  The steps below
-// bridge the two; everything else is a lookup in five tables, tried in a
-// fixed order.
+// bridge the two; everything else is a lookup in the tables below, tried in
+// a fixed order.
 #ifndef TVR_UNICODE_UNICODE_H
 #define TVR_UNICODE_UNICODE_H
 
@@ -17,25 +17,24 @@
 
 namespace tvr {
 
+// The Malayalam tables (unicode_tables.cpp), every pair added Both and
+// Sorted in table order.
+namespace unicode {
+extern const TableView<WordPair> kSpecial;             // atomic chillus, read only
+extern const TableView<WordPair> kIndependentVowels;  // vowel codes and independent letters
+extern const TableView<WordPair> kVowelSigns;         // vowel codes and dependent signs
+extern const TableView<WordPair> kConsonants;         // consonant codes and letters
+extern const TableView<WordPair> kSymbols;            // signs, joiners, punctuation, digits
+}  // namespace unicode
+
+// The script-generic part: the six maps and the general steps.  `Script`
+// is the script's own class, derived from this one, which supplies the
+// predicates the steps call (Virama, IsIndependentVowel, IsVowelSign,
+// IsConsonant); they are resolved at compile time, so a step costs no call
+// per unit.
+template <class Script>
 class CTvrCode_UNICODE {
  public:
-  virtual ~CTvrCode_UNICODE() = default;
-
-  virtual char16_t Virama() const = 0;
-  virtual bool IsIndependentVowel(char16_t unit) const = 0;
-  virtual bool IsVowelSign(char16_t unit) const = 0;
-  virtual bool IsConsonant(char16_t unit) const = 0;
-
-  // TvrCode (`length` bytes, -1: all) to UTF-16; `capacity` in code units,
-  // terminator included.  Returns the bytes consumed.
-  virtual int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
-  // The same, with the chillus spelled as `chillu` says (the one above
-  // writes them as consonant, virama and zero width joiner).
-  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
-  // UTF-16 (`length` units, -1: all) to TvrCode; `capacity` in bytes,
-  // terminator included.  Returns the units consumed.
-  virtual int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
-
   CByte2WordMap special;            // tried first when reading
   CByte2WordMap independentVowels;  // vowel codes and independent letters
   CByte2WordMap vowelSigns;         // vowel codes and dependent signs
@@ -44,32 +43,36 @@ class CTvrCode_UNICODE {
   CByte2WordMap atomicChillus;      // chillus and their atomic letters, written when asked
 
  protected:
-  // One step of each conversion for a script whose class the compiler sees
-  // whole: the base class runs them through its virtual predicates, a final
-  // script class with its own, which then cost no call per unit.
-  template <class Script>
+  CTvrCode_UNICODE() = default;
+  ~CTvrCode_UNICODE() = default;
+
+  // One general step of each conversion for `script` (unicode.cpp).
   static int32_t ReadStepOf(const Script& script, const char16_t* at, Piece<char>& piece);
-  template <class Script>
   static int32_t WriteStepOf(const Script& script, const char* at, Piece<char16_t>& piece, ChilluForm chillu);
 };
 
-class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE {
+class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE> {
  public:
-  CMal_TvrCode_UNICODE();  // fills the five tables
+  CMal_TvrCode_UNICODE();  // fills the tables
 
-  char16_t Virama() const override { return 0x0D4D; }
-  bool IsIndependentVowel(char16_t u) const override { return (u >= 0x0D05 && u <= 0x0D14) || u == 0x0D60 || u == 0x0D61; }
-  bool IsVowelSign(char16_t u) const override { return (u >= 0x0D3E && u <= 0x0D4C) || u == 0x0D57; }
-  bool IsConsonant(char16_t u) const override { return u >= 0x0D15 && u <= 0x0D39; }
+  char16_t Virama() const { return 0x0D4D; }
+  bool IsIndependentVowel(char16_t u) const { return (u >= 0x0D05 && u <= 0x0D14) || u == 0x0D60 || u == 0x0D61; }
+  bool IsVowelSign(char16_t u) const { return (u >= 0x0D3E && u <= 0x0D4C) || u == 0x0D57; }
+  bool IsConsonant(char16_t u) const { return u >= 0x0D15 && u <= 0x0D39; }
 
-  // The base class's conversions, with the predicates above inlined.
-  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const override;
-  int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const override;
+  // TvrCode (`length` bytes, -1: all) to UTF-16; `capacity` in code units,
+  // terminator included.  Returns the bytes consumed.
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const;
+  // The same, with the chillus spelled as `chillu` says (the one above
+  // writes them as consonant, virama and zero width joiner).
+  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
+  // UTF-16 (`length` units, -1: all) to TvrCode; `capacity` in bytes,
+  // terminator included.  Returns the units consumed.
+  int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
 
   // One step of each, for the stream stages: the fast path
   // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
-  int32_t FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity, ChilluForm chillu) const;
   int32_t WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu = ChilluForm::Sequence) const;
   // The general steps alone (the chillus as sequences).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;

@@ -25,69 +25,212 @@ bool AllDecided(const CMal_TvrCode_UNICODE& c, std::initializer_list<Unit> prefi
   return true;
 }
 
+// Decided whatever follows the prefix.
+template <class Unit>
+bool AnyFollows(Unit) {
+  return true;
+}
+
+// The units first found at a key's start: at any other unit every table
+// finds nothing, whatever follows.
+template <class Unit>
+std::vector<bool> KeyStarts(const CMal_TvrCode_UNICODE& c) {
+  constexpr bool reading = sizeof(Unit) == 2;
+  std::vector<bool> starts(reading ? 0x10000 : 0x100);
+  for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
+    for (const SConversionByte2Word& r : reading ? m->ReverseRecords() : m->ForwardRecords()) {
+      if (reading && r.textLength > 0) starts[r.text[0]] = true;
+      if (!reading && r.bytesLength > 0) starts[static_cast<unsigned char>(r.bytes[0])] = true;
+    }
+  return starts;
+}
+
+// Fills `e` with the step of `step` at `text` if it takes `consumed` units
+// and its piece fits; the follow set stays as it was.
+template <class Entry, class Unit, class Out, class Step>
+bool Keep(Entry& e, Step step, const Unit* text, int32_t consumed, int32_t pad, Out* units) {
+  Piece<Out> piece;
+  if (step(text, piece) != consumed || piece.length > pad) return false;
+  for (int32_t i = 0; i < piece.length; ++i) units[i] = piece.units[i];
+  e.length = static_cast<uint8_t>(piece.length);
+  e.consumed = static_cast<uint8_t>(consumed);
+  return true;
+}
+
+// Whether `step` at each of `texts` takes `consumed` units and writes the
+// piece of `e`.
+template <class Entry, class Unit, class Out, class Step>
+bool Same(const Entry& e, const Out* units, Step step, const std::vector<std::vector<Unit>>& texts, int32_t consumed) {
+  for (const std::vector<Unit>& t : texts) {
+    Piece<Out> piece;
+    if (step(t.data(), piece) != consumed || piece.length != e.length) return false;
+    for (int32_t i = 0; i < piece.length; ++i)
+      if (piece.units[i] != units[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
-  for (char16_t u = 0; u < kReadUnits; ++u)
-    readNeutral_[u] = (u >= 0x01 && u <= 0x7E) || c.IsConsonant(u) || u == 0x0D02 || u == 0x0D03;
-  for (int b = 0; b < 256; ++b) writeNeutral_[b] = (b >= 0x01 && b <= 0x5D) || (b >= 0x7A && b <= 0xA1);
-  auto readNeutral = [this](char16_t u) { return ReadNeutral(u); };
-  auto writeNeutral = [this](char b) { return WriteNeutral(static_cast<unsigned char>(b)); };
-
-  auto keepRead = [&c](ReadEntry& e, const char16_t* text, int32_t consumed) {
-    Piece<char> piece;
-    const int32_t n = c.GeneralReadStep(text, piece);
-    if (n != consumed || piece.length > static_cast<int32_t>(sizeof e.bytes)) return;
-    std::memcpy(e.bytes, piece.units, static_cast<size_t>(piece.length));
-    e.length = static_cast<uint8_t>(piece.length);
-    e.consumed = static_cast<uint8_t>(consumed);
+  // ---- reading ----
+  // The unit of each slot, and 0 for the empty region.
+  std::vector<char16_t> unitOf(kSlots, 0);
+  for (unsigned u = 0; u < 0x10000; ++u)
+    if (kRegionBases.base[u >> 7] != kEmptyRegion) unitOf[Slot(static_cast<char16_t>(u))] = static_cast<char16_t>(u);
+  // Classes: the neutral units, then single units that often follow a step.
+  // Control characters go by runs: they are not neutral, and only the
+  // common ones follow.
+  auto neutral = [&c](char16_t u) {
+    return (u >= 0x20 && u <= 0x7E) || c.IsConsonant(u) || u == 0x0D02 || u == 0x0D03;
   };
-  // The units some reading key starts with: at any other unit every table
-  // finds nothing, whatever follows.
-  std::vector<bool> starts(kReadUnits);
-  for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
-    for (const SConversionByte2Word& r : m->ReverseRecords())
-      if (r.textLength > 0 && r.text[0] < kReadUnits) starts[r.text[0]] = true;
+  std::vector<char16_t> readFollowers = {0x000A, 0x000D, 0x0009, 0x200D, 0x200C};
+  for (char16_t u = 0x0D00; u < 0x0D80; ++u)
+    if (c.IsIndependentVowel(u) || (u >= 0x0D7A && u <= 0x0D7F)) readFollowers.push_back(u);
+  for (unsigned s = 0; s < kSlots; ++s) readClass_[s] = kNever;
+  for (unsigned s = 0; s < kSlots; ++s)
+    if (unitOf[s] != 0 && neutral(unitOf[s])) readClass_[s] = 0;
+  for (size_t k = 0; k < readFollowers.size() && k + 1 < kNever; ++k)
+    readClass_[Slot(readFollowers[k])] = static_cast<uint8_t>(k + 1);
+  auto readNeutral = [this](char16_t u) { return ReadNeutral(u); };
+  const std::vector<bool> starts = KeyStarts<char16_t>(c);
+  auto general = [&c](const char16_t* at, Piece<char>& piece) { return c.GeneralReadStep(at, piece); };
   const char16_t kNeutral = 0x0D15;  // ka
-  // Control characters go by runs: not one unit's step.
-  for (char16_t u0 = 0x20; u0 < kReadUnits; ++u0) {
-    if (starts[u0] && !AllDecided(c, {u0}, readNeutral)) continue;
+  // What may come after the follower: each kind of unit, and the end.
+  const char16_t kAfter[] = {kNeutral, 0x0D3E, 0x0D4D, 0x0D57, 0x200D, 0x0D05, 0};
+
+  // Sets the follow bits of `e`, the step at `prefix` followed by a unit,
+  // which takes the whole prefix.
+  auto followRead = [&](ReadEntry& e, std::vector<char16_t> prefix, bool neutralDecided) {
+    const int32_t n = static_cast<int32_t>(prefix.size());
+    if (neutralDecided) e.follow |= 1u;
+    for (size_t k = 0; k < readFollowers.size() && k + 1 < kNever; ++k) {
+      const char16_t v = readFollowers[k];
+      // Every lookup the step makes, at each unit of the prefix, decided.
+      bool decided = true;
+      for (int32_t i = 0; i < n && decided; ++i) {
+        std::vector<char16_t> p(prefix.begin() + i, prefix.end());
+        p.push_back(v);
+        if (p.size() == 2)
+          decided = !starts[p[0]] || AllDecided(c, {p[0], p[1]}, AnyFollows<char16_t>);
+        else
+          decided = !starts[p[0]] || AllDecided(c, {p[0], p[1], p[2]}, AnyFollows<char16_t>);
+      }
+      if (!decided) continue;
+      std::vector<std::vector<char16_t>> texts;
+      for (char16_t a : kAfter) {
+        std::vector<char16_t> t = prefix;
+        t.push_back(v);
+        t.push_back(a);
+        if (a != 0) t.push_back(kNeutral);
+        t.push_back(0);
+        texts.push_back(t);
+      }
+      if (Same(e, e.bytes, general, texts, n)) e.follow |= 1u << (k + 1);
+    }
+  };
+
+  for (unsigned s0 = 0; s0 < kSlots; ++s0) {
+    const char16_t u0 = unitOf[s0];
+    if (u0 == 0) continue;
+    ReadEntry& e = readEntries_[s0];
     const char16_t text[] = {u0, kNeutral, kNeutral, 0};
-    keepRead(readFirst_[u0], text, 1);
-    if (!c.IsConsonant(u0)) continue;
-    const int row = u0 - 0x0D15;
-    readFirst_[u0].row = static_cast<uint8_t>(row + 1);
-    for (unsigned column = 0; column < kReadPairColumns; ++column) {
-      const char16_t u1 = static_cast<char16_t>(kReadPairFirst + column);
-      if (ReadNeutral(u1) || !AllDecided(c, {u0, u1}, readNeutral) || (starts[u1] && !AllDecided(c, {u1}, readNeutral)))
-        continue;
+    if (!Keep(e, general, text, 1, kReadPad, e.bytes)) continue;
+    followRead(e, {u0}, !starts[u0] || AllDecided(c, {u0}, readNeutral));
+  }
+  // The pairs of a consonant and the sign or virama after it, through the
+  // columns of the units that occur second.
+  std::vector<int> column(kSlots, 0);
+  int columns = 1;
+  for (char16_t u1 = 0x0D00; u1 < 0x0D80; ++u1)
+    if (!ReadNeutral(u1) && (c.IsVowelSign(u1) || u1 == c.Virama())) column[Slot(u1)] = columns++;
+  for (unsigned s = 0; s < kSlots; ++s) readRowBase_[s] = kSlots;
+  int rows = 1;
+  for (unsigned s0 = 0; s0 < kSlots; ++s0) {
+    const char16_t u0 = unitOf[s0];
+    if (u0 == 0 || !c.IsConsonant(u0)) continue;
+    const int row = rows++;
+    readRowBase_[s0] = static_cast<uint16_t>(kSlots + row * columns);
+    for (unsigned s1 = 0; s1 < kSlots; ++s1) {
+      if (column[s1] == 0) continue;
+      readColumn_[s1] = static_cast<uint8_t>(column[s1]);
+      const char16_t u1 = unitOf[s1];
+      ReadEntry& p = readEntries_[readRowBase_[s0] + column[s1]];
       const char16_t pair[] = {u0, u1, kNeutral, kNeutral, 0};
-      keepRead(readPairs_[row][column], pair, 2);
+      if (!Keep(p, general, pair, 2, kReadPad, p.bytes)) continue;
+      followRead(p, {u0, u1},
+                 AllDecided(c, {u0, u1}, readNeutral) && (!starts[u1] || AllDecided(c, {u1}, readNeutral)));
     }
   }
 
-  auto keepWrite = [&c](WriteEntry& e, const char* text, int32_t consumed) {
-    Piece<char16_t> piece;
-    const int32_t n = c.GeneralWriteStep(text, piece);
-    if (n != consumed || piece.length > static_cast<int32_t>(sizeof e.units / sizeof e.units[0])) return;
-    for (int32_t i = 0; i < piece.length; ++i) e.units[i] = piece.units[i];
-    e.length = static_cast<uint8_t>(piece.length);
-    e.consumed = static_cast<uint8_t>(consumed);
-  };
+  // ---- writing ----
+  auto writeNeutral = [](unsigned b) { return (b >= 0x20 && b <= 0x5D) || (b >= 0x7A && b <= 0xA1); };
+  // The joiner, the separator, the vowel codes, the escape, the common
+  // control characters.
+  std::vector<char> writeFollowers = {0x5E, 0x5F};
+  for (unsigned b = 0x64; b <= 0x76; ++b) writeFollowers.push_back(static_cast<char>(b));
+  for (unsigned b : {0xFF, 0x0A, 0x0D, 0x09}) writeFollowers.push_back(static_cast<char>(b));
+  for (unsigned b = 0; b < 256; ++b) writeClass_[b] = writeNeutral(b) ? 0 : kNever;
+  for (size_t k = 0; k < writeFollowers.size() && k + 1 < kNever; ++k)
+    writeClass_[static_cast<unsigned char>(writeFollowers[k])] = static_cast<uint8_t>(k + 1);
+  auto isNeutralCode = [this](char b) { return WriteNeutral(static_cast<unsigned char>(b)); };
+  const std::vector<bool> codeStarts = KeyStarts<char>(c);
+  auto generalWrite = [&c](const char* at, Piece<char16_t>& piece) { return c.GeneralWriteStep(at, piece); };
   const char kNeutralCode = static_cast<char>(0x7A);  // ka
-  for (int b0 = 0x20; b0 < 256; ++b0) {
+  const char kAfterCode[] = {kNeutralCode, 0x64, 0x68, 0x5E, static_cast<char>(0xFF), 0};
+  auto starting = [&codeStarts](char b) { return codeStarts[static_cast<unsigned char>(b)]; };
+
+  auto followWrite = [&](WriteEntry& e, std::vector<char> prefix, bool neutralDecided) {
+    const int32_t n = static_cast<int32_t>(prefix.size());
+    if (neutralDecided) e.follow |= 1u;
+    for (size_t k = 0; k < writeFollowers.size() && k + 1 < kNever; ++k) {
+      const char v = writeFollowers[k];
+      bool decided = true;
+      for (int32_t i = 0; i < n && decided; ++i) {
+        std::vector<char> p(prefix.begin() + i, prefix.end());
+        p.push_back(v);
+        if (p.size() == 2)
+          decided = !starting(p[0]) || AllDecided(c, {p[0], p[1]}, AnyFollows<char>);
+        else
+          decided = !starting(p[0]) || AllDecided(c, {p[0], p[1], p[2]}, AnyFollows<char>);
+      }
+      if (!decided) continue;
+      std::vector<std::vector<char>> texts;
+      for (char a : kAfterCode) {
+        std::vector<char> t = prefix;
+        t.push_back(v);
+        t.push_back(a);
+        if (a != 0) t.push_back(kNeutralCode);
+        t.push_back(0);
+        texts.push_back(t);
+      }
+      if (Same(e, e.units, generalWrite, texts, n)) e.follow |= 1u << (k + 1);
+    }
+  };
+
+  for (unsigned b0 = 1; b0 < 256; ++b0) {
     const char c0 = static_cast<char>(b0);
-    if (!AllDecided(c, {c0}, writeNeutral)) continue;
+    WriteEntry& e = writeEntries_[b0];
     const char text[] = {c0, kNeutralCode, kNeutralCode, 0};
-    keepWrite(writeFirst_[b0], text, 1);
-    if (b0 < 0x7A || b0 > 0xA1) continue;
-    const int row = b0 - 0x7A;
-    writeFirst_[b0].row = static_cast<uint8_t>(row + 1);
-    for (unsigned column = 0; column < kWritePairColumns; ++column) {
-      const char c1 = static_cast<char>(kWritePairFirst + column);
-      if (!AllDecided(c, {c0, c1}, writeNeutral) || !AllDecided(c, {c1}, writeNeutral)) continue;
+    if (!Keep(e, generalWrite, text, 1, kWritePad, e.units)) continue;
+    followWrite(e, {c0}, AllDecided(c, {c0}, isNeutralCode));
+  }
+  std::vector<int> codeColumn(256, 0);
+  columns = 1;
+  for (unsigned b1 = 0x5E; b1 < 0x7A; ++b1) codeColumn[b1] = columns++;
+  for (unsigned b = 0; b < 256; ++b) writeRowBase_[b] = 256;
+  rows = 1;
+  for (unsigned b0 = 0x7A; b0 <= 0xA1; ++b0) {
+    const int row = rows++;
+    writeRowBase_[b0] = static_cast<uint16_t>(256 + row * columns);
+    for (unsigned b1 = 0; b1 < 256; ++b1) {
+      if (codeColumn[b1] == 0) continue;
+      writeColumn_[b1] = static_cast<uint8_t>(codeColumn[b1]);
+      const char c0 = static_cast<char>(b0), c1 = static_cast<char>(b1);
+      WriteEntry& p = writeEntries_[writeRowBase_[b0] + codeColumn[b1]];
       const char pair[] = {c0, c1, kNeutralCode, kNeutralCode, 0};
-      keepWrite(writePairs_[row][column], pair, 2);
+      if (!Keep(p, generalWrite, pair, 2, kWritePad, p.units)) continue;
+      followWrite(p, {c0, c1}, AllDecided(c, {c0, c1}, isNeutralCode) && AllDecided(c, {c1}, isNeutralCode));
     }
   }
 }

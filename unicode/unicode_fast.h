@@ -3,15 +3,24 @@
 // hold the piece the general step writes there, derived from the general
 // step itself when the converter is built.
 //
-// An entry exists only where the result is decided by the units it is
-// indexed by: every table of the converter finds the same record for every
-// text that starts with them and goes on with a "neutral" unit (one that
-// starts a step of its own: a consonant letter, ASCII, a control character,
-// the anusvara and visarga; for TvrCode consonant codes and 0x01..0x5D),
-// and the fast path is taken only when such a unit follows.  Everything
-// else (vowel signs, viramas, joiners, escapes, the end of the text) goes
-// to the general step.  tests/unicode/unicode_fast_test.cpp compares both
-// on every first unit x every following unit x every unit after that.
+// An entry holds only where the result is decided by the units it is
+// indexed by and the class of the unit after them: every table of the
+// converter finds the same record for every text that starts with them and
+// goes on with a unit of an accepted class, and the general step writes the
+// entry's piece there.  Class 0 is the "neutral" units (ones that start a
+// step of their own: a consonant letter, printable ASCII, the anusvara and
+// visarga; for TvrCode consonant codes and 0x20..0x5D); the other classes
+// are single units that often follow (line ends and tabs, the joiners, the
+// independent vowels and atomic chillus; the TvrCode joiner, separator,
+// vowel codes and escape), each accepted where the tables are decided
+// whatever comes after it.  Everything else goes to the
+// general step.  tests/unicode/unicode_fast_test.cpp compares both on every
+// first unit x every following unit x every unit after that.
+//
+// The tables stay small enough for the first-level cache: UTF-16 units are
+// indexed through four regions of 128 (ASCII, the Malayalam block, the
+// general punctuation with the joiners, and an empty one for every other
+// unit), and the pairs only through the columns that occur.
 #ifndef TVR_UNICODE_UNICODE_FAST_H
 #define TVR_UNICODE_UNICODE_FAST_H
 
@@ -24,81 +33,144 @@ namespace tvr {
 
 class CMal_TvrCode_UNICODE;
 
+// The slot of the first unit of each 128 in the reading tables: ASCII, the
+// Malayalam block and the general punctuation have a region of their own,
+// every other unit shares the empty one.
+struct UnicodeRegionBases {
+  uint16_t base[512];
+};
+constexpr uint16_t kEmptyRegion = 3 * 128;
+constexpr UnicodeRegionBases MakeUnicodeRegionBases() {
+  UnicodeRegionBases r{};
+  for (unsigned i = 0; i < 512; ++i)
+    r.base[i] = i == 0x0000 >> 7 ? 0 : i == 0x0D00 >> 7 ? 1 * 128 : i == 0x2000 >> 7 ? 2 * 128 : kEmptyRegion;
+  return r;
+}
+inline constexpr UnicodeRegionBases kRegionBases = MakeUnicodeRegionBases();
+
 class UnicodeFastPaths {
  public:
+  // Units an entry's piece is copied with, its length aside.
+  static constexpr int32_t kReadPad = 8;
+  static constexpr int32_t kWritePad = 4;
+
+  // The piece, padded to a fixed copy, the units taken and the classes of
+  // the unit after them with which the entry holds (none: no entry).
+  struct ReadEntry {
+    char bytes[kReadPad];
+    uint8_t length;
+    uint8_t consumed;
+    uint16_t unused;
+    uint32_t follow;
+  };
+  struct WriteEntry {
+    char16_t units[kWritePad];
+    uint8_t length;
+    uint8_t consumed;
+    uint16_t unused;
+    uint32_t follow;
+  };
+
   // Fills the tables from `c`'s general steps and tables.
   void Build(const CMal_TvrCode_UNICODE& c);
 
   // One reading step at `at` as the general step takes it, or 0 (nothing
-  // written) when the tables do not decide it.
+  // written) when the tables do not decide it.  Writes up to 8 units at
+  // the piece's end, of which the piece keeps its length.
   int32_t Read(const char16_t* at, Piece<char>& piece) const {
-    const char16_t u0 = at[0];
-    if (u0 >= kReadUnits) return 0;
-    const ReadEntry* e = &readFirst_[u0];
-    const char16_t u1 = at[1];
-    if (!(u1 < kReadUnits && readNeutral_[u1])) {
-      // A consonant and the sign or virama after it, then a neutral unit.
-      const unsigned column = static_cast<unsigned>(u1) - kReadPairFirst;
-      if (e->row == 0 || column >= kReadPairColumns) return 0;
-      const char16_t u2 = at[2];
-      if (!(u2 < kReadUnits && readNeutral_[u2])) return 0;
-      e = &readPairs_[e->row - 1][column];
-    }
-    std::memcpy(piece.units + piece.length, e->bytes, sizeof e->bytes);
+    const ReadEntry* e = ReadAt(at);
+    if (e == nullptr) return 0;
+    std::memcpy(piece.units + piece.length, e->bytes, kReadPad);
     piece.length += e->length;
     return e->consumed;
   }
 
   // One writing step at `at` (TvrCode, the chillus as sequences), or 0.
+  // Writes up to 4 units at the piece's end.
   int32_t Write(const char* at, Piece<char16_t>& piece) const {
-    const unsigned char b0 = static_cast<unsigned char>(at[0]);
-    const WriteEntry* e = &writeFirst_[b0];
-    const unsigned char b1 = static_cast<unsigned char>(at[1]);
-    if (!writeNeutral_[b1]) {
-      const unsigned column = static_cast<unsigned>(b1) - kWritePairFirst;
-      if (e->row == 0 || column >= kWritePairColumns) return 0;
-      if (!writeNeutral_[static_cast<unsigned char>(at[2])]) return 0;
-      e = &writePairs_[e->row - 1][column];
-    }
-    std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+    const WriteEntry* e = WriteAt(at);
+    if (e == nullptr) return 0;
+    std::memcpy(piece.units + piece.length, e->units, kWritePad * sizeof(char16_t));
     piece.length += e->length;
     return e->consumed;
   }
 
-  // Whether a unit counts as neutral after a step's units.
-  bool ReadNeutral(char16_t u) const { return u < kReadUnits && readNeutral_[u] != 0; }
-  bool WriteNeutral(unsigned char b) const { return writeNeutral_[b] != 0; }
+  // The entry that takes the step at `at`, or null.
+  const ReadEntry* ReadAt(const char16_t* at) const {
+    const unsigned s0 = Slot(at[0]), s1 = Slot(at[1]);
+    const ReadEntry* e = &readEntries_[s0];
+    if ((e->follow >> readClass_[s1]) & 1u) return e;
+    e = &readEntries_[readRowBase_[s0] + readColumn_[s1]];
+    if (e->follow == 0 || !((e->follow >> readClass_[Slot(at[2])]) & 1u)) return nullptr;
+    return e;
+  }
+  const WriteEntry* WriteAt(const char* at) const {
+    const unsigned char b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]);
+    const WriteEntry* e = &writeEntries_[b0];
+    if ((e->follow >> writeClass_[b1]) & 1u) return e;
+    e = &writeEntries_[writeRowBase_[b0] + writeColumn_[b1]];
+    if (e->follow == 0 || !((e->follow >> writeClass_[static_cast<unsigned char>(at[2])]) & 1u)) return nullptr;
+    return e;
+  }
 
-  // The units the tables cover.
-  static constexpr char16_t kReadUnits = 0x0D80;
-  static constexpr char16_t kReadPairFirst = 0x0D00;
-  static constexpr unsigned kReadPairColumns = 0x80;
-  static constexpr unsigned kWritePairFirst = 0x5E;  // the joiner, the separator, the vowel codes
-  static constexpr unsigned kWritePairColumns = 0x7A - 0x5E;
+  // The same for the loops, without a branch on which entry it is: the
+  // entry of the first unit or of the pair, in `takes` whether it takes
+  // the step, and in `consumed` the units it takes then (from the indexes,
+  // not the entry, to keep the entry's load off the chain of steps).
+  // at[2] must be readable (at[1] need not be the end).
+  const ReadEntry& ReadCandidate(const char16_t* at, bool& takes, int32_t& consumed) const {
+    const unsigned s0 = SlotOf(at[0]), s1 = SlotOf(at[1]), s2 = SlotOf(at[2]);
+    const unsigned pair = readRowBase_[s0] + readColumn_[s1];
+    const unsigned first = (readEntries_[s0].follow >> readClass_[s1]) & 1u;
+    const unsigned second = (readEntries_[pair].follow >> readClass_[s2]) & 1u;
+    takes = (first | second) != 0;
+    consumed = static_cast<int32_t>(2 - first);
+    return readEntries_[pair ^ ((pair ^ s0) & (0u - first))];
+  }
+  const WriteEntry& WriteCandidate(const char* at, bool& takes, int32_t& consumed) const {
+    const unsigned b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]),
+                   b2 = static_cast<unsigned char>(at[2]);
+    const unsigned pair = writeRowBase_[b0] + writeColumn_[b1];
+    const unsigned first = (writeEntries_[b0].follow >> writeClass_[b1]) & 1u;
+    const unsigned second = (writeEntries_[pair].follow >> writeClass_[b2]) & 1u;
+    takes = (first | second) != 0;
+    consumed = static_cast<int32_t>(2 - first);
+    return writeEntries_[pair ^ ((pair ^ b0) & (0u - first))];
+  }
+
+  // Whether a unit counts as neutral after a step's units.
+  bool ReadNeutral(char16_t u) const { return readClass_[Slot(u)] == 0; }
+  bool WriteNeutral(unsigned char b) const { return writeClass_[b] == 0; }
 
  private:
-  // The piece, padded to a fixed copy; consumed 0: not decided here.
-  struct ReadEntry {
-    char bytes[8];
-    uint8_t length;
-    uint8_t consumed;
-    uint8_t row;  // 1 + the row of pairs of a consonant, or 0
-  };
-  struct WriteEntry {
-    char16_t units[4];
-    uint8_t length;
-    uint8_t consumed;
-    uint8_t row;
-  };
-  static constexpr int kReadRows = 0x0D3A - 0x0D15;  // the consonant letters
-  static constexpr int kWriteRows = 0xA2 - 0x7A;     // the consonant codes
+  static constexpr int kRegions = 4;        // ASCII, Malayalam, punctuation, none
+  static constexpr int kSlots = kRegions * 128;
+  static constexpr int kNever = 31;         // the class no entry accepts
+  static constexpr int kMaxReadRows = 0x0D3A - 0x0D15 + 1;   // the consonant letters, and none
+  static constexpr int kMaxWriteRows = 0xA2 - 0x7A + 1;      // the consonant codes, and none
+  static constexpr int kMaxColumns = 0x80 + 1;
 
-  ReadEntry readFirst_[kReadUnits] = {};
-  ReadEntry readPairs_[kReadRows][kReadPairColumns] = {};
-  uint8_t readNeutral_[kReadUnits] = {};
-  WriteEntry writeFirst_[256] = {};
-  WriteEntry writePairs_[kWriteRows][kWritePairColumns] = {};
-  uint8_t writeNeutral_[256] = {};
+  static unsigned Slot(char16_t u) { return kRegionBases.base[u >> 7] | (u & 0x7Fu); }
+  // The same by arithmetic, no load on the loops' chain of steps.
+  static unsigned SlotOf(char16_t u) {
+    const unsigned x = u;
+    unsigned base = kEmptyRegion;
+    base = x - 0x2000u < 0x80u ? 2 * 128 : base;
+    base = x - 0x0D00u < 0x80u ? 1 * 128 : base;
+    base = x < 0x80u ? 0 : base;
+    return base | (x & 0x7Fu);
+  }
+
+  // The entries of the first units by slot, then the pairs, a row of
+  // columns for each consonant after an empty row 0 (column 0 empty too).
+  ReadEntry readEntries_[kSlots + kMaxReadRows * kMaxColumns] = {};
+  uint8_t readClass_[kSlots] = {};
+  uint16_t readRowBase_[kSlots] = {};  // where the row of a slot's pairs starts
+  uint8_t readColumn_[kSlots] = {};    // 0: no pair has it second
+  WriteEntry writeEntries_[256 + kMaxWriteRows * kMaxColumns] = {};
+  uint8_t writeClass_[256] = {};
+  uint16_t writeRowBase_[256] = {};
+  uint8_t writeColumn_[256] = {};
 };
 
 }  // namespace tvr

@@ -8,12 +8,13 @@
 #include "unicode/unicode.h"
 
 namespace tvr {
+namespace unicode {
 namespace {
 
 // Atomic chillu letters, read as consonant + joiner.  Reverse only: TvrCode
 // chillus are written as consonant, virama and zero width joiner, or, when
 // the atomic spelling is asked for, as these letters (the dot reph aside).
-constexpr WordPair kSpecial[] = {
+constexpr WordPair kSpecialRows[] = {
     {"\x88\x5E", u"\x0D7A", MapDirection::ReverseOnly},  // chillu nn
     {"\x8D\x5E", u"\x0D7B", MapDirection::ReverseOnly},  // chillu n
     {"\x96\x5E", u"\x0D7C", MapDirection::ReverseOnly},  // chillu rr
@@ -28,12 +29,10 @@ constexpr WordPair kSpecial[] = {
     {"\x95\x5E", u"\x0D55", MapDirection::ReverseOnly},  // chillu y
     {"\x9B\x5E", u"\x0D56", MapDirection::ReverseOnly},  // chillu lll
 };
-static_assert(sizeof kSpecial / sizeof kSpecial[0] == 10, "kSpecial has 10 pairs");
-
 
 // Independent vowel letters.  A second value of a code is an older
 // two-part spelling: read, never written.
-constexpr WordPair kIndependentVowels[] = {
+constexpr WordPair kIndependentVowelRows[] = {
     {"\x64", u"\x0D05"},  // letter a
     {"\x65", u"\x0D06"},  // letter aa
     {"\x66", u"\x0D07"},  // letter i
@@ -54,12 +53,11 @@ constexpr WordPair kIndependentVowels[] = {
     {"\x76", u"\x0D14"},  // letter au
     {"\x76", u"\x0D12\x0D57"},  // letter o + au length mark
 };
-static_assert(sizeof kIndependentVowels / sizeof kIndependentVowels[0] == 19, "kIndependentVowels has 19 pairs");
 
 // Dependent vowel signs (the inherent vowel 0x64 has none).  The au sign
 // is written as the au length mark U+0D57; U+0D4C and the two-part forms
 // are read.
-constexpr WordPair kVowelSigns[] = {
+constexpr WordPair kVowelSignRows[] = {
     {"\x65", u"\x0D3E"},  // vowel sign aa
     {"\x66", u"\x0D3F"},  // vowel sign i
     {"\x67", u"\x0D40"},  // vowel sign ii
@@ -79,10 +77,9 @@ constexpr WordPair kVowelSigns[] = {
     {"\x76", u"\x0D4C"},  // vowel sign au
     {"\x76", u"\x0D46\x0D57"},  // vowel sign e + au length mark
 };
-static_assert(sizeof kVowelSigns / sizeof kVowelSigns[0] == 18, "kVowelSigns has 18 pairs");
 
 // Consonant letters ka .. ha.
-constexpr WordPair kConsonants[] = {
+constexpr WordPair kConsonantRows[] = {
     {"\x7A", u"\x0D15"},  // ka
     {"\x7B", u"\x0D16"},  // kha
     {"\x7C", u"\x0D17"},  // ga
@@ -120,10 +117,9 @@ constexpr WordPair kConsonants[] = {
     {"\xA0", u"\x0D38"},  // sa
     {"\xA1", u"\x0D39"},  // ha
 };
-static_assert(sizeof kConsonants / sizeof kConsonants[0] == 36, "kConsonants has 36 pairs");
 
 // Signs, joiners, punctuation and the Malayalam digits.
-constexpr WordPair kSymbols[] = {
+constexpr WordPair kSymbolRows[] = {
     {"\x58", u"\x0D02"},  // malayalam sign anusvara
     {"\x59", u"\x0D03"},  // malayalam sign visarga
     {"\x5F", u"\x200C"},  // zero width non-joiner
@@ -180,19 +176,14 @@ constexpr WordPair kSymbols[] = {
     {"\x52", u"\x0D6E"},  // digit eight
     {"\x53", u"\x0D6F"},  // digit nine
 };
-static_assert(sizeof kSymbols / sizeof kSymbols[0] == 53, "kSymbols has 53 pairs");
+
 }  // namespace
 
-CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
-  special.AddPairs(kSpecial);
-  independentVowels.AddPairs(kIndependentVowels);
-  vowelSigns.AddPairs(kVowelSigns);
-  consonants.AddPairs(kConsonants);
-  symbols.AddPairs(kSymbols);
-  // The atomic spelling of the chillus: the letters above, written.
-  for (const WordPair& p : kSpecial)
-    if (p.text[0] != 0x0D4E) atomicChillus.Add(p.bytes, p.text, MapDirection::ForwardOnly, InsertOrder::Sorted);
-  fast_.Build(*this);
-}
+const TableView<WordPair> kSpecial = kSpecialRows;
+const TableView<WordPair> kIndependentVowels = kIndependentVowelRows;
+const TableView<WordPair> kVowelSigns = kVowelSignRows;
+const TableView<WordPair> kConsonants = kConsonantRows;
+const TableView<WordPair> kSymbols = kSymbolRows;
 
+}  // namespace unicode
 }  // namespace tvr

@@ -11,6 +11,7 @@
 #include "platform/utf8.h"
 #include "service/options.h"
 #include "service/property_store.h"
+#include "table_checks.h"
 #include "test_util.h"
 #include "unicode/unicode.h"
 
@@ -303,6 +304,32 @@ TEST(BrailleTest, CapacityCutsBetweenWords) {
   }
 }
 
+// At every capacity the output is the conversion of the words that fit,
+// their level indicators included, and the indicator of the final empty
+// word only once all of them do.  The first word's piece is the longest a
+// step builds: the indicator and a run of 31 control bytes.
+TEST(BrailleTest, EveryCapacityCutsAfterAWord) {
+  const std::string words[] = {Repeat(Bytes("01"), 31) + Bytes("20"), Bytes("7A 64 20"), Repeat(Bytes("7A 64"), 40) + Bytes("0A")};
+  std::string text;
+  std::vector<std::string> prefixes = {""};  // the cells of the first k words
+  for (const std::string& w : words) {
+    text += w;
+    const std::string cells = Convert(Store("B"), text);
+    prefixes.push_back(cells.substr(0, cells.size() - 1));  // without the final empty word's indicator
+  }
+  const std::string whole = Convert(Store("B"), text);
+  for (int32_t capacity = 1; capacity <= static_cast<int32_t>(whole.size()) + 2; ++capacity) {
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    std::string expected = whole;
+    if (static_cast<int32_t>(whole.size()) + 1 > capacity) {
+      expected.clear();
+      for (const std::string& p : prefixes)
+        if (static_cast<int32_t>(p.size()) + 1 <= capacity) expected = p;
+    }
+    EXPECT_EQ(Hex(Convert(Store("B"), text, capacity)), Hex(expected));
+  }
+}
+
 TEST(BrailleTest, NullArguments) {
   char out[8] = "xxxxxxx";
   Braille().FromTvrCode(tvr::ConversionOptions(), nullptr, out, 8);
@@ -398,11 +425,15 @@ TEST(BrailleTest, Tables) {
   const CTvrCode_Braille& b = Braille();
   const tvr::CByte2ByteMap* maps[] = {&b.VowelCells(), &b.ConsonantCells(), &b.SymbolCells(), &b.NemethCells(),
                                       &b.NumberPunctuationCells()};
-  const std::size_t sizes[] = {18, 49, 58, 30, 2};
+  const tvr::TableView<tvr::BytePair> tables[] = {tvr::braille::kVowelCells, tvr::braille::kConsonantCells,
+                                                  tvr::braille::kSymbolCells, tvr::braille::kNemethCells,
+                                                  tvr::braille::kNumberPunctuationCells};
+  // Every pair reaches its map, forward only, and no map lists a key twice.
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(maps[i]->ForwardRecords().size(), sizes[i]);
+    EXPECT_EQ(maps[i]->ForwardRecords().size(), tables[i].size);
     EXPECT_TRUE(maps[i]->ReverseRecords().empty());
+    EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[i]), std::vector<std::string>());
     // No key reaches across a word separator: lookups stay inside a word.
     for (const tvr::SConversionByte2Byte& r : maps[i]->ForwardRecords()) {
       EXPECT_GT(r.keyLength, 0);
@@ -413,7 +444,13 @@ TEST(BrailleTest, Tables) {
     }
   }
   Braille().Fill();
-  EXPECT_EQ(b.VowelCells().ForwardRecords().size(), 18u);
+  EXPECT_EQ(b.VowelCells().ForwardRecords().size(), tvr::braille::kVowelCells.size);
+  // Every code the Unicode converter reads has cells.
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&b](const char* k) {
+              return b.VowelCells().FindForward(k) || b.ConsonantCells().FindForward(k) ||
+                     b.SymbolCells().FindForward(k);
+            }),
+            std::vector<std::string>());
 
   // Sorted: longest key first.
   EXPECT_EQ(Hex(b.SymbolCells().ForwardRecords().front().key), "2E 2E 2E");

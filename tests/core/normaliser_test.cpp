@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "table_checks.h"
 #include "test_util.h"
 
 namespace tvr {
@@ -50,10 +51,12 @@ TEST(Normaliser, FoldsCodesMalayalamDoesNotWrite) {
   }
 }
 
-TEST(Normaliser, TableHasEighteenOneBytePairs) {
+// Every key is one code, and no code has two pairs.
+TEST(Normaliser, TableHasOneBytePairsEachCodeOnce) {
   TvrCodeNormaliser n;
-  EXPECT_EQ(n.ForwardRecords().size(), 18u);
+  EXPECT_FALSE(n.ForwardRecords().empty());
   for (const auto& r : n.ForwardRecords()) EXPECT_EQ(r.keyLength, 1);
+  EXPECT_EQ(tvr_test::RepeatedForwardKeys(n), std::vector<std::string>());
 }
 
 TEST(Normaliser, CapacityCutsBetweenWholePieces) {

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/tvrcode.h"
 #include "platform/utf8.h"
+#include "table_checks.h"
 #include "test_util.h"
 #include "unicode/unicode.h"
 
@@ -315,14 +318,28 @@ std::vector<std::string> Split(const char* list) {
 std::string Key(const tvr::SConversionByte2Byte& r) { return std::string(r.key, static_cast<size_t>(r.keyLength)); }
 std::string Value(const tvr::SConversionByte2Byte& r) { return std::string(r.value, static_cast<size_t>(r.valueLength)); }
 
-TEST(AnsiTest, MapSizes) {
+// Every pair reaches its map; no map holds a code or a glyph sequence
+// twice, so writing and reading are both unambiguous; every code the
+// Unicode converter reads has glyphs but the commercial at (0x36), which
+// vanishes.
+TEST(AnsiTest, Maps) {
   CTvrCode_ANSI ansi;
-  EXPECT_EQ(ansi.Consonants().ForwardRecords().size(), 158u);
-  EXPECT_EQ(ansi.IndependentVowels().ForwardRecords().size(), 14u);
-  EXPECT_EQ(ansi.VowelSigns().ForwardRecords().size(), 13u);
-  EXPECT_EQ(ansi.Symbols().ForwardRecords().size(), 55u);
-  EXPECT_EQ(ansi.Consonants().ReverseRecords().size(), 158u);
-  EXPECT_EQ(ansi.Symbols().ReverseRecords().size(), 55u);
+  const tvr::CByte2ByteMap* maps[] = {&ansi.IndependentVowels(), &ansi.VowelSigns(), &ansi.Symbols(),
+                                      &ansi.Consonants()};
+  const tvr::TableView<tvr::BytePair> tables[] = {tvr::ansi::kIndependentVowels, tvr::ansi::kVowelSigns,
+                                                  tvr::ansi::kSymbols, tvr::ansi::kConsonants};
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs({tables[t]}));
+    EXPECT_EQ(maps[t]->ReverseRecords().size(), tvr_test::ReversePairs({tables[t]}));
+    EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[t]), std::vector<std::string>());
+    EXPECT_EQ(tvr_test::RepeatedReverseKeys(*maps[t]), std::vector<std::string>());
+  }
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&maps](const char* k) {
+              return std::any_of(std::begin(maps), std::end(maps),
+                                 [k](const tvr::CByte2ByteMap* m) { return m->FindForward(k) != nullptr; });
+            }),
+            std::vector<std::string>{"36"});
 }
 
 // The consonants map in sorted order: the three-code ligature, the other
@@ -332,7 +349,7 @@ TEST(AnsiTest, MapSizes) {
 TEST(AnsiTest, ConsonantRecords) {
   CTvrCode_ANSI ansi;
   const auto& records = ansi.Consonants().ForwardRecords();
-  ASSERT_EQ(records.size(), 158u);
+  ASSERT_EQ(records.size(), tvr::ansi::kConsonants.size);
   EXPECT_EQ(Hex(Key(records[0])), "A0 97 97");
   EXPECT_EQ(Hex(Value(records[0])), "D4");
 

@@ -11,6 +11,7 @@
 
 #include "service/options.h"
 #include "service/property_store.h"
+#include "table_checks.h"
 #include "test_util.h"
 #include "translit/convert_helpers.h"
 
@@ -170,10 +171,16 @@ TEST(InscriptTest, TablesAreFilledAtInitialisation) {
   EXPECT_EQ("\t", RunConversion(ConvertWith(c), "k\t").text);
   c.Fill();
   c.Fill();
-  EXPECT_EQ(31u, c.IndependentVowels().ForwardRecords().size());
-  EXPECT_EQ(16u, c.VowelSigns().ForwardRecords().size());
-  EXPECT_EQ(53u, c.Consonants().ForwardRecords().size());
-  EXPECT_EQ(25u, c.Symbols().ForwardRecords().size());
+  // Every key reaches its map, and no map lists a key twice.  (A key may
+  // stand in two maps: a vowel key gives the sign after a consonant and the
+  // vowel elsewhere.)
+  const tvr::CByte2ByteMap* maps[] = {&c.IndependentVowels(), &c.VowelSigns(), &c.Consonants(), &c.Symbols()};
+  const tvr::TableView<tvr::BytePair> tables[] = {tvr::inscript::kIndependentVowels, tvr::inscript::kVowelSigns,
+                                                  tvr::inscript::kConsonants, tvr::inscript::kSymbols};
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs({tables[t]})) << "table " << t;
+    EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[t]), std::vector<std::string>()) << "table " << t;
+  }
   EXPECT_EQ(Hex(Bytes("7A 64 09")), Hex(RunConversion(ConvertWith(c), "k\t").text));
   // Longest key first: the nukta forms before the keys alone.
   for (const tvr::CByte2ByteMap* t : {&c.IndependentVowels(), &c.VowelSigns(), &c.Consonants(), &c.Symbols()})

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "table_checks.h"
 #include "test_util.h"
 
 namespace tvr {
@@ -161,10 +162,17 @@ TEST(Iso15919Ansi, EveryByteReadsAsPairEscapeOrNothing) {
   }
 }
 
-TEST(Iso15919Ansi, TableSizeAndOrder) {
+TEST(Iso15919Ansi, TableAndOrder) {
   const CByte2ByteMap& table = IsoAnsi().RomanizationTable();
-  EXPECT_EQ(table.ForwardRecords().size(), 135u);  // half-u pair + 134
-  EXPECT_EQ(table.ReverseRecords().size(), 134u);  // the rupee sign is written only
+  // Every pair reaches the map (the rupee sign's is written only).  Bytes
+  // that two codes share read by order (below).
+  EXPECT_EQ(table.ForwardRecords().size(),
+            tvr_test::ForwardPairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
+  EXPECT_EQ(table.ReverseRecords().size(),
+            tvr_test::ReversePairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
+  // Every code the Unicode converter reads has bytes.
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
+            std::vector<std::string>());
   const struct {
     const char* tvr;
     const char* written;
@@ -194,7 +202,8 @@ TEST(Iso15919Ansi, EmptyUntilFilled) {
   EXPECT_TRUE(unfilled.RomanizationTable().ForwardRecords().empty());
   unfilled.Fill();
   unfilled.Fill();
-  EXPECT_EQ(unfilled.RomanizationTable().ForwardRecords().size(), 135u);
+  EXPECT_EQ(unfilled.RomanizationTable().ForwardRecords().size(),
+            IsoAnsi().RomanizationTable().ForwardRecords().size());
 }
 
 // 40 control characters are copied in two steps, 31 and 9.

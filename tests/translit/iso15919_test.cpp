@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "table_checks.h"
 #include "test_util.h"
 #include "translit/unicode_lower.h"
 
@@ -175,10 +176,15 @@ TEST(Iso15919, EveryReadFormIsLowerCase) {
   }
 }
 
-TEST(Iso15919, TableSizeAndOrder) {
+TEST(Iso15919, TableAndOrder) {
   const CByte2WordMap& table = Iso().RomanizationTable();
-  EXPECT_EQ(table.ForwardRecords().size(), 171u);  // 2 half-u pairs + 169
-  EXPECT_EQ(table.ReverseRecords().size(), 171u);
+  // Every pair reaches the map.  Forms that two codes share read by order
+  // (below), so reading is not asserted unambiguous here.
+  EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs({iso15919::kHalfU, iso15919::kRomanization}));
+  EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs({iso15919::kHalfU, iso15919::kRomanization}));
+  // Every code the Unicode converter reads has a form.
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
+            std::vector<std::string>());
   // Writing: the precomposed form, the plain letter before the colon form.
   const struct {
     const char* tvr;
@@ -212,7 +218,7 @@ TEST(Iso15919, EmptyUntilFilled) {
   EXPECT_EQ(std::u16string(out), u"");
   unfilled.Fill();
   unfilled.Fill();
-  EXPECT_EQ(unfilled.RomanizationTable().ForwardRecords().size(), 171u);
+  EXPECT_EQ(unfilled.RomanizationTable().ForwardRecords().size(), Iso().RomanizationTable().ForwardRecords().size());
 }
 
 // 40 control characters are copied in two steps, 31 and 9.

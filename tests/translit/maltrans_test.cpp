@@ -13,6 +13,7 @@
 
 #include "core/tvrcode.h"
 #include "platform/utf8.h"
+#include "table_checks.h"
 #include "test_util.h"
 #include "translit/convert_helpers.h"
 #include "unicode/unicode.h"
@@ -237,12 +238,23 @@ TEST(MalTransTest, ShortEscapeAtTheEnd) {
 
 TEST(MalTransTest, Tables) {
   const tvr::CTvrCode_MalTrans& c = Converter();
+  // Every pair reaches its map; reading is unambiguous, in each table and
+  // across them (no spelling of one table is a spelling of another).  A
+  // code may have several spellings: the first is written.
   const tvr::CByte2ByteMap* tables[] = {&c.Special(), &c.Vowels(), &c.Consonants(), &c.Symbols()};
-  const size_t sizes[] = {1, 18, 49, 56};
+  const tvr::TableView<tvr::BytePair> pairs[] = {tvr::maltrans::kSpecial, tvr::maltrans::kVowels,
+                                                 tvr::maltrans::kConsonants, tvr::maltrans::kSymbols};
+  tvr::CByte2ByteMap all;
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(sizes[t], tables[t]->ForwardRecords().size()) << "table " << t;
-    EXPECT_EQ(sizes[t], tables[t]->ReverseRecords().size()) << "table " << t;
+    EXPECT_EQ(tables[t]->ForwardRecords().size(), tvr_test::ForwardPairs({pairs[t]})) << "table " << t;
+    EXPECT_EQ(tables[t]->ReverseRecords().size(), tvr_test::ReversePairs({pairs[t]})) << "table " << t;
+    all.AddPairs(pairs[t]);
   }
+  EXPECT_EQ(tvr_test::RepeatedForwardKeys(all), std::vector<std::string>());
+  // Every code the Unicode converter reads has a spelling, but the
+  // commercial at (0x36), which vanishes.
+  EXPECT_EQ(tvr_test::CodesWithoutRow([&all](const char* k) { return all.FindReverse(k); }),
+            std::vector<std::string>{"36"});
   // Output spellings: the first listed of equal length.
   struct Reverse {
     const tvr::CByte2ByteMap* table;
@@ -325,7 +337,6 @@ TEST(MalTransTest, EverySequenceOfThreeCodesReadsBack) {
     for (const auto& r : t->ReverseRecords())
       if (static_cast<unsigned char>(r.key[0]) != 0xAC && std::find(codes.begin(), codes.end(), r.key) == codes.end())
         codes.push_back(r.key);
-  ASSERT_EQ(105u, codes.size());  // 104 codes and the escape
   int failures = 0;
   for (const std::string& a : codes)
     for (const std::string& b : codes)

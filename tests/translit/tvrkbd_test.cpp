@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "table_checks.h"
 #include "test_util.h"
 #include "translit/convert_helpers.h"
 
@@ -20,7 +21,7 @@ using tvr_test::RunConversion;
 // The Malayalam keys with the generic reader's ra-prefix key left on.
 class RaPrefixKbd : public tvr::CMal_TvrKbd_TvrCode {
  public:
-  bool IsRaPrefixKeyEnabled() const override { return true; }
+  RaPrefixKbd() { raPrefixKey_ = true; }
 };
 
 tvr::CMal_TvrKbd_TvrCode& Malayalam() {
@@ -190,9 +191,17 @@ TEST(TvrKbdTest, Tables) {
   EXPECT_EQ("\t", RunConversion(ConvertWith(generic), "ka\t").text);
 
   const tvr::CMal_TvrKbd_TvrCode& kbd = Malayalam();
-  EXPECT_EQ(14u, kbd.Vowels().ForwardRecords().size());
-  EXPECT_EQ(38u, kbd.Consonants().ForwardRecords().size());
-  EXPECT_EQ(44u, kbd.Symbols().ForwardRecords().size());
+  // Every key reaches its map, and no key sequence is listed twice in a map
+  // or across the three, so the keys read one way.
+  const tvr::CByte2ByteMap* maps[] = {&kbd.Vowels(), &kbd.Consonants(), &kbd.Symbols()};
+  const tvr::TableView<tvr::BytePair> tables[] = {tvr::tvrkbd::kVowels, tvr::tvrkbd::kConsonants,
+                                                  tvr::tvrkbd::kSymbols};
+  tvr::CByte2ByteMap all;
+  for (int t = 0; t < 3; ++t) {
+    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs({tables[t]})) << "table " << t;
+    all.AddPairs(tables[t]);
+  }
+  EXPECT_EQ(tvr_test::RepeatedForwardKeys(all), std::vector<std::string>());
   // Longest key first.
   EXPECT_STREQ("Rx", kbd.Vowels().ForwardRecords().front().key);
   EXPECT_EQ(2, kbd.Consonants().ForwardRecords()[1].keyLength);

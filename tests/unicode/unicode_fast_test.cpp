@@ -2,8 +2,8 @@
 // general steps: wherever a fast path takes a step, the same units
 // consumed and the same piece written.  Checked on every first unit of the
 // tables x every unit after it x every unit after that (ASCII, the
-// Malayalam block, and units beyond it standing for the rest, which the
-// tables treat alike), then a fourth of each kind; and on the word list
+// Malayalam block, the general punctuation, and units beyond them standing
+// for the rest, which the tables treat alike), then a fourth of each kind; and on the word list
 // both ways, where the fast paths must take most steps.
 #include "unicode/unicode.h"
 
@@ -62,8 +62,11 @@ TEST(UnicodeFastTest, ReadingAgreesWithTheGeneralStep) {
   const std::vector<char16_t> few = {0x0000, 0x0020, 0x0D15, 0x0D02, 0x0D3E, 0x0D46, 0x0D4D, 0x0D57, 0x200D};
   const char16_t fourth[] = {0x0000, 0x0D15, 0x0D3E, 0x0D4D};
   int failures = 0;
-  for (char16_t u0 = 1; u0 < UnicodeFastPaths::kReadUnits; ++u0) {
-    const bool known = u0 < 0x80 || u0 >= 0x0D00;
+  // First units: those the tables index (ASCII, the Malayalam block, the
+  // general punctuation) and the units around them, which they do not.
+  for (char16_t u0 = 1; u0 < 0x2100; ++u0) {
+    const bool known = u0 < 0x80 || (u0 >= 0x0D00 && u0 < 0x0D80) || u0 >= 0x2000;
+    if (!known && u0 > 0x0D80 && u0 < 0x1FF0) continue;
     for (char16_t u1 : all)
       for (char16_t u2 : known ? all : few)
         for (char16_t u3 : fourth) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "table_checks.h"
 #include "test_util.h"
 
 namespace tvr {
@@ -174,16 +175,33 @@ TEST(Unicode, ChilluOption) {
   }
 }
 
-TEST(Unicode, TableSizes) {
+// Every pair reaches its map, and reading is unambiguous: no Unicode
+// spelling belongs to two records of a map (a code may have several
+// spellings, of which the first is written).
+TEST(Unicode, Tables) {
+  using tvr_test::ForwardPairs;
+  using tvr_test::ReversePairs;
   CMal_TvrCode_UNICODE u;
-  EXPECT_EQ(u.special.ReverseRecords().size(), 10u);
-  EXPECT_EQ(u.atomicChillus.ForwardRecords().size(), 9u);
-  EXPECT_EQ(u.atomicChillus.ReverseRecords().size(), 0u);
-  EXPECT_EQ(u.special.ForwardRecords().size(), 0u);
-  EXPECT_EQ(u.independentVowels.ForwardRecords().size(), 19u);
-  EXPECT_EQ(u.vowelSigns.ForwardRecords().size(), 18u);
-  EXPECT_EQ(u.consonants.ForwardRecords().size(), 36u);
-  EXPECT_EQ(u.symbols.ForwardRecords().size(), 53u);
+  const struct {
+    const CByte2WordMap& map;
+    TableView<WordPair> table;
+  } kMaps[] = {{u.special, unicode::kSpecial},
+               {u.independentVowels, unicode::kIndependentVowels},
+               {u.vowelSigns, unicode::kVowelSigns},
+               {u.consonants, unicode::kConsonants},
+               {u.symbols, unicode::kSymbols}};
+  for (const auto& m : kMaps) {
+    SCOPED_TRACE(&m - kMaps);
+    EXPECT_EQ(m.map.ForwardRecords().size(), ForwardPairs({m.table}));
+    EXPECT_EQ(m.map.ReverseRecords().size(), ReversePairs({m.table}));
+    EXPECT_EQ(tvr_test::RepeatedReverseKeys(m.map), std::vector<std::string>());
+  }
+  // The atomic chillus: the special letters but the dot reph, written only.
+  std::size_t atomic = 0;
+  for (const WordPair& p : unicode::kSpecial) atomic += p.text[0] != 0x0D4E;
+  EXPECT_EQ(u.atomicChillus.ForwardRecords().size(), atomic);
+  EXPECT_TRUE(u.atomicChillus.ReverseRecords().empty());
+  EXPECT_EQ(tvr_test::RepeatedForwardKeys(u.atomicChillus), std::vector<std::string>());
 }
 
 TEST(Unicode, ControlRunsOfAtMost31) {

@@ -1,0 +1,92 @@
+// A fast path for the ISO 15919 (UTF-16) reading step: a table indexed by
+// the unit at the step's position, for the units of Basic Latin and Latin
+// Extended-A, that holds the TvrCode the general step writes there, and
+// the set of units after it (from the same range) for which it writes
+// exactly that and takes only the one unit.  It is built from the general
+// step itself once the romanization table is filled.
+//
+// An entry holds only where the table's first match is decided by the two
+// units (PrefixDecided over the records that start with the first), so
+// nothing after them changes the step.  The tests compare the table with
+// the general step on every unit x every unit after it x every unit after
+// that, combining marks among them.
+#ifndef TVR_TRANSLIT_ISO15919_FAST_H
+#define TVR_TRANSLIT_ISO15919_FAST_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/code_step_table.h"
+#include "core/conversion_map.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+namespace translit {
+
+class Iso15919ReadTable {
+ public:
+  // Units the table covers, at the step's position and after it.
+  static constexpr char16_t kUnits = 0x180;
+
+  // `records` are the reverse records the general step looks up (keys the
+  // romanization), `step(const char16_t* at, Piece<char>&) -> consumed` the
+  // general step.
+  template <class Step>
+  void Build(const std::vector<SConversionByte2Word>& records, Step&& step) {
+    std::memset(entries_, 0, sizeof entries_);
+    std::vector<SConversionByte2Word> byFirst[kUnits];
+    for (const SConversionByte2Word& r : records)
+      if (r.textLength > 0 && r.text[0] < kUnits) byFirst[r.text[0]].push_back(r);
+    auto keyOf = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
+    auto any = [](char16_t) { return true; };
+    // Control characters go by runs: not here.
+    for (char16_t u0 = 0x20; u0 < kUnits; ++u0) {
+      const std::vector<SConversionByte2Word>& keys = byFirst[u0];
+      auto decided = [&](char16_t u1) { return PrefixDecided<char16_t>(keys, keyOf, {u0, u1}, any); };
+      Entry& e = entries_[u0];
+      Piece<char> first;
+      const char16_t text[] = {u0, u' ', u' ', u' ', 0};
+      if (!decided(u' ') || step(text, first) != 1 || first.length > kBytes) continue;
+      std::memcpy(e.bytes, first.units, static_cast<size_t>(first.length));
+      e.length = static_cast<uint8_t>(first.length);
+      for (char16_t u1 = 0; u1 < kUnits; ++u1) {
+        if (!decided(u1)) continue;
+        const char16_t next[] = {u0, u1, u' ', u' ', 0};
+        Piece<char> piece;
+        if (step(next, piece) != 1 || piece.length != first.length) continue;
+        if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length)) != 0) continue;
+        e.followers[u1 >> 6] |= uint64_t{1} << (u1 & 63);
+      }
+    }
+  }
+
+  // Whether the table takes the step at a unit u0 followed by u1.
+  bool Takes(char16_t u0, char16_t u1) const {
+    return u0 < kUnits && u1 < kUnits && ((entries_[u0].followers[u1 >> 6] >> (u1 & 63)) & 1u) != 0;
+  }
+
+  // The step at `at` as the general step takes it, or 0 (nothing written)
+  // where the table does not decide it.
+  int32_t Take(const char16_t* at, Piece<char>& piece) const {
+    if (!Takes(at[0], at[1])) return 0;
+    const Entry& e = entries_[at[0]];
+    std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);
+    piece.length += e.length;
+    return 1;
+  }
+
+ private:
+  static constexpr int32_t kBytes = 8;
+  struct Entry {
+    uint64_t followers[kUnits / 64];  // the units after it, a bit each
+    char bytes[kBytes];
+    uint8_t length;
+  };
+  Entry entries_[kUnits] = {};  // empty (nothing taken) until built
+};
+
+}  // namespace translit
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_ISO15919_FAST_H
