@@ -41,11 +41,13 @@ int CompareUnits(char16_t a, char16_t b) {
 // The collation form of one text, made a few steps at a time: the text's
 // units (UTF-8 decoded into a window first), its TvrCode, its collation
 // units, each level in a small window that the level above draws from.  A
-// step runs only where it sees what it would see in the whole text: while
-// kStepReach units are buffered past its position, or once the level below
-// has ended (its window then ends in a terminator, as the whole text does).
-// So the units come out as MakeCollationForm writes them, and the whole
-// text is never read when the first units decide.
+// step runs only where it sees what it would see in the whole text: a fast
+// path's step (UnicodeFastPaths::Read, the collation converter's
+// CodeStepTable) while the few units it reads are buffered, any other step
+// while kStepReach units are, or once the level below has ended (its window
+// then ends in a terminator, as the whole text does).  So the units come
+// out as MakeCollationForm writes them, and the rest of a text is not read
+// once its first units decide.
 class FormCursor {
  public:
   // Whether the cursor reads `f`.
