@@ -94,13 +94,13 @@ class FormCursor {
         tPos_ = 0;
       }
       while (tEnd_ + kMaxPiece < kCodeBytes) {
-        if (format_ == Format::Utf8 && sEnd_ - sPos_ < 3) {
+        if (format_ == Format::Utf8 && sEnd_ - sPos_ < kFastReadReach) {
           const int32_t before = sEnd_ - sPos_;
           Decode(kFewUnits, true, common);
           if (sEnd_ - sPos_ == before) break;
         }
         const int32_t limit = format_ == Format::Utf8 ? sEnd_ : common;
-        if (sPos_ + 3 > limit) break;
+        if (sPos_ + kFastReadReach > limit) break;
         Piece<char> piece;
         piece.units = t_ + tEnd_;
         const int32_t consumed = fast.Read(s16_ + sPos_, piece);
@@ -110,7 +110,7 @@ class FormCursor {
         moved = true;
       }
       t_[tEnd_] = 0;
-      for (; tPos_ + 2 <= tEnd_; ++tPos_) {
+      for (; tPos_ + kTableReach <= tEnd_; ++tPos_) {
         Piece<char16_t> piece;
         if (table.Take(t_ + tPos_, piece) == 0) return;
         moved = true;
@@ -154,6 +154,12 @@ class FormCursor {
 
  private:
   static constexpr int32_t kReach = static_cast<int32_t>(kStepReach);
+  // The units the fast paths read from a step's position: UnicodeFastPaths::
+  // Read the unit, the one after it and (after a consonant) one more; the
+  // collation converter's CodeStepTable::Take the code and the one after.
+  // Their results depend on nothing else (unicode_fast.h, code_step_table.h).
+  static constexpr int32_t kFastReadReach = 3;
+  static constexpr int32_t kTableReach = 2;
   static constexpr int32_t kSourceUnits = 128;  // the decoded UTF-8
   static constexpr int32_t kFewUnits = 16;      // decoded for the fast path
   static constexpr int32_t kCodeBytes = 256;    // TvrCode
@@ -182,7 +188,7 @@ class FormCursor {
       }
       Piece<char16_t> piece;
       piece.units = c_ + cEnd;
-      int32_t consumed = final || available >= 2 ? table.Take(t_ + tPos, piece) : 0;
+      int32_t consumed = final || available >= kTableReach ? table.Take(t_ + tPos, piece) : 0;
       if (consumed == 0) {
         if (!final && available < kReach) break;
         consumed = collation.WriteStep(t_ + tPos, piece);
@@ -238,7 +244,7 @@ class FormCursor {
       const int32_t available = sEnd - sPos;
       if (!sFinal_ && available < kReach) {
         // UTF-8: a few units for the fast path, a step's reach for the others.
-        if (available >= 3) {
+        if (available >= kFastReadReach) {
           Piece<char> piece;
           piece.units = t_ + tEnd;
           if (const int32_t consumed = fast(source + sPos, piece)) {
@@ -248,7 +254,7 @@ class FormCursor {
           }
         }
         sPos_ = sPos;
-        Decode(available < 3 ? kFewUnits : kSourceUnits);
+        Decode(available < kFastReadReach ? kFewUnits : kSourceUnits);
         sPos = sPos_;
         sEnd = sEnd_;
         continue;
