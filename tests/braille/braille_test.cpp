@@ -183,7 +183,7 @@ std::string Code(const char* spec) {
         continue;
       }
       char escape[6];
-      std::snprintf(escape, sizeof escape, "\xFF%04X", static_cast<unsigned>(*p));
+      std::snprintf(escape, sizeof escape, "\xFF%04X", static_cast<unsigned>(static_cast<unsigned char>(*p)));
       out += escape;
     }
     if (*p == '\'') ++p;

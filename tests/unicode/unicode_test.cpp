@@ -125,13 +125,16 @@ TEST(Unicode, MendCases) {
     if (c.dir != FromTvr) {
       const std::string read = ToTvrCode(u, c.unicode);
       EXPECT_EQ(Hex(read), Hex(t)) << c.note;
-      if (c.classic != nullptr && c.dir == ToTvr && std::string(c.classic) != Hex(t))
+      if (c.classic != nullptr && c.dir == ToTvr && std::string(c.classic) != Hex(t)) {
         EXPECT_NE(Hex(read), c.classic) << c.note;
+      }
     }
     if (c.dir != ToTvr) {
       const std::u16string written = FromTvrCode(u, t);
       EXPECT_EQ(Hex(written), Hex(std::u16string(c.unicode))) << c.note;
-      if (c.classic != nullptr) EXPECT_NE(Hex(written), c.classic) << c.note;
+      if (c.classic != nullptr) {
+        EXPECT_NE(Hex(written), c.classic) << c.note;
+      }
     }
   }
 }
