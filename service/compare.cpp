@@ -4,13 +4,14 @@
 // collation form.  The two forms are compared byte by byte in memory order,
 // each UTF-16 unit low byte first.
 //
-// The common operands (UNICODE, UTF-8, MALTRANS, TVRCODE) are made into
-// their forms a few steps at a time by a FormCursor, in small windows on the
-// stack, and the comparison stops at the first unit that differs.  The
-// other formats are read whole: TvrCompare in the shared workspace under
-// its lock (C for TvrCode, A and B for the forms), the reentrant comparison
-// and the sort keys in buffers of the calling thread.  TvrCompare takes the
-// lock and grows the workspace either way.
+// In a comparison the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
+// are made into their forms a few steps at a time by a FormCursor, in small
+// windows on the stack, and the comparison stops at the first unit that
+// differs.  The other formats, and every sort key (which needs the whole
+// form), are read whole: TvrCompare in the shared workspace under its lock
+// (C for TvrCode, A and B for the forms), the reentrant comparison and the
+// sort keys in buffers of the calling thread.  TvrCompare takes the lock and
+// grows the workspace either way.
 #include "service/compare.h"
 
 #include <cstring>
@@ -215,17 +216,27 @@ class FormCursor {
       case Format::Unicode:
       case Format::Utf8:
         ReadWith(
-            s16_, want, [&fast](const char16_t* at, Piece<char>& piece) { return fast.Read(at, piece); },
+            s16_, want,
+            [&fast](const char16_t* at, Piece<char>& piece, bool threeUnits) -> int32_t {
+              if (!threeUnits) return fast.Read(at, piece);
+              bool takes;
+              int32_t consumed;
+              const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(at, takes, consumed);
+              if (!takes) return 0;
+              std::memcpy(piece.units + piece.length, e.bytes, UnicodeFastPaths::kReadPad);
+              piece.length += e.length;
+              return consumed;
+            },
             [&app](const char16_t* at, Piece<char>& piece) { return app.unicode.ReadStep(at, piece); });
         break;
       case Format::MalTrans:
         ReadWith(
-            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            s8_, want, [](const char*, Piece<char>&, bool) { return 0; },
             [&app](const char* at, Piece<char>& piece) { return app.malTrans.ReadStep(at, piece); });
         break;
       default:  // TVRCODE
         ReadWith(
-            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            s8_, want, [](const char*, Piece<char>&, bool) { return 0; },
             [&app](const char* at, Piece<char>& piece) { return app.normaliser.Step(at, piece); });
         break;
     }
@@ -247,7 +258,7 @@ class FormCursor {
         if (available >= kFastReadReach) {
           Piece<char> piece;
           piece.units = t_ + tEnd;
-          if (const int32_t consumed = fast(source + sPos, piece)) {
+          if (const int32_t consumed = fast(source + sPos, piece, true)) {
             tEnd += piece.length;
             sPos += consumed;
             continue;
@@ -265,7 +276,7 @@ class FormCursor {
       }
       Piece<char> piece;
       piece.units = t_ + tEnd;
-      int32_t consumed = fast(source + sPos, piece);
+      int32_t consumed = fast(source + sPos, piece, available >= kFastReadReach);
       if (consumed == 0) consumed = step(source + sPos, piece);
       tEnd += piece.length;
       sPos += consumed;
@@ -439,44 +450,6 @@ void PutKeyUnits(const char16_t* units, int32_t n, unsigned char* key) {
   }
 }
 
-// Puts the units of the form `cursor` makes into `key` while they fit in
-// `keyBytes`, up to the form's first zero unit (where the whole form's
-// length ends); returns the key's whole length.
-std::size_t PutCursorKey(FormCursor& cursor, unsigned char* key, std::size_t keyBytes) {
-  std::size_t bytes = 0;
-  while (cursor.More()) {
-    const char16_t* u = cursor.Units();
-    const int32_t count = cursor.Count();
-    int32_t n = 0;
-    while (n < count && u[n] != 0) ++n;
-    const std::size_t room = keyBytes > bytes ? (keyBytes - bytes) / 2 : 0;
-    const int32_t put = static_cast<std::size_t>(n) < room ? n : static_cast<int32_t>(room);
-    if (put > 0) PutKeyUnits(u, put, key + bytes);
-    bytes += 2 * static_cast<std::size_t>(n);
-    if (n < count) break;
-  }
-  return bytes;
-}
-
-// The sort key through cursors: made in a buffer on the stack, then
-// copied when it fits; a key longer than that buffer is made again
-// straight into `key` once its length is known to fit.
-std::size_t SortKeyWithCursor(const void* text, Format format, int32_t n, unsigned char* key, std::size_t keyBytes) {
-  unsigned char local[512];
-  FormCursor cursor;
-  cursor.Start(text, format, n);
-  const std::size_t bytes = PutCursorKey(cursor, local, sizeof local);
-  if (key == nullptr || bytes > keyBytes) return bytes;
-  if (bytes <= sizeof local) {
-    std::memcpy(key, local, bytes);
-  } else {
-    FormCursor again;
-    again.Start(text, format, n);
-    PutCursorKey(again, key, keyBytes);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int CompareCollationForms(const char16_t* a, const char16_t* b) {
@@ -522,10 +495,9 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
   if (!CanCompare(format)) return 0;
   const int32_t n = MeasureText(text, format);
   const int64_t size = RequiredBufferSize(n);
-  if (size > kMaxBufferSize) return 0;
-  if (FormCursor::Reads(format)) return SortKeyWithCursor(text, format, n, key, keyBytes);
+  // A key needs the whole form: made whole, by the converters' loops.
   ThreadBuffers& t = Buffers();
-  if (!t.Reserve(static_cast<std::size_t>(size))) return 0;
+  if (size > kMaxBufferSize || !t.Reserve(static_cast<std::size_t>(size))) return 0;
   MakeCollationForm(text, format, n, t.tvr.data(), t.scratch.data(), Units16(t.a), static_cast<int32_t>(size));
   const char16_t* form = Units16(t.a);
   const std::size_t units = static_cast<std::size_t>(TextLength(form));
