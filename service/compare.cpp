@@ -39,6 +39,18 @@ int CompareUnits(char16_t a, char16_t b) {
   return 0;
 }
 
+// UnicodeFastPaths::Read where three units are buffered at `at`, through
+// its branch-free candidate.
+int32_t FastRead(const UnicodeFastPaths& fast, const char16_t* at, Piece<char>& piece) {
+  bool takes;
+  int32_t consumed;
+  const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(at, takes, consumed);
+  if (!takes) return 0;
+  std::memcpy(piece.units + piece.length, e.bytes, UnicodeFastPaths::kReadPad);
+  piece.length += e.length;
+  return consumed;
+}
+
 // The collation form of one text, made a few steps at a time: the text's
 // units (UTF-8 decoded into a window first), its TvrCode, its collation
 // units, each level in a small window that the level above draws from.  A
@@ -104,7 +116,7 @@ class FormCursor {
         if (sPos_ + kFastReadReach > limit) break;
         Piece<char> piece;
         piece.units = t_ + tEnd_;
-        const int32_t consumed = fast.Read(s16_ + sPos_, piece);
+        const int32_t consumed = FastRead(fast, s16_ + sPos_, piece);
         if (consumed == 0) break;
         tEnd_ += piece.length;
         sPos_ += consumed;
@@ -217,15 +229,8 @@ class FormCursor {
       case Format::Utf8:
         ReadWith(
             s16_, want,
-            [&fast](const char16_t* at, Piece<char>& piece, bool threeUnits) -> int32_t {
-              if (!threeUnits) return fast.Read(at, piece);
-              bool takes;
-              int32_t consumed;
-              const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(at, takes, consumed);
-              if (!takes) return 0;
-              std::memcpy(piece.units + piece.length, e.bytes, UnicodeFastPaths::kReadPad);
-              piece.length += e.length;
-              return consumed;
+            [&fast](const char16_t* at, Piece<char>& piece, bool threeUnits) {
+              return threeUnits ? FastRead(fast, at, piece) : fast.Read(at, piece);
             },
             [&app](const char16_t* at, Piece<char>& piece) { return app.unicode.ReadStep(at, piece); });
         break;
