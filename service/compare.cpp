@@ -4,13 +4,14 @@
 // collation form.  The two forms are compared byte by byte in memory order,
 // each UTF-16 unit low byte first.
 //
-// The common operands (UNICODE, UTF-8, MALTRANS, TVRCODE) are made into
-// their forms a few steps at a time by a FormCursor, in small windows on the
-// stack, and the comparison stops at the first unit that differs.  The
-// other formats are read whole: TvrCompare in the shared workspace under
-// its lock (C for TvrCode, A and B for the forms), the reentrant comparison
-// and the sort keys in buffers of the calling thread.  TvrCompare takes the
-// lock and grows the workspace either way.
+// In a comparison the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
+// are made into their forms a few steps at a time by a FormCursor, in small
+// windows on the stack, and the comparison stops at the first unit that
+// differs.  The other formats, and every sort key (which needs the whole
+// form), are read whole: TvrCompare in the shared workspace under its lock
+// (C for TvrCode, A and B for the forms), the reentrant comparison and the
+// sort keys in buffers of the calling thread.  TvrCompare takes the lock and
+// grows the workspace either way.
 #include "service/compare.h"
 
 #include <cstring>
@@ -38,14 +39,28 @@ int CompareUnits(char16_t a, char16_t b) {
   return 0;
 }
 
+// UnicodeFastPaths::Read where three units are buffered at `at`, through
+// its branch-free candidate.
+int32_t FastRead(const UnicodeFastPaths& fast, const char16_t* at, Piece<char>& piece) {
+  bool takes;
+  int32_t consumed;
+  const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(at, takes, consumed);
+  if (!takes) return 0;
+  std::memcpy(piece.units + piece.length, e.bytes, UnicodeFastPaths::kReadPad);
+  piece.length += e.length;
+  return consumed;
+}
+
 // The collation form of one text, made a few steps at a time: the text's
 // units (UTF-8 decoded into a window first), its TvrCode, its collation
 // units, each level in a small window that the level above draws from.  A
-// step runs only where it sees what it would see in the whole text: while
-// kStepReach units are buffered past its position, or once the level below
-// has ended (its window then ends in a terminator, as the whole text does).
-// So the units come out as MakeCollationForm writes them, and the whole
-// text is never read when the first units decide.
+// step runs only where it sees what it would see in the whole text: a fast
+// path's step (UnicodeFastPaths::Read, the collation converter's
+// CodeStepTable) while the few units it reads are buffered, any other step
+// while kStepReach units are, or once the level below has ended (its window
+// then ends in a terminator, as the whole text does).  So the units come
+// out as MakeCollationForm writes them, and the rest of a text is not read
+// once its first units decide.
 class FormCursor {
  public:
   // Whether the cursor reads `f`.
@@ -92,23 +107,23 @@ class FormCursor {
         tPos_ = 0;
       }
       while (tEnd_ + kMaxPiece < kCodeBytes) {
-        if (format_ == Format::Utf8 && sEnd_ - sPos_ < 3) {
+        if (format_ == Format::Utf8 && sEnd_ - sPos_ < kFastReadReach) {
           const int32_t before = sEnd_ - sPos_;
           Decode(kFewUnits, true, common);
           if (sEnd_ - sPos_ == before) break;
         }
         const int32_t limit = format_ == Format::Utf8 ? sEnd_ : common;
-        if (sPos_ + 3 > limit) break;
+        if (sPos_ + kFastReadReach > limit) break;
         Piece<char> piece;
         piece.units = t_ + tEnd_;
-        const int32_t consumed = fast.Read(s16_ + sPos_, piece);
+        const int32_t consumed = FastRead(fast, s16_ + sPos_, piece);
         if (consumed == 0) break;
         tEnd_ += piece.length;
         sPos_ += consumed;
         moved = true;
       }
       t_[tEnd_] = 0;
-      for (; tPos_ + 2 <= tEnd_; ++tPos_) {
+      for (; tPos_ + kTableReach <= tEnd_; ++tPos_) {
         Piece<char16_t> piece;
         if (table.Take(t_ + tPos_, piece) == 0) return;
         moved = true;
@@ -152,6 +167,12 @@ class FormCursor {
 
  private:
   static constexpr int32_t kReach = static_cast<int32_t>(kStepReach);
+  // The units the fast paths read from a step's position: UnicodeFastPaths::
+  // Read the unit, the one after it and (after a consonant) one more; the
+  // collation converter's CodeStepTable::Take the code and the one after.
+  // Their results depend on nothing else (unicode_fast.h, code_step_table.h).
+  static constexpr int32_t kFastReadReach = 3;
+  static constexpr int32_t kTableReach = 2;
   static constexpr int32_t kSourceUnits = 128;  // the decoded UTF-8
   static constexpr int32_t kFewUnits = 16;      // decoded for the fast path
   static constexpr int32_t kCodeBytes = 256;    // TvrCode
@@ -168,23 +189,29 @@ class FormCursor {
   void WriteUnits() {
     const CTvrCode_CollCode& collation = TheApp().collation;
     const CodeStepTable<char16_t>& table = collation.WriteTable();
-    while (cEnd_ + kMaxPiece < kFormUnits) {
-      const int32_t available = tEnd_ - tPos_;
-      if ((tFinal_ && available <= 0) || (available > 0 && t_[tPos_] == 0)) {
+    // The positions in locals: the pieces' stores could alias the members.
+    int32_t tPos = tPos_, cEnd = cEnd_;
+    const int32_t tEnd = tEnd_;
+    const bool final = tFinal_;
+    while (cEnd + kMaxPiece < kFormUnits) {
+      const int32_t available = tEnd - tPos;
+      if ((final && available <= 0) || (available > 0 && t_[tPos] == 0)) {
         done_ = true;
-        return;
+        break;
       }
       Piece<char16_t> piece;
-      piece.units = c_ + cEnd_;
-      int32_t consumed = tFinal_ || available >= 2 ? table.Take(t_ + tPos_, piece) : 0;
+      piece.units = c_ + cEnd;
+      int32_t consumed = final || available >= kTableReach ? table.Take(t_ + tPos, piece) : 0;
       if (consumed == 0) {
-        if (!tFinal_ && available < kReach) return;
-        consumed = collation.WriteStep(t_ + tPos_, piece);
+        if (!final && available < kReach) break;
+        consumed = collation.WriteStep(t_ + tPos, piece);
       }
-      cEnd_ += piece.length;
-      tPos_ += consumed;
-      if (tPos_ > tEnd_) tPos_ = tEnd_;  // an escape cut short by the end
+      cEnd += piece.length;
+      tPos += consumed;
+      if (tPos > tEnd) tPos = tEnd;  // an escape cut short by the end
     }
+    tPos_ = tPos;
+    cEnd_ = cEnd;
   }
 
   // Adds at least `want` bytes (as far as the window and the text allow)
@@ -201,17 +228,20 @@ class FormCursor {
       case Format::Unicode:
       case Format::Utf8:
         ReadWith(
-            s16_, want, [&fast](const char16_t* at, Piece<char>& piece) { return fast.Read(at, piece); },
+            s16_, want,
+            [&fast](const char16_t* at, Piece<char>& piece, bool threeUnits) {
+              return threeUnits ? FastRead(fast, at, piece) : fast.Read(at, piece);
+            },
             [&app](const char16_t* at, Piece<char>& piece) { return app.unicode.ReadStep(at, piece); });
         break;
       case Format::MalTrans:
         ReadWith(
-            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            s8_, want, [](const char*, Piece<char>&, bool) { return 0; },
             [&app](const char* at, Piece<char>& piece) { return app.malTrans.ReadStep(at, piece); });
         break;
       default:  // TVRCODE
         ReadWith(
-            s8_, want, [](const char*, Piece<char>&) { return 0; },
+            s8_, want, [](const char*, Piece<char>&, bool) { return 0; },
             [&app](const char* at, Piece<char>& piece) { return app.normaliser.Step(at, piece); });
         break;
     }
@@ -223,31 +253,42 @@ class FormCursor {
   // or at the end of the text; UTF-8 decoded as far as they need.
   template <class In, class Fast, class Step>
   void ReadWith(const In* source, int32_t want, Fast fast, Step step) {
-    const int32_t goal = tEnd_ + want;
-    while (tEnd_ + kMaxPiece < kCodeBytes && tEnd_ < goal) {
-      const int32_t available = sEnd_ - sPos_;
-      if (!sFinal_ && available < 3) {
-        Decode(kFewUnits);
+    // The positions in locals: the pieces' stores could alias the members.
+    int32_t tEnd = tEnd_, sPos = sPos_, sEnd = sEnd_;
+    const int32_t goal = tEnd + want;
+    while (tEnd + kMaxPiece < kCodeBytes && tEnd < goal) {
+      const int32_t available = sEnd - sPos;
+      if (!sFinal_ && available < kReach) {
+        // UTF-8: a few units for the fast path, a step's reach for the others.
+        if (available >= kFastReadReach) {
+          Piece<char> piece;
+          piece.units = t_ + tEnd;
+          if (const int32_t consumed = fast(source + sPos, piece, true)) {
+            tEnd += piece.length;
+            sPos += consumed;
+            continue;
+          }
+        }
+        sPos_ = sPos;
+        Decode(available < kFastReadReach ? kFewUnits : kSourceUnits);
+        sPos = sPos_;
+        sEnd = sEnd_;
         continue;
       }
-      if (sFinal_ && (available <= 0 || source[sPos_] == 0)) {
+      if (sFinal_ && (available <= 0 || source[sPos] == 0)) {
         tFinal_ = true;
-        return;
+        break;
       }
       Piece<char> piece;
-      piece.units = t_ + tEnd_;
-      int32_t consumed = fast(source + sPos_, piece);
-      if (consumed == 0) {
-        if (!sFinal_ && available < kReach) {
-          Decode(kSourceUnits);
-          continue;
-        }
-        consumed = step(source + sPos_, piece);
-      }
-      tEnd_ += piece.length;
-      sPos_ += consumed;
-      if (sPos_ > sEnd_) sPos_ = sEnd_;
+      piece.units = t_ + tEnd;
+      int32_t consumed = fast(source + sPos, piece, available >= kFastReadReach);
+      if (consumed == 0) consumed = step(source + sPos, piece);
+      tEnd += piece.length;
+      sPos += consumed;
+      if (sPos > sEnd) sPos = sEnd;
     }
+    tEnd_ = tEnd;
+    sPos_ = sPos;
   }
 
   // Decodes more UTF-8 into the source window, as platform::Utf8ToUtf16
@@ -272,13 +313,14 @@ class FormCursor {
         ++i;
         continue;
       }
-      // Three bytes, as DecodeUtf8Sequence takes them: after 0xE0 the
-      // second byte is 0xA0..0xBF, after 0xED 0x80..0x9F (no surrogates).
-      if (b >= 0xE0 && b <= 0xEF && end - i >= 3) {
+      // Three bytes, as DecodeUtf8Sequence takes them: two continuations,
+      // neither an overlong form (after 0xE0 the second byte is 0xA0..0xBF)
+      // nor a surrogate (after 0xED 0x80..0x9F).
+      if ((b & 0xF0u) == 0xE0u && end - i >= 3) {
         const unsigned b1 = p[i + 1], b2 = p[i + 2];
-        const unsigned lo = b == 0xE0 ? 0xA0u : 0x80u, hi = b == 0xED ? 0x9Fu : 0xBFu;
-        if (b1 >= lo && b1 <= hi && (b2 & 0xC0u) == 0x80u) {
-          u_[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+        const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        if ((b1 & 0xC0u) == 0x80u && (b2 & 0xC0u) == 0x80u && cp >= 0x800u && (cp & 0xF800u) != 0xD800u) {
+          u_[w++] = static_cast<char16_t>(cp);
           i += 3;
           continue;
         }
@@ -413,44 +455,6 @@ void PutKeyUnits(const char16_t* units, int32_t n, unsigned char* key) {
   }
 }
 
-// Puts the units of the form `cursor` makes into `key` while they fit in
-// `keyBytes`, up to the form's first zero unit (where the whole form's
-// length ends); returns the key's whole length.
-std::size_t PutCursorKey(FormCursor& cursor, unsigned char* key, std::size_t keyBytes) {
-  std::size_t bytes = 0;
-  while (cursor.More()) {
-    const char16_t* u = cursor.Units();
-    const int32_t count = cursor.Count();
-    int32_t n = 0;
-    while (n < count && u[n] != 0) ++n;
-    const std::size_t room = keyBytes > bytes ? (keyBytes - bytes) / 2 : 0;
-    const int32_t put = static_cast<std::size_t>(n) < room ? n : static_cast<int32_t>(room);
-    if (put > 0) PutKeyUnits(u, put, key + bytes);
-    bytes += 2 * static_cast<std::size_t>(n);
-    if (n < count) break;
-  }
-  return bytes;
-}
-
-// The sort key through cursors: made in a buffer on the stack, then
-// copied when it fits; a key longer than that buffer is made again
-// straight into `key` once its length is known to fit.
-std::size_t SortKeyWithCursor(const void* text, Format format, int32_t n, unsigned char* key, std::size_t keyBytes) {
-  unsigned char local[512];
-  FormCursor cursor;
-  cursor.Start(text, format, n);
-  const std::size_t bytes = PutCursorKey(cursor, local, sizeof local);
-  if (key == nullptr || bytes > keyBytes) return bytes;
-  if (bytes <= sizeof local) {
-    std::memcpy(key, local, bytes);
-  } else {
-    FormCursor again;
-    again.Start(text, format, n);
-    PutCursorKey(again, key, keyBytes);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int CompareCollationForms(const char16_t* a, const char16_t* b) {
@@ -496,10 +500,9 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
   if (!CanCompare(format)) return 0;
   const int32_t n = MeasureText(text, format);
   const int64_t size = RequiredBufferSize(n);
-  if (size > kMaxBufferSize) return 0;
-  if (FormCursor::Reads(format)) return SortKeyWithCursor(text, format, n, key, keyBytes);
+  // A key needs the whole form: made whole, by the converters' loops.
   ThreadBuffers& t = Buffers();
-  if (!t.Reserve(static_cast<std::size_t>(size))) return 0;
+  if (size > kMaxBufferSize || !t.Reserve(static_cast<std::size_t>(size))) return 0;
   MakeCollationForm(text, format, n, t.tvr.data(), t.scratch.data(), Units16(t.a), static_cast<int32_t>(size));
   const char16_t* form = Units16(t.a);
   const std::size_t units = static_cast<std::size_t>(TextLength(form));

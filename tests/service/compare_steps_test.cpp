@@ -1,11 +1,11 @@
-// The comparison and the sort keys of the formats compared a few steps at a
-// time (UNICODE, UTF-8, MALTRANS, TVRCODE: service/compare.cpp) against
-// the whole-text path: each operand converted whole into its collation
-// form (as TvrConvert writes COLLCODE), the forms compared by
+// The comparison of the formats compared a few steps at a time (UNICODE,
+// UTF-8, MALTRANS, TVRCODE: service/compare.cpp), and the sort keys, against
+// the whole-text path: each operand converted whole into its collation form
+// (as TvrConvert writes COLLCODE), the forms compared by
 // CompareCollationForms.  On every neighbouring pair of the word list in
 // each format, and on random texts with escapes, control characters,
-// joiners, ill-formed UTF-8 and runs longer than the cursor's windows,
-// as pairs that share a prefix.
+// joiners, ill-formed UTF-8 and runs longer than the cursor's windows, as
+// pairs that share a prefix.
 #include <gtest/gtest.h>
 
 #include <cstring>
