@@ -18,6 +18,7 @@
 #include "service/stream_routes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "core/tvrcode.h"
@@ -150,8 +151,10 @@ struct Iso15919AnsiReader {
 
 
 // A reader that writes something for every unit it takes (the Unicode,
-// collation and ISO 15919 readers): its converter's ReadStep, after its
-// fast path inline where `kFastPath` (as the whole text's loop has it).
+// collation and ISO 15919 readers): its converter's ReadStep, or where
+// `kFastPath` its fast path's candidate entry inline (as the whole text's
+// loop takes it, with no branch on which entry) and the general step where
+// the entry does not take the step.
 template <class Converter, class InUnit, bool kFastPath = false>
 struct PlainReader {
   using In = InUnit;
@@ -159,9 +162,20 @@ struct PlainReader {
   using State = NoState;
   static constexpr bool kLossless = true;
   const Converter* c;
-  int32_t Step(const InUnit* at, std::size_t, Piece<char>& piece, State&, Loss&) const {
-    if constexpr (kFastPath)
-      if (const int32_t n = c->FastPaths().Read(at, piece)) return n;
+  int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+    if constexpr (kFastPath) {
+      if (available >= 2) {  // at[2] is buffered, or the window's terminator
+        bool takes;
+        int32_t consumed;
+        const auto& e = c->FastPaths().ReadCandidate(at, takes, consumed);
+        if (takes) {
+          std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
+          piece.length += e.length;
+          return consumed;
+        }
+        return c->GeneralReadStep(at, piece);
+      }
+    }
     return c->ReadStep(at, piece);
   }
   void Finish(State&, Piece<char>&) const {}
@@ -274,9 +288,23 @@ struct UnicodeWriter {
   using State = NoState;
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
-  int32_t Step(const char* at, std::size_t, Piece<char16_t>& piece, State&, Loss& loss) const {
-    int32_t n = chillu == ChilluForm::Sequence ? c->FastPaths().Write(at, piece) : 0;
-    if (n == 0) n = c->WriteStep(at, piece, chillu);
+  // The fast path's candidate entry inline, as PlainReader's.
+  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
+    int32_t n;
+    if (chillu == ChilluForm::Sequence && available >= 2) {
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
+      if (takes) {
+        std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
+        piece.length += e.length;
+        n = consumed;
+      } else {
+        n = c->GeneralWriteStep(at, piece);
+      }
+    } else {
+      n = c->WriteStep(at, piece, chillu);
+    }
     CheckWritten(at, piece.length, loss);
     return n;
   }
