@@ -44,6 +44,9 @@ constexpr std::size_t kStepReach = 40;
 // Units a window holds.
 constexpr std::size_t kWindowUnits = 8192;
 
+// Offsets a stage writes at once for a short piece's units.
+constexpr std::size_t kOriginBlock = 8;
+
 // What a stream has lost: characters that were dropped, replaced by "?" or
 // by U+FFFD.  The first one's input offset and code point are kept.
 struct LossLog {
@@ -254,6 +257,10 @@ class StepStage final : public Stage {
         if (outOrigin != nullptr) {
           if constexpr (HasUnitOffsets<State>::value) {
             for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from + state_.unitOffsets[i];
+          } else if (made <= kOriginBlock) {
+            // A fixed block, whatever the piece's length (no branch on it):
+            // the units past the piece are written again by the next.
+            for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[w + i] = from;
           } else {
             for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from;
           }
