@@ -41,6 +41,14 @@ namespace tvr {
 // and no table key is longer than 8 units (a test checks every map).
 constexpr std::size_t kStepReach = 40;
 
+// A function the compiler is to inline: a lambda whose positions, passed
+// by reference, then stay in registers.
+#if defined(__GNUC__)
+#define TVR_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define TVR_ALWAYS_INLINE
+#endif
+
 // Units a window holds.
 constexpr std::size_t kWindowUnits = 8192;
 
@@ -59,6 +67,12 @@ struct LossLog {
       firstAt = at;
       firstChar = character;
     }
+  }
+  // The losses of `later`, a log of text after this one's.
+  void Append(const LossLog& later) {
+    if (later.count == 0) return;
+    if (count == 0) firstAt = later.firstAt, firstChar = later.firstChar;
+    count += later.count;
   }
 };
 
@@ -189,6 +203,17 @@ struct IsLossless : std::false_type {};
 template <class Rule>
 struct IsLossless<Rule, typename std::enable_if<Rule::kLossless>::type> : std::true_type {};
 
+// A rule with `static constexpr bool kTwoChains = true` carries nothing
+// from step to step in its State (and copies no runs): a round's steps may
+// run as two chains side by side (StepStage::Run).
+template <class Rule, class = void>
+struct TakesTwoChains : std::false_type {};
+template <class Rule>
+struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : std::true_type {};
+
+// Units of input a chain takes at least, for two chains to be worth it.
+constexpr std::size_t kMinChain = 256;
+
 template <class Rule>
 class StepStage final : public Stage {
  public:
@@ -225,7 +250,71 @@ class StepStage final : public Stage {
       const std::size_t outStart = out_->end;
       const std::size_t outLimit = kWindowUnits - static_cast<std::size_t>(kMaxPiece);  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
-      Piece<Out> piece;
+      // One step at `p` writing at `o`, its losses in `log`.
+      auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
+        Piece<Out> piece;
+        piece.units = outBase + o;
+        piece.length = 0;
+        const uint64_t from = origin != nullptr ? origin[p] : base + p;
+        Loss loss(log, from);
+        const int32_t consumed = rule_.Step(data + p, end - p, piece, state, loss);
+        // A step's piece, and the Braille level indicator that may precede it.
+        assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
+        const std::size_t made = static_cast<std::size_t>(piece.length);
+        if (outOrigin != nullptr) {
+          if constexpr (HasUnitOffsets<State>::value) {
+            for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
+          } else if (made <= kOriginBlock) {
+            // A fixed block, whatever the piece's length (no branch on it):
+            // the units past the piece are written again by the next.
+            for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[o + i] = from;
+          } else {
+            for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
+          }
+        }
+        last = from;
+        o += made;
+        // A final step may count the units of an escape cut short by the end.
+        const std::size_t n = static_cast<std::size_t>(consumed);
+        p = n > end - p ? end : p + n;
+      };
+      if constexpr (TakesTwoChains<Rule>::value) {
+        // Two chains: the first from `pos` to `cut` (a space near the
+        // middle) into the first half of the room, the second from `cut`
+        // into the second half.  The second's steps are the one pass's
+        // steps if the first's last step ends right at `cut` (no state
+        // goes from step to step); otherwise its work is dropped.  Its
+        // losses wait in a log of their own until then.
+        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / 4);
+        std::size_t cut = pos + half;
+        while (cut < stop && data[cut] != static_cast<In>(' ')) ++cut;
+        if (half >= kMinChain && cut < stop) {
+          const std::size_t mid = w + (outLimit - w) / 2;
+          const std::size_t firstLimit = mid - static_cast<std::size_t>(kMaxPiece);
+          std::size_t p2 = cut, w2 = mid;
+          State state2 = state_;
+          LossLog later;
+          uint64_t last2 = 0;
+          while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
+            step(pos, w, state_, lost, lastOrigin_);
+            step(p2, w2, state2, later, last2);
+          }
+          while (pos < cut && w < firstLimit) step(pos, w, state_, lost, lastOrigin_);
+          if (pos == cut) {
+            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, later, last2);
+            std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
+            if (outOrigin != nullptr) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
+            lost.Append(later);
+            if (p2 > cut) lastOrigin_ = last2;
+            pos = p2;
+            w += w2 - mid;
+          }
+          out_->Commit(w - outStart);
+          in_.Consume(pos - begin);
+          moved = true;
+          continue;
+        }
+      }
       while (pos < stop && w < outLimit) {
         if constexpr (HasCopies<Rule>::value) {
           if (rule_.Copies(data[pos])) {
@@ -246,30 +335,7 @@ class StepStage final : public Stage {
             continue;
           }
         }
-        piece.units = outBase + w;
-        piece.length = 0;
-        const uint64_t from = origin != nullptr ? origin[pos] : base + pos;
-        Loss loss(lost, from);
-        const int32_t consumed = rule_.Step(data + pos, end - pos, piece, state_, loss);
-        // A step's piece, and the Braille level indicator that may precede it.
-        assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
-        const std::size_t made = static_cast<std::size_t>(piece.length);
-        if (outOrigin != nullptr) {
-          if constexpr (HasUnitOffsets<State>::value) {
-            for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from + state_.unitOffsets[i];
-          } else if (made <= kOriginBlock) {
-            // A fixed block, whatever the piece's length (no branch on it):
-            // the units past the piece are written again by the next.
-            for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[w + i] = from;
-          } else {
-            for (std::size_t i = 0; i < made; ++i) outOrigin[w + i] = from;
-          }
-        }
-        lastOrigin_ = from;
-        w += made;
-        // A final step may count the units of an escape cut short by the end.
-        const std::size_t n = static_cast<std::size_t>(consumed);
-        pos = n > end - pos ? end : pos + n;
+        step(pos, w, state_, lost, lastOrigin_);
       }
       out_->Commit(w - outStart);
       in_.Consume(pos - begin);

@@ -85,6 +85,7 @@ struct MalTransReader {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CTvrCode_MalTrans* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece);
@@ -161,6 +162,7 @@ struct PlainReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kLossless = true;
+  static constexpr bool kTwoChains = true;
   const Converter* c;
   int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     if constexpr (kFastPath) {
@@ -267,6 +269,7 @@ struct PlainWriter {
   using In = char;
   using Out = OutUnit;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const Converter* c;
   int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
     const int32_t n = c->WriteStep(at, piece);
@@ -286,6 +289,7 @@ struct UnicodeWriter {
   using In = char;
   using Out = char16_t;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
   // The fast path's candidate entry inline, as PlainReader's.
@@ -366,6 +370,7 @@ struct Utf8Encode {
   using In = char16_t;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   int32_t Step(const char16_t* at, std::size_t available, Piece<char>& piece, State&, Loss& loss) const {
     bool replaced = false;
     const int32_t n = platform::EncodeUtf8Sequence(at, available, reinterpret_cast<unsigned char*>(piece.units),

@@ -324,6 +324,43 @@ TEST(Stream, FirstLossOffsetFarIntoTheText) {
   }
 }
 
+// A round of steps may run as two chains (core/stage.h): the first loss is
+// the text's first wherever it falls in a round, fed in one piece.
+TEST(Stream, FirstLossOffsetAnywhereInARound) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string head;  // repeated, with the lost character at a place and at the end
+    std::string lost;
+  };
+  const Case cases[] = {
+      {"MALTRANS", "UNICODE", "ka ", "x"},
+      {"UTF-8", "ANSI", u8"കേരളം ", u8"€"},
+      {"UTF-8", "MALTRANS", u8"കേരളം ", "\xC3"},
+      {"UTF-8", "ISO15919_ANSI", u8"കേരളം ", u8"€"},
+  };
+  for (const Case& c : cases) {
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      SCOPED_TRACE(std::string(c.from) + " -> " + c.to + ", at " + std::to_string(eighth) + "/8");
+      std::string input;
+      while (input.size() < 6000) input += c.head;
+      const uint64_t at = input.size() * eighth / 8 / c.head.size() * c.head.size();
+      input.insert(at, c.lost);
+      input += c.lost;
+      koriva_stream* s = koriva_open(c.from, c.to);
+      ASSERT_NE(nullptr, s);
+      std::vector<char16_t> out(40000);
+      std::size_t used = 0, made = 0;
+      ASSERT_EQ(KORIVA_OK, koriva_convert(s, input.data(), input.size(), 1, out.data(), out.size(), &used, &made));
+      uint64_t first = 0;
+      uint32_t ch = 0;
+      EXPECT_EQ(2u, koriva_lost(s, &first, &ch));
+      EXPECT_EQ(at, first);
+      koriva_close(s);
+    }
+  }
+}
+
 struct LossCase {
   const char* from;
   const char* to;
