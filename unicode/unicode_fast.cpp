@@ -28,6 +28,12 @@ KeyIndex<Unit> KeysOf(const CMal_TvrCode_UNICODE& c) {
   return keys;
 }
 
+// Decided whatever follows the prefix.
+template <class Unit>
+bool AnyFollows(Unit) {
+  return true;
+}
+
 // Fills `e` with the step of `step` at `text` if it takes `consumed` units
 // and its piece fits; the follow set stays as it was.
 template <class Entry, class Unit, class Out, class Step>
@@ -60,18 +66,16 @@ bool SameAfter(const Entry& e, const Out* units, Step step, const Unit* prefix, 
   return true;
 }
 
-// Whether every lookup a step at `prefix` (`n` units) followed by `v` makes,
-// at each unit of the prefix, is decided by the units from there to `v`.
+// Whether every lookup a step at `u` followed by each of `followers`
+// makes is decided by the two units: bit k + 1 for followers[k].
 template <class Unit>
-bool DecidedThrough(const KeyIndex<Unit>& keys, const Unit* prefix, int32_t n, Unit v) {
-  for (int32_t i = 0; i < n; ++i) {
-    Unit p[3] = {};
-    int32_t k = 0;
-    for (int32_t j = i; j < n; ++j) p[k++] = prefix[j];
-    p[k++] = v;
-    if (keys.Starts(p[0]) && !keys.Decided(p, k, [](Unit) { return true; })) return false;
+uint32_t DecidedFollowers(const KeyIndex<Unit>& keys, Unit u, const std::vector<Unit>& followers, size_t count) {
+  uint32_t bits = 0;
+  for (size_t k = 0; k < followers.size() && k < count; ++k) {
+    const Unit p[2] = {u, followers[k]};
+    if (!keys.Starts(u) || keys.Decided(p, 2, [](Unit) { return true; })) bits |= 1u << (k + 1);
   }
-  return true;
+  return bits;
 }
 
 }  // namespace
@@ -105,12 +109,21 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
 
   // Sets the follow bits of `e`, the step at `prefix` followed by a unit,
   // which takes the whole prefix.
+  // Every lookup the step makes, at each unit of the prefix, must be
+  // decided by the units from there to the follower: for the last unit,
+  // per slot, the followers with which it is.
+  std::vector<uint32_t> readDecided(kSlots, 0);
+  for (unsigned s = 0; s < kSlots; ++s)
+    if (unitOf[s] != 0) readDecided[s] = DecidedFollowers(keys, unitOf[s], readFollowers, kNever - 1);
   auto followRead = [&](ReadEntry& e, std::initializer_list<char16_t> prefix, bool neutralDecided) {
     const int32_t n = static_cast<int32_t>(prefix.size());
+    const char16_t* p = prefix.begin();
     if (neutralDecided) e.follow |= 1u;
+    const uint32_t last = readDecided[Slot(p[n - 1])];
     for (size_t k = 0; k < readFollowers.size() && k + 1 < kNever; ++k) {
       const char16_t v = readFollowers[k];
-      if (DecidedThrough(keys, prefix.begin(), n, v) &&
+      const char16_t three[3] = {p[0], n > 1 ? p[1] : v, v};
+      if (((last >> (k + 1)) & 1u) && (n == 1 || !keys.Starts(p[0]) || keys.Decided(three, 3, AnyFollows<char16_t>)) &&
           SameAfter(e, e.units, general, prefix.begin(), n, v, kAfter, kNeutral))
         e.follow |= 1u << (k + 1);
     }
@@ -164,12 +177,18 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
   const char kNeutralCode = static_cast<char>(0x7A);  // ka
   const char kAfterCode[] = {kNeutralCode, 0x64, 0x68, 0x5E, static_cast<char>(0xFF), 0};
 
+  uint32_t writeDecided[256];
+  for (unsigned b = 0; b < 256; ++b)
+    writeDecided[b] = DecidedFollowers(codeKeys, static_cast<char>(b), writeFollowers, kNever - 1);
   auto followWrite = [&](WriteEntry& e, std::initializer_list<char> prefix, bool neutralDecided) {
     const int32_t n = static_cast<int32_t>(prefix.size());
+    const char* p = prefix.begin();
     if (neutralDecided) e.follow |= 1u;
+    const uint32_t last = writeDecided[static_cast<unsigned char>(p[n - 1])];
     for (size_t k = 0; k < writeFollowers.size() && k + 1 < kNever; ++k) {
       const char v = writeFollowers[k];
-      if (DecidedThrough(codeKeys, prefix.begin(), n, v) &&
+      const char three[3] = {p[0], n > 1 ? p[1] : v, v};
+      if (((last >> (k + 1)) & 1u) && (n == 1 || !codeKeys.Starts(p[0]) || codeKeys.Decided(three, 3, AnyFollows<char>)) &&
           SameAfter(e, e.units, generalWrite, prefix.begin(), n, v, kAfterCode, kNeutralCode))
         e.follow |= 1u << (k + 1);
     }
