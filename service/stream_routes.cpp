@@ -221,24 +221,32 @@ struct Utf8Decode {
   // Bytes a step decodes at most: a run of characters stays inside the reach.
   static constexpr std::size_t kRun = kStepReach - platform::kMaxUtf8Sequence;
   int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
-    // A run of ASCII and of three-byte characters whose lead byte allows
-    // every continuation (as DecodeUtf8Sequence decodes them), several to
-    // a step; anything else one at a time below.
+    // A run of ASCII and of well-formed three-byte characters (after 0xE0
+    // the second byte is 0xA0..0xBF, after 0xED 0x80..0x9F), decoded as
+    // DecodeUtf8Sequence decodes them, several to a step; with three bytes
+    // left, without a branch on which of the two it is (Malayalam words,
+    // ASCII spaces), as platform::Utf8ToUtf16 takes them.  Anything else
+    // one at a time below.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(at);
     const std::size_t limit = available < kRun ? available : kRun;
     std::size_t i = 0;
     int32_t w = 0;
     while (w < kMaxPiece) {
       const unsigned char b = p[i];
-      if (b < 0x80 && i + 1 <= limit) {
+      if (i + 3 <= limit) {
+        const unsigned c1 = p[i + 1], c2 = p[i + 2];
+        const bool ascii = b < 0x80;
+        const bool three = (b & 0xF0u) == 0xE0u && (c1 & 0xC0u) == 0x80u && (c2 & 0xC0u) == 0x80u &&
+                           (b != 0xE0 || c1 >= 0xA0) && (b != 0xED || c1 < 0xA0);
+        if (!ascii && !three) break;
+        const unsigned wide = ((b & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+        state.unitOffsets[w] = static_cast<uint8_t>(i);
+        piece.units[w++] = static_cast<char16_t>(ascii ? b : wide);
+        i += ascii ? 1 : 3;
+      } else if (b < 0x80 && i + 1 <= limit) {
         state.unitOffsets[w] = static_cast<uint8_t>(i);
         piece.units[w++] = b;
         i += 1;
-      } else if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 3 <= limit && (p[i + 1] & 0xC0) == 0x80 &&
-                 (p[i + 2] & 0xC0) == 0x80) {
-        state.unitOffsets[w] = static_cast<uint8_t>(i);
-        piece.units[w++] = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu));
-        i += 3;
       } else {
         break;
       }
