@@ -2,7 +2,9 @@
 // and fuzzer-chosen output room, equals TvrConvert's output for the whole
 // text.  The first bytes choose the format pair and a seed for the cuts;
 // the rest is the text (pairs of bytes as UTF-16 units for the UTF-16
-// formats), cut at its first zero unit.
+// formats), cut at its first zero unit, and repeated as the seed says.
+// Pieces and rooms are small, now and then large: a stage's round then
+// covers enough units to run as two chains (core/stage.h).
 //
 //   build-fuzz/tests/fuzz/fuzz_stream -max_total_time=60
 #include <cstddef>
@@ -52,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[i] == 0 && (p.inBytes == 1 || data[i + 1] == 0)) break;
     text.insert(text.end(), data + i, data + i + p.inBytes);
   }
+  const std::size_t once = text.size();
+  for (uint32_t copies = seed >> 10; copies > 0; --copies) text.insert(text.end(), text.begin(), text.begin() + once);
   std::vector<unsigned char> terminated(text);
   terminated.resize(text.size() + p.inBytes, 0);
   const int32_t capacity = TvrConvert(terminated.data(), p.from, nullptr, p.to, 0);
@@ -65,16 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   koriva_stream* s = koriva_open(p.from, p.to);
   if (s == nullptr) std::abort();
-  std::vector<unsigned char> got, room(64 * 2);
+  constexpr size_t kLarge = 4096;
+  std::vector<unsigned char> got, room(kLarge * 2);
   const size_t units = text.size() / p.inBytes;
   size_t pos = 0;
   for (;;) {
-    const size_t cut = 1 + next() % 48;
+    const size_t cut = next() % 8 == 0 ? kLarge : 1 + next() % 48;
     const size_t piece = units - pos < cut ? units - pos : cut;
     const int last = pos + piece == units;
     size_t left = piece;
     for (;;) {
-      const size_t r = 1 + next() % 64;
+      const size_t r = next() % 8 == 0 ? kLarge : 1 + next() % 64;
       size_t used = 0, made = 0;
       const int status = koriva_convert(s, text.data() + pos * p.inBytes, left, last, room.data(), r, &used, &made);
       if (status < 0 || used > left || made > r) std::abort();
