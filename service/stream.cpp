@@ -27,6 +27,24 @@ struct koriva_stream {
 
 namespace {
 
+// The units before the first zero unit of `in[0..m)` (m if none).  Bytes
+// through the C library's scan; UTF-16 units four at a time, a word with a
+// zero unit found by the borrow it leaves, then one at a time.
+std::size_t NonZeroUnits(const char* in, std::size_t m) {
+  const void* zero = std::memchr(in, 0, m);
+  return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - in) : m;
+}
+std::size_t NonZeroUnits(const char16_t* in, std::size_t m) {
+  std::size_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, in + i, sizeof v);
+    if (((v - 0x0001000100010001u) & ~v & 0x8000800080008000u) != 0) break;
+  }
+  while (i < m && in[i] != 0) ++i;
+  return i;
+}
+
 // Copies input units into the first stage's window up to a zero unit or
 // until the window is full.  Returns the units taken; `zero` says whether a
 // zero unit stopped it.
@@ -34,8 +52,7 @@ template <class Unit>
 std::size_t Feed(Window<Unit>& w, const Unit* in, std::size_t n, uint64_t& offset, bool& zero) {
   const std::size_t room = w.Room();
   const std::size_t m = n < room ? n : room;
-  std::size_t i = 0;
-  while (i < m && in[i] != 0) ++i;
+  const std::size_t i = NonZeroUnits(in, m);
   zero = i < m;
   std::memcpy(w.Data() + w.end, in, i * sizeof(Unit));
   w.ContinueAt(offset);  // the input window keeps its offsets in a row

@@ -224,6 +224,25 @@ TEST(Stream, RefusesBadNamesArgumentsAndZeroUnits) {
   koriva_close(nullptr);
 }
 
+// A zero UTF-16 unit stops the input wherever it falls among its
+// neighbours; units with a zero byte do not.
+TEST(Stream, ZeroUnitStopsUtf16Input) {
+  for (std::size_t at = 0; at <= 13; ++at) {  // 13: no zero
+    SCOPED_TRACE(at);
+    std::vector<char16_t> text = {0x0100, 0x8000, u'a', 0x0D15, 0xFF00, 0x0001, u' ', 0x0D4D,
+                                  0x0100, 0x8000, u'a', 0x00FF, 0x0D15};
+    if (at < text.size()) text[at] = 0;
+    koriva_stream* s = koriva_open("UNICODE", "UNICODE");
+    ASSERT_NE(nullptr, s);
+    std::vector<char16_t> out(64);
+    std::size_t used = 0, made = 0;
+    const int status = koriva_convert(s, text.data(), text.size(), 1, out.data(), out.size(), &used, &made);
+    EXPECT_EQ(at < text.size() ? KORIVA_EZERO : KORIVA_OK, status);
+    EXPECT_EQ(std::min(at, text.size()), used);
+    koriva_close(s);
+  }
+}
+
 TEST(Stream, FormatsAndOptionsAreListed) {
   std::size_t count = 0;
   const koriva_format_info* f = koriva_formats(&count);
