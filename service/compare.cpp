@@ -46,7 +46,7 @@ int32_t FastRead(const UnicodeFastPaths& fast, const char16_t* at, Piece<char>& 
   int32_t consumed;
   const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(at, takes, consumed);
   if (!takes) return 0;
-  std::memcpy(piece.units + piece.length, e.bytes, UnicodeFastPaths::kReadPad);
+  std::memcpy(piece.units + piece.length, e.units, UnicodeFastPaths::kReadPad);
   piece.length += e.length;
   return consumed;
 }

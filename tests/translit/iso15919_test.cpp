@@ -313,8 +313,9 @@ TEST(Iso15919Test, ReadsLongTextsAsTheirLowerCase) {
                                             [](const char16_t* at, Piece<char>& piece) { return Iso().ReadStep(at, piece); });
       ASSERT_TRUE(got.Check());
       ASSERT_EQ(Hex(got.Text()), Hex(want.Text()));
-      if (capacity > 0)
+      if (capacity > 0) {
         EXPECT_EQ(taken, loweredTaken >= loweredLength ? length : SourceUnitsForLowered(text.c_str(), length, loweredTaken));
+      }
     }
   }
 }
