@@ -15,8 +15,8 @@
 // WORDS.txt, comparison of neighbouring words (TvrCompare, koriva_compare,
 // sort keys, ICU's collator); with KORIVA (the tool), `koriva sort` of the
 // word list beside GNU sort; and inputs that would show a conversion that
-// is not linear in time.  Each figure is the best of REPEATS runs (default
-// 5).  Figures with a goal (a least ratio) say whether they meet it, and a
+// is not linear in time; and the library's load (AttachLibrary, in ms).
+// Each figure is the best of REPEATS runs (default 5).  Figures with a goal (a least ratio) say whether they meet it, and a
 // count of those met ends the table.  --json writes every figure and the
 // machine's facts; --only runs some sections (ICU's transcoding always
 // runs: the ratios need it) and --pairs some pairs; --smoke runs everything
@@ -727,11 +727,27 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, bool smoke) {
   }
 }
 
+// The library's load: AttachLibrary after DetachLibrary, the work every
+// process that uses the library pays once (every converter built, every
+// table filled), best of at least 20 runs.  Leaves the library attached.
+void LibraryLoad(int repeats, Report& report) {
+  double best = 1e30;
+  for (int r = 0; r < std::max(repeats, 20); ++r) {
+    tvr::DetachLibrary();
+    const double t0 = bench::Now();
+    const bool ready = tvr::AttachLibrary();
+    best = std::min(best, bench::Now() - t0);
+    if (!ready) std::fprintf(stderr, "koriva_bench: the library failed to load\n");
+  }
+  report.Add(bench::MakeFigure("load", "tvr::AttachLibrary", "all converters", "best of runs", best * 1e3, "ms", 0,
+                               ""));
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: koriva_bench CORPUS.txt [REPEATS] [WORDS.txt [KORIVA]] [--json FILE]\n"
                "                    [--only SECTIONS] [--pairs FROM->TO,...] [--smoke]\n"
-               "  SECTIONS: comma-separated of reference,convert,threads,compare,sort,linearity\n");
+               "  SECTIONS: comma-separated of reference,convert,threads,compare,sort,linearity,load\n");
   return 2;
 }
 
@@ -799,6 +815,7 @@ int main(int argc, char** argv) {
   }
   if (wanted("sort") && wordsPath && koriva) b.Sort(koriva, wordsPath, wordList.size());
   if (wanted("linearity")) b.Linearity(lines, smoke);
+  if (wanted("load")) LibraryLoad(repeats, report);
   report.PrintGoals();
 
   int status = 0;

@@ -75,6 +75,10 @@ def main():
                      cell(find("linearity", name, pair, "stream 64 KiB"))])
     print(table(["Input", "Pair", "whole: MB/s (× corpus)", "stream: MB/s (× corpus)"], rows))
     print()
+    rows = [[f["name"], f["pair"], f"{f['ms']:.2f}"] for f in figures if f["section"] == "load" and "ms" in f]
+    if rows:
+        print(table(["Library load", "Builds", "ms (best of runs)"], rows))
+        print()
     rows = []
     for section in ordered(None, lambda f: f["section"]):
         goals = {}

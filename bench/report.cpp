@@ -137,7 +137,7 @@ bool Report::WriteJson(const char* path, const Machine& m) const {
     const Figure& f = figures_[i];
     out << (i ? ",\n" : "\n") << "    {\"section\": " << JsonString(f.section) << ", \"name\": " << JsonString(f.name)
         << ", \"pair\": " << JsonString(f.pair) << ", \"mode\": " << JsonString(f.mode) << ", "
-        << JsonString(f.unit == "ops/s" ? "ops_per_s" : "mb_per_s") << ": " << JsonNumber(f.value)
+        << JsonString(f.unit == "ops/s" ? "ops_per_s" : f.unit == "ms" ? "ms" : "mb_per_s") << ": " << JsonNumber(f.value)
         << ", \"ratio\": " << (f.ratio > 0 ? JsonNumber(f.ratio) : "null")
         << ", \"ratio_to\": " << JsonString(f.ratioTo);
     if (f.HasGoal())

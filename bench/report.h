@@ -9,15 +9,15 @@
 
 namespace bench {
 
-// One measured figure.  `value` is in `unit` ("MB/s" or "ops/s");
+// One measured figure.  `value` is in `unit` ("MB/s", "ops/s" or "ms");
 // `ratio` is value / the value of the figure named by `ratioTo` (0 when
 // there is none, for example without ICU).
 struct Figure {
-  std::string section;  // "reference", "convert", "threads", "compare", "sort", "linearity"
+  std::string section;  // "reference", "convert", "threads", "compare", "sort", "linearity", "load"
   std::string name;     // what ran: "TvrConvert", "koriva stream", "ICU u_strFromUTF8", ...
   std::string pair;     // "UNICODE->MALTRANS", or the operands ("UTF-8 vs UTF-8")
   std::string mode;     // "whole", "per line", "stream 64 KiB", "4 threads", ...
-  std::string unit;     // "MB/s" or "ops/s"
+  std::string unit;     // "MB/s", "ops/s" or "ms"
   double value = 0;
   double ratio = 0;
   std::string ratioTo;  // the reference of `ratio`

@@ -12,6 +12,7 @@
 #ifndef TVR_CORE_CODE_STEP_TABLE_H
 #define TVR_CORE_CODE_STEP_TABLE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -43,6 +44,70 @@ bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initial
   }
   return true;
 }
+
+// The keys of several maps, in any unit, grouped by their first unit, each
+// map's in array order: says, as PrefixDecided over each map would, whether
+// every map finds the same record in every text that starts with a prefix
+// and goes on with a neutral unit, looking only at the keys that start with
+// the prefix's first unit (a key that starts otherwise differs inside the
+// prefix).  Add the maps, then Sort once before asking.
+template <class Unit>
+class KeyIndex {
+ public:
+  template <class Record, class KeyOf>
+  void Add(const std::vector<Record>& records, KeyOf keyOf) {
+    ++maps_;
+    for (const Record& r : records) {
+      int32_t length;
+      const Unit* key = keyOf(r, length);
+      if (length > 0) keys_.push_back({key[0], maps_, key, length});
+    }
+  }
+  // Groups the keys by first unit; keeps each map's order within a group.
+  void Sort() {
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+  }
+  // Whether some key starts with `u`: at any other unit no map finds a
+  // record, whatever follows.
+  bool Starts(Unit u) const {
+    const Key* k = Lower(u);
+    return k != keys_.data() + keys_.size() && k->first == u;
+  }
+  template <class Neutral>
+  bool Decided(const Unit* prefix, int32_t length, Neutral neutral) const {
+    int decided = 0;  // the last map whose first match is known
+    const Key* end = keys_.data() + keys_.size();
+    for (const Key* k = Lower(prefix[0]); k != end && k->first == prefix[0]; ++k) {
+      if (k->map == decided) continue;
+      int32_t i = 1;
+      while (i < k->length && i < length && k->key[i] == prefix[i]) ++i;
+      if (i < k->length && i < length) continue;  // differs inside the prefix
+      if (k->length <= length) {
+        decided = k->map;  // matches every such text
+      } else if (neutral(k->key[length])) {
+        return false;  // may match, depending on the text
+      }
+    }
+    return true;
+  }
+  bool Decided(std::initializer_list<Unit> prefix) const {
+    return Decided(prefix.begin(), static_cast<int32_t>(prefix.size()), [](Unit) { return true; });
+  }
+
+ private:
+  struct Key {
+    Unit first;
+    int map;
+    const Unit* key;
+    int32_t length;
+  };
+  const Key* Lower(Unit u) const {
+    return std::lower_bound(keys_.data(), keys_.data() + keys_.size(), u,
+                            [](const Key& k, Unit v) { return k.first < v; });
+  }
+  std::vector<Key> keys_;
+  int maps_ = 0;
+};
 
 // The keys of a converter's maps on their TvrCode side, grouped by their
 // first code, each map's in array order: says, as PrefixDecided over each

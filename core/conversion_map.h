@@ -58,6 +58,8 @@ struct TableView {
   constexpr TableView(const Row* rows, std::size_t count) : data(rows), size(count) {}
   template <std::size_t N>
   constexpr TableView(const Row (&rows)[N]) : data(rows), size(N) {}  // NOLINT: an array is a table
+  template <std::size_t N>
+  constexpr TableView(const std::array<Row, N>& rows) : data(rows.data()), size(N) {}  // NOLINT: so is this
 
   const Row* begin() const { return data; }
   const Row* end() const { return data + size; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/conversion_map.h"
+#include "core/digit_rows.h"
 #include "test_util.h"
 #include "unicode/unicode.h"
 
@@ -19,20 +20,32 @@ namespace tvr_test {
 
 // The pairs of `tables` that a map adds in the forward / reverse direction:
 // all but those of the other direction only.
+// A map's tables: the ones a constructor adds to it, in order.
 template <class Pair>
-std::size_t PairsBut(tvr::MapDirection other, std::initializer_list<tvr::TableView<Pair>> tables) {
+using Tables = std::vector<tvr::TableView<Pair>>;
+
+template <class Pair>
+std::size_t PairsBut(tvr::MapDirection other, const Tables<Pair>& tables) {
   std::size_t n = 0;
   for (const tvr::TableView<Pair>& t : tables)
     for (const Pair& p : t) n += p.direction != other;
   return n;
 }
 template <class Pair>
-std::size_t ForwardPairs(std::initializer_list<tvr::TableView<Pair>> tables) {
+std::size_t ForwardPairs(const Tables<Pair>& tables) {
   return PairsBut(tvr::MapDirection::ReverseOnly, tables);
 }
 template <class Pair>
-std::size_t ReversePairs(std::initializer_list<tvr::TableView<Pair>> tables) {
+std::size_t ReversePairs(const Tables<Pair>& tables) {
   return PairsBut(tvr::MapDirection::ForwardOnly, tables);
+}
+template <class Pair>
+std::size_t ForwardPairs(std::initializer_list<tvr::TableView<Pair>> tables) {
+  return ForwardPairs(Tables<Pair>(tables));
+}
+template <class Pair>
+std::size_t ReversePairs(std::initializer_list<tvr::TableView<Pair>> tables) {
+  return ReversePairs(Tables<Pair>(tables));
 }
 
 // The key of a record, as hex, in either array of a map (a CByte2ByteMap's

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/digit_rows.h"
 #include "core/tvrcode.h"
 
 namespace tvr {
@@ -102,6 +103,7 @@ void CInscript_TvrCode::Fill() {
   vowelSigns.AddPairs(inscript::kVowelSigns);
   consonants.AddPairs(inscript::kConsonants);
   symbols.AddPairs(inscript::kSymbols);
+  symbols.AddPairs(kDigitsByAscii);
   filled_ = true;
 }
 

@@ -25,7 +25,7 @@ namespace inscript {
 extern const TableView<BytePair> kIndependentVowels;
 extern const TableView<BytePair> kVowelSigns;
 extern const TableView<BytePair> kConsonants;
-extern const TableView<BytePair> kSymbols;
+extern const TableView<BytePair> kSymbols;  // the digits (core/digit_rows.h) follow
 }  // namespace inscript
 
 class CInscript_TvrCode {

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "core/digit_rows.h"
 #include "core/stage.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
@@ -42,6 +43,8 @@ void CTvrCode_iso15919::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(iso15919::kHalfU);
   romanizationTable.AddPairs(iso15919::kRomanization);
+  romanizationTable.AddPairs(kDigitWords);
+  romanizationTable.AddPairs(iso15919::kNumberSigns);
   CodeKeyIndex keys;
   keys.Add(romanizationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },

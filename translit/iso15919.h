@@ -26,10 +26,11 @@
 namespace tvr {
 
 // The romanization (data in iso15919_tables.cpp): the half-u pairs, added
-// first, then the rest.
+// first, then the rest, the digits (core/digit_rows.h) and the number signs.
 namespace iso15919 {
 extern const TableView<WordPair> kHalfU;
 extern const TableView<WordPair> kRomanization;
+extern const TableView<WordPair> kNumberSigns;  // added after the digits
 }  // namespace iso15919
 
 class CTvrCode_iso15919 {

@@ -2,6 +2,7 @@
 // iso15919_ansi_tables.cpp.
 #include "translit/iso15919_ansi.h"
 
+#include "core/digit_rows.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "translit/iso15919_writer.h"
@@ -37,6 +38,7 @@ void CTvrCode_iso15919Ansi::Fill() {
   if (!romanizationTable.ForwardRecords().empty()) return;
   romanizationTable.AddPairs(iso15919_ansi::kHalfU);
   romanizationTable.AddPairs(iso15919_ansi::kRomanization);
+  romanizationTable.AddPairs(kDigitsByCode);
   CodeKeyIndex write, read;
   write.Add(romanizationTable, false);
   read.Add(romanizationTable, true);

@@ -21,7 +21,7 @@
 namespace tvr {
 
 // The font encoding (data in iso15919_ansi_tables.cpp): the half-u pair,
-// added first, then the rest.
+// added first, then the rest and the digits (core/digit_rows.h).
 namespace iso15919_ansi {
 extern const TableView<BytePair> kHalfU;
 extern const TableView<BytePair> kRomanization;

@@ -194,18 +194,11 @@ constexpr WordPair kRomanizationRows[] = {
     {"\x3E", u"|"},
     {"\x3F", u"}"},
     {"\x40", u"~"},
+};
 
-    // ---- Digits and number signs ----
-    {"\x4A", u"0"},
-    {"\x4B", u"1"},
-    {"\x4C", u"2"},
-    {"\x4D", u"3"},
-    {"\x4E", u"4"},
-    {"\x4F", u"5"},
-    {"\x50", u"6"},
-    {"\x51", u"7"},
-    {"\x52", u"8"},
-    {"\x53", u"9"},
+// The digits (core/digit_rows.h) come between the table above and this
+// one: reading "1" finds the digit first.
+const WordPair kNumberSignRows[] = {
     {"\xC8", u"1"},             // ten sign: written 1, read as the digit
     {"\xC9", u"1"},             // hundred sign
     {"\xCA", u"1"},             // thousand sign
@@ -215,6 +208,7 @@ constexpr WordPair kRomanizationRows[] = {
 
 const TableView<WordPair> kHalfU = kHalfURows;
 const TableView<WordPair> kRomanization = kRomanizationRows;
+const TableView<WordPair> kNumberSigns = kNumberSignRows;
 
 }  // namespace iso15919
 }  // namespace tvr

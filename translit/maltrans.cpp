@@ -1,6 +1,7 @@
 // MALTRANS reading and writing steps.
 #include "translit/maltrans.h"
 
+#include "core/digit_rows.h"
 #include "core/tvrcode.h"
 #include "translit/hash_escape.h"
 
@@ -158,6 +159,7 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   vowels.AddPairs(maltrans::kVowels);
   consonants.AddPairs(maltrans::kConsonants);
   symbols.AddPairs(maltrans::kSymbols);
+  symbols.AddPairs(kDigitsByAscii);
   CodeKeyIndex read, write;
   for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
     read.Add(*m, false);

@@ -26,7 +26,7 @@ namespace maltrans {
 extern const TableView<BytePair> kSpecial;
 extern const TableView<BytePair> kVowels;
 extern const TableView<BytePair> kConsonants;
-extern const TableView<BytePair> kSymbols;
+extern const TableView<BytePair> kSymbols;  // the digits (core/digit_rows.h) follow
 }  // namespace maltrans
 
 class CTvrCode_MalTrans {

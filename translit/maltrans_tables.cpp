@@ -102,17 +102,6 @@ constexpr BytePair kSymbolRows[] = {
     {"^", "\x5E"},   // joiner (chillu, half-u)
     {"^^", "\x5F"},  // separator
     {"&", "\x41"},   // ഽ avagraha
-    // Digits, written as the Malayalam digits.
-    {"0", "\x4A"},  // ൦
-    {"1", "\x4B"},  // ൧
-    {"2", "\x4C"},  // ൨
-    {"3", "\x4D"},  // ൩
-    {"4", "\x4E"},  // ൪
-    {"5", "\x4F"},  // ൫
-    {"6", "\x50"},  // ൬
-    {"7", "\x51"},  // ൭
-    {"8", "\x52"},  // ൮
-    {"9", "\x53"},  // ൯
     // Marks that keep their byte.
     {" ", "\x20"},   // space
     {"!", "\x21"},   // !

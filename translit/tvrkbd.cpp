@@ -1,6 +1,7 @@
 // Phonetic keyboard steps and the loop with its held-back dead consonants.
 #include "translit/tvrkbd.h"
 
+#include "core/digit_rows.h"
 #include "core/tvrcode.h"
 #include "translit/hash_escape.h"
 
@@ -118,6 +119,7 @@ CMal_TvrKbd_TvrCode::CMal_TvrKbd_TvrCode() {
   vowels.AddPairs(tvrkbd::kVowels);
   consonants.AddPairs(tvrkbd::kConsonants);
   symbols.AddPairs(tvrkbd::kSymbols);
+  symbols.AddPairs(kDigitsByAscii);
   raPrefixKey_ = false;
 }
 

@@ -24,7 +24,7 @@ namespace tvr {
 namespace tvrkbd {
 extern const TableView<BytePair> kVowels;
 extern const TableView<BytePair> kConsonants;
-extern const TableView<BytePair> kSymbols;
+extern const TableView<BytePair> kSymbols;  // the digits (core/digit_rows.h) follow
 }  // namespace tvrkbd
 
 class CTvrKbd_TvrCode {

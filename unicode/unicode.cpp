@@ -81,8 +81,7 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   return static_cast<int32_t>(at - input);
 }
 
-// A long whole text with room to spare is converted as two halves at
-// once: the steps of each half make a chain of their own, and the
+// A long text with room to spare is converted as two halves at once: the steps of each half make a chain of their own, and the
 // processor runs the two side by side.  The second half starts at a space
 // near the middle, where steps usually start; the first half's steps are
 // those of one pass over the text, so if the last of them ends right at
@@ -91,8 +90,9 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // gives -1 and the caller converts in one pass.  The second half's pieces,
 // written to a region of their own, then follow the first's.
 //
-// `step(at, end, out)` takes one step at `at` of a half ending at `end`
-// (the text goes on after it), writing at most kMaxPiece units at `out`,
+// `n` is the units before which steps start (the text, terminated, may go
+// on after them).  `step(at, end, out)` takes one step at `at` of a half
+// ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
 // and returns the units consumed and in `out` the end of its piece.
 // Returns the units consumed, as RunSteps.
 constexpr int32_t kLongText = 1 << 14;
@@ -156,13 +156,14 @@ int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, 
   return consumed;
 }
 
-// A whole conversion: in two halves where RunTwoHalves can, else by
-// RunFastSteps.
+// A conversion: in two halves where RunTwoHalves can, else by
+// RunFastSteps.  `length` as RunSteps takes it: the steps start before it.
 template <class In, class Out, class Candidate, class Step>
 int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step) {
-  if (input != nullptr && length < 0) {
+  if (input != nullptr) {
+    const int32_t actual = TextLength(input);
     const int32_t taken =
-        RunTwoHalves(input, TextLength(input), output, capacity,
+        RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
                      [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); });
     if (taken >= 0) return taken;
   }

@@ -12,38 +12,26 @@
 namespace tvr {
 namespace {
 
-// Whether every table of `c`, in the direction `records` gives, is decided
-// by `prefix`: the reading tables (UTF-16 keys) or the writing ones (bytes).
-template <class Unit, class Neutral>
-bool AllDecided(const CMal_TvrCode_UNICODE& c, std::initializer_list<Unit> prefix, Neutral neutral) {
+// The keys of the five tables of `c` in one direction, grouped by their
+// first unit: the reading tables (UTF-16 keys) or the writing ones (bytes).
+template <class Unit>
+KeyIndex<Unit> KeysOf(const CMal_TvrCode_UNICODE& c) {
   constexpr bool reading = sizeof(Unit) == 2;
   auto key = [](const SConversionByte2Word& r, int32_t& length) -> const Unit* {
     length = reading ? r.textLength : r.bytesLength;
     return reinterpret_cast<const Unit*>(reading ? static_cast<const void*>(r.text) : static_cast<const void*>(r.bytes));
   };
+  KeyIndex<Unit> keys;
   for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
-    if (!PrefixDecided(reading ? m->ReverseRecords() : m->ForwardRecords(), key, prefix, neutral)) return false;
-  return true;
+    keys.Add(reading ? m->ReverseRecords() : m->ForwardRecords(), key);
+  keys.Sort();
+  return keys;
 }
 
 // Decided whatever follows the prefix.
 template <class Unit>
 bool AnyFollows(Unit) {
   return true;
-}
-
-// The units first found at a key's start: at any other unit every table
-// finds nothing, whatever follows.
-template <class Unit>
-std::vector<bool> KeyStarts(const CMal_TvrCode_UNICODE& c) {
-  constexpr bool reading = sizeof(Unit) == 2;
-  std::vector<bool> starts(reading ? 0x10000 : 0x100);
-  for (const CByte2WordMap* m : {&c.special, &c.independentVowels, &c.vowelSigns, &c.consonants, &c.symbols})
-    for (const SConversionByte2Word& r : reading ? m->ReverseRecords() : m->ForwardRecords()) {
-      if (reading && r.textLength > 0) starts[r.text[0]] = true;
-      if (!reading && r.bytesLength > 0) starts[static_cast<unsigned char>(r.bytes[0])] = true;
-    }
-  return starts;
 }
 
 // Fills `e` with the step of `step` at `text` if it takes `consumed` units
@@ -58,17 +46,36 @@ bool Keep(Entry& e, Step step, const Unit* text, int32_t consumed, int32_t pad, 
   return true;
 }
 
-// Whether `step` at each of `texts` takes `consumed` units and writes the
-// piece of `e`.
-template <class Entry, class Unit, class Out, class Step>
-bool Same(const Entry& e, const Out* units, Step step, const std::vector<std::vector<Unit>>& texts, int32_t consumed) {
-  for (const std::vector<Unit>& t : texts) {
+// Whether `step` takes the `n` units of `prefix` and writes the piece of
+// `e` in every text of the prefix, `v`, then each of `after` and a
+// `neutral` unit (or, for an `after` of 0, the end).
+template <class Entry, class Unit, class Out, class Step, size_t kAfters>
+bool SameAfter(const Entry& e, const Out* units, Step step, const Unit* prefix, int32_t n, Unit v,
+               const Unit (&after)[kAfters], Unit neutral) {
+  Unit text[8] = {};
+  for (int32_t i = 0; i < n; ++i) text[i] = prefix[i];
+  text[n] = v;
+  for (Unit a : after) {
+    text[n + 1] = a;
+    text[n + 2] = a != 0 ? neutral : Unit{0};
     Piece<Out> piece;
-    if (step(t.data(), piece) != consumed || piece.length != e.length) return false;
+    if (step(text, piece) != n || piece.length != e.length) return false;
     for (int32_t i = 0; i < piece.length; ++i)
       if (piece.units[i] != units[i]) return false;
   }
   return true;
+}
+
+// Whether every lookup a step at `u` followed by each of `followers`
+// makes is decided by the two units: bit k + 1 for followers[k].
+template <class Unit>
+uint32_t DecidedFollowers(const KeyIndex<Unit>& keys, Unit u, const std::vector<Unit>& followers, size_t count) {
+  uint32_t bits = 0;
+  for (size_t k = 0; k < followers.size() && k < count; ++k) {
+    const Unit p[2] = {u, followers[k]};
+    if (!keys.Starts(u) || keys.Decided(p, 2, [](Unit) { return true; })) bits |= 1u << (k + 1);
+  }
+  return bits;
 }
 
 }  // namespace
@@ -94,7 +101,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
   for (size_t k = 0; k < readFollowers.size() && k + 1 < kNever; ++k)
     readClass_[Slot(readFollowers[k])] = static_cast<uint8_t>(k + 1);
   auto readNeutral = [this](char16_t u) { return ReadNeutral(u); };
-  const std::vector<bool> starts = KeyStarts<char16_t>(c);
+  const KeyIndex<char16_t> keys = KeysOf<char16_t>(c);
   auto general = [&c](const char16_t* at, Piece<char>& piece) { return c.GeneralReadStep(at, piece); };
   const char16_t kNeutral = 0x0D15;  // ka
   // What may come after the follower: each kind of unit, and the end.
@@ -102,32 +109,23 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
 
   // Sets the follow bits of `e`, the step at `prefix` followed by a unit,
   // which takes the whole prefix.
-  auto followRead = [&](ReadEntry& e, std::vector<char16_t> prefix, bool neutralDecided) {
+  // Every lookup the step makes, at each unit of the prefix, must be
+  // decided by the units from there to the follower: for the last unit,
+  // per slot, the followers with which it is.
+  std::vector<uint32_t> readDecided(kSlots, 0);
+  for (unsigned s = 0; s < kSlots; ++s)
+    if (unitOf[s] != 0) readDecided[s] = DecidedFollowers(keys, unitOf[s], readFollowers, kNever - 1);
+  auto followRead = [&](ReadEntry& e, std::initializer_list<char16_t> prefix, bool neutralDecided) {
     const int32_t n = static_cast<int32_t>(prefix.size());
+    const char16_t* p = prefix.begin();
     if (neutralDecided) e.follow |= 1u;
+    const uint32_t last = readDecided[Slot(p[n - 1])];
     for (size_t k = 0; k < readFollowers.size() && k + 1 < kNever; ++k) {
       const char16_t v = readFollowers[k];
-      // Every lookup the step makes, at each unit of the prefix, decided.
-      bool decided = true;
-      for (int32_t i = 0; i < n && decided; ++i) {
-        std::vector<char16_t> p(prefix.begin() + i, prefix.end());
-        p.push_back(v);
-        if (p.size() == 2)
-          decided = !starts[p[0]] || AllDecided(c, {p[0], p[1]}, AnyFollows<char16_t>);
-        else
-          decided = !starts[p[0]] || AllDecided(c, {p[0], p[1], p[2]}, AnyFollows<char16_t>);
-      }
-      if (!decided) continue;
-      std::vector<std::vector<char16_t>> texts;
-      for (char16_t a : kAfter) {
-        std::vector<char16_t> t = prefix;
-        t.push_back(v);
-        t.push_back(a);
-        if (a != 0) t.push_back(kNeutral);
-        t.push_back(0);
-        texts.push_back(t);
-      }
-      if (Same(e, e.units, general, texts, n)) e.follow |= 1u << (k + 1);
+      const char16_t three[3] = {p[0], n > 1 ? p[1] : v, v};
+      if (((last >> (k + 1)) & 1u) && (n == 1 || !keys.Starts(p[0]) || keys.Decided(three, 3, AnyFollows<char16_t>)) &&
+          SameAfter(e, e.units, general, prefix.begin(), n, v, kAfter, kNeutral))
+        e.follow |= 1u << (k + 1);
     }
   };
 
@@ -137,7 +135,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     ReadEntry& e = readEntries_[s0];
     const char16_t text[] = {u0, kNeutral, kNeutral, 0};
     if (!Keep(e, general, text, 1, kReadPad, e.units)) continue;
-    followRead(e, {u0}, !starts[u0] || AllDecided(c, {u0}, readNeutral));
+    followRead(e, {u0}, !keys.Starts(u0) || keys.Decided(&u0, 1, readNeutral));
   }
   // The pairs of a consonant and the sign or virama after it, through the
   // columns of the units that occur second.
@@ -159,8 +157,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       ReadEntry& p = readEntries_[readRowBase_[s0] + column[s1]];
       const char16_t pair[] = {u0, u1, kNeutral, kNeutral, 0};
       if (!Keep(p, general, pair, 2, kReadPad, p.units)) continue;
-      followRead(p, {u0, u1},
-                 AllDecided(c, {u0, u1}, readNeutral) && (!starts[u1] || AllDecided(c, {u1}, readNeutral)));
+      followRead(p, {u0, u1}, keys.Decided(pair, 2, readNeutral) && (!keys.Starts(u1) || keys.Decided(&u1, 1, readNeutral)));
     }
   }
 
@@ -175,37 +172,25 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
   for (size_t k = 0; k < writeFollowers.size() && k + 1 < kNever; ++k)
     writeClass_[static_cast<unsigned char>(writeFollowers[k])] = static_cast<uint8_t>(k + 1);
   auto isNeutralCode = [this](char b) { return WriteNeutral(static_cast<unsigned char>(b)); };
-  const std::vector<bool> codeStarts = KeyStarts<char>(c);
+  const KeyIndex<char> codeKeys = KeysOf<char>(c);
   auto generalWrite = [&c](const char* at, Piece<char16_t>& piece) { return c.GeneralWriteStep(at, piece); };
   const char kNeutralCode = static_cast<char>(0x7A);  // ka
   const char kAfterCode[] = {kNeutralCode, 0x64, 0x68, 0x5E, static_cast<char>(0xFF), 0};
-  auto starting = [&codeStarts](char b) { return codeStarts[static_cast<unsigned char>(b)]; };
 
-  auto followWrite = [&](WriteEntry& e, std::vector<char> prefix, bool neutralDecided) {
+  uint32_t writeDecided[256];
+  for (unsigned b = 0; b < 256; ++b)
+    writeDecided[b] = DecidedFollowers(codeKeys, static_cast<char>(b), writeFollowers, kNever - 1);
+  auto followWrite = [&](WriteEntry& e, std::initializer_list<char> prefix, bool neutralDecided) {
     const int32_t n = static_cast<int32_t>(prefix.size());
+    const char* p = prefix.begin();
     if (neutralDecided) e.follow |= 1u;
+    const uint32_t last = writeDecided[static_cast<unsigned char>(p[n - 1])];
     for (size_t k = 0; k < writeFollowers.size() && k + 1 < kNever; ++k) {
       const char v = writeFollowers[k];
-      bool decided = true;
-      for (int32_t i = 0; i < n && decided; ++i) {
-        std::vector<char> p(prefix.begin() + i, prefix.end());
-        p.push_back(v);
-        if (p.size() == 2)
-          decided = !starting(p[0]) || AllDecided(c, {p[0], p[1]}, AnyFollows<char>);
-        else
-          decided = !starting(p[0]) || AllDecided(c, {p[0], p[1], p[2]}, AnyFollows<char>);
-      }
-      if (!decided) continue;
-      std::vector<std::vector<char>> texts;
-      for (char a : kAfterCode) {
-        std::vector<char> t = prefix;
-        t.push_back(v);
-        t.push_back(a);
-        if (a != 0) t.push_back(kNeutralCode);
-        t.push_back(0);
-        texts.push_back(t);
-      }
-      if (Same(e, e.units, generalWrite, texts, n)) e.follow |= 1u << (k + 1);
+      const char three[3] = {p[0], n > 1 ? p[1] : v, v};
+      if (((last >> (k + 1)) & 1u) && (n == 1 || !codeKeys.Starts(p[0]) || codeKeys.Decided(three, 3, AnyFollows<char>)) &&
+          SameAfter(e, e.units, generalWrite, prefix.begin(), n, v, kAfterCode, kNeutralCode))
+        e.follow |= 1u << (k + 1);
     }
   };
 
@@ -214,7 +199,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     WriteEntry& e = writeEntries_[b0];
     const char text[] = {c0, kNeutralCode, kNeutralCode, 0};
     if (!Keep(e, generalWrite, text, 1, kWritePad, e.units)) continue;
-    followWrite(e, {c0}, AllDecided(c, {c0}, isNeutralCode));
+    followWrite(e, {c0}, codeKeys.Decided(&c0, 1, isNeutralCode));
   }
   std::vector<int> codeColumn(256, 0);
   columns = 1;
@@ -231,7 +216,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       WriteEntry& p = writeEntries_[writeRowBase_[b0] + codeColumn[b1]];
       const char pair[] = {c0, c1, kNeutralCode, kNeutralCode, 0};
       if (!Keep(p, generalWrite, pair, 2, kWritePad, p.units)) continue;
-      followWrite(p, {c0, c1}, AllDecided(c, {c0, c1}, isNeutralCode) && AllDecided(c, {c1}, isNeutralCode));
+      followWrite(p, {c0, c1}, codeKeys.Decided(pair, 2, isNeutralCode) && codeKeys.Decided(&c1, 1, isNeutralCode));
     }
   }
   // The pieces in UTF-8, as platform/utf8_sequence.h encodes them.

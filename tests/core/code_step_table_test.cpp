@@ -117,6 +117,49 @@ TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
   }
 }
 
+// KeyIndex decides as PrefixDecided over each map's records does, on
+// prefixes of one, two and three codes, with a neutral set that is not
+// every code.
+TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
+  const CTvrCode_MalTrans m;
+  const CByte2ByteMap* maps[] = {&m.Special(), &m.Vowels(), &m.Consonants(), &m.Symbols()};
+  auto key = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
+  auto neutral = [](char b) { return (static_cast<unsigned char>(b) & 3) != 0; };
+  int undecided = 0;  // so that the comparison sees both answers
+  for (bool reverse : {false, true}) {
+    KeyIndex<char> index;
+    for (const CByte2ByteMap* map : maps) index.Add(reverse ? map->ReverseRecords() : map->ForwardRecords(), key);
+    index.Sort();
+    int differ = 0;
+    auto check = [&](const char* p, int32_t n) {
+      bool scan = true;
+      for (const CByte2ByteMap* map : maps) {
+        const std::vector<SConversionByte2Byte>& records = reverse ? map->ReverseRecords() : map->ForwardRecords();
+        scan = scan && (n == 1   ? PrefixDecided<char>(records, key, {p[0]}, neutral)
+                        : n == 2 ? PrefixDecided<char>(records, key, {p[0], p[1]}, neutral)
+                                 : PrefixDecided<char>(records, key, {p[0], p[1], p[2]}, neutral));
+      }
+      differ += scan != index.Decided(p, n, neutral);
+      undecided += !scan;
+    };
+    const char thirds[] = {' ', 'a', 'h', 'r', '~', static_cast<char>(0x7A), static_cast<char>(0xFF)};
+    for (int b0 = 1; b0 < 256; ++b0) {
+      const char one[1] = {static_cast<char>(b0)};
+      check(one, 1);
+      for (int b1 = 0; b1 < 256; ++b1) {
+        const char two[2] = {static_cast<char>(b0), static_cast<char>(b1)};
+        check(two, 2);
+        for (char b2 : thirds) {
+          const char three[3] = {two[0], two[1], b2};
+          check(three, 3);
+        }
+      }
+    }
+    EXPECT_EQ(differ, 0) << (reverse ? "written" : "read");
+  }
+  EXPECT_GT(undecided, 0);
+}
+
 TEST(CodeStepTable, MalTrans) {
   const CTvrCode_MalTrans m;
   ExpectTableAgrees(m, m.ReadTable(), &CTvrCode_MalTrans::ReadStep, &CTvrCode_MalTrans::GeneralReadStep,

@@ -175,10 +175,12 @@ TEST(InscriptTest, TablesAreFilledAtInitialisation) {
   // stand in two maps: a vowel key gives the sign after a consonant and the
   // vowel elsewhere.)
   const tvr::CByte2ByteMap* maps[] = {&c.IndependentVowels(), &c.VowelSigns(), &c.Consonants(), &c.Symbols()};
-  const tvr::TableView<tvr::BytePair> tables[] = {tvr::inscript::kIndependentVowels, tvr::inscript::kVowelSigns,
-                                                  tvr::inscript::kConsonants, tvr::inscript::kSymbols};
+  const tvr_test::Tables<tvr::BytePair> tables[] = {{tvr::inscript::kIndependentVowels},
+                                                    {tvr::inscript::kVowelSigns},
+                                                    {tvr::inscript::kConsonants},
+                                                    {tvr::inscript::kSymbols, tvr::kDigitsByAscii}};
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs({tables[t]})) << "table " << t;
+    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs(tables[t])) << "table " << t;
     EXPECT_EQ(tvr_test::RepeatedForwardKeys(*maps[t]), std::vector<std::string>()) << "table " << t;
   }
   EXPECT_EQ(Hex(Bytes("7A 64 09")), Hex(RunConversion(ConvertWith(c), "k\t").text));

@@ -167,10 +167,10 @@ TEST(Iso15919Ansi, TableAndOrder) {
   // Every pair reaches the map (the rupee sign's is written only).  Bytes
   // that two codes share read by order; they are listed below, and no
   // other bytes may be shared.
-  EXPECT_EQ(table.ForwardRecords().size(),
-            tvr_test::ForwardPairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
-  EXPECT_EQ(table.ReverseRecords().size(),
-            tvr_test::ReversePairs({iso15919_ansi::kHalfU, iso15919_ansi::kRomanization}));
+  const tvr_test::Tables<tvr::BytePair> tables = {iso15919_ansi::kHalfU, iso15919_ansi::kRomanization,
+                                                  tvr::kDigitsByCode};
+  EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs(tables));
+  EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs(tables));
   // Every code the Unicode converter reads has bytes.
   EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
             std::vector<std::string>());

@@ -180,8 +180,10 @@ TEST(Iso15919, TableAndOrder) {
   const CByte2WordMap& table = Iso().RomanizationTable();
   // Every pair reaches the map.  Forms that two codes share read by order;
   // they are listed below, and no other form may be shared.
-  EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs({iso15919::kHalfU, iso15919::kRomanization}));
-  EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs({iso15919::kHalfU, iso15919::kRomanization}));
+  const tvr_test::Tables<tvr::WordPair> tables = {iso15919::kHalfU, iso15919::kRomanization, tvr::kDigitWords,
+                                                  iso15919::kNumberSigns};
+  EXPECT_EQ(table.ForwardRecords().size(), tvr_test::ForwardPairs(tables));
+  EXPECT_EQ(table.ReverseRecords().size(), tvr_test::ReversePairs(tables));
   // Every code the Unicode converter reads has a form.
   EXPECT_EQ(tvr_test::CodesWithoutRow([&table](const char* k) { return table.FindForward(k); }),
             std::vector<std::string>());

@@ -242,13 +242,15 @@ TEST(MalTransTest, Tables) {
   // across them (no spelling of one table is a spelling of another).  A
   // code may have several spellings: the first is written.
   const tvr::CByte2ByteMap* tables[] = {&c.Special(), &c.Vowels(), &c.Consonants(), &c.Symbols()};
-  const tvr::TableView<tvr::BytePair> pairs[] = {tvr::maltrans::kSpecial, tvr::maltrans::kVowels,
-                                                 tvr::maltrans::kConsonants, tvr::maltrans::kSymbols};
+  const tvr_test::Tables<tvr::BytePair> pairs[] = {{tvr::maltrans::kSpecial},
+                                                   {tvr::maltrans::kVowels},
+                                                   {tvr::maltrans::kConsonants},
+                                                   {tvr::maltrans::kSymbols, tvr::kDigitsByAscii}};
   tvr::CByte2ByteMap all;
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(tables[t]->ForwardRecords().size(), tvr_test::ForwardPairs({pairs[t]})) << "table " << t;
-    EXPECT_EQ(tables[t]->ReverseRecords().size(), tvr_test::ReversePairs({pairs[t]})) << "table " << t;
-    all.AddPairs(pairs[t]);
+    EXPECT_EQ(tables[t]->ForwardRecords().size(), tvr_test::ForwardPairs(pairs[t])) << "table " << t;
+    EXPECT_EQ(tables[t]->ReverseRecords().size(), tvr_test::ReversePairs(pairs[t])) << "table " << t;
+    for (const tvr::TableView<tvr::BytePair>& p : pairs[t]) all.AddPairs(p);
   }
   EXPECT_EQ(tvr_test::RepeatedForwardKeys(all), std::vector<std::string>());
   // Every code the Unicode converter reads has a spelling, but the

@@ -194,12 +194,12 @@ TEST(TvrKbdTest, Tables) {
   // Every key reaches its map, and no key sequence is listed twice in a map
   // or across the three, so the keys read one way.
   const tvr::CByte2ByteMap* maps[] = {&kbd.Vowels(), &kbd.Consonants(), &kbd.Symbols()};
-  const tvr::TableView<tvr::BytePair> tables[] = {tvr::tvrkbd::kVowels, tvr::tvrkbd::kConsonants,
-                                                  tvr::tvrkbd::kSymbols};
+  const tvr_test::Tables<tvr::BytePair> tables[] = {
+      {tvr::tvrkbd::kVowels}, {tvr::tvrkbd::kConsonants}, {tvr::tvrkbd::kSymbols, tvr::kDigitsByAscii}};
   tvr::CByte2ByteMap all;
   for (int t = 0; t < 3; ++t) {
-    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs({tables[t]})) << "table " << t;
-    all.AddPairs(tables[t]);
+    EXPECT_EQ(maps[t]->ForwardRecords().size(), tvr_test::ForwardPairs(tables[t])) << "table " << t;
+    for (const tvr::TableView<tvr::BytePair>& pairs : tables[t]) all.AddPairs(pairs);
   }
   EXPECT_EQ(tvr_test::RepeatedForwardKeys(all), std::vector<std::string>());
   // Longest key first.

@@ -130,9 +130,12 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
   EXPECT_EQ(failures, 0);
 }
 
-// A long whole text is read in two halves cut at a space near its middle
-// (unicode.cpp): the same as one pass (a length given), whatever surrounds
-// the cut, steps that end there or take the units on both sides.
+// A long text is read in two halves cut at a space near its middle
+// (unicode.cpp), where the destination has room for twice the most the
+// steps write: the same as one pass (with less room, but enough), whatever
+// surrounds the cut, steps that end there or take the units on both sides;
+// the whole text, and all but its last units.
+constexpr int32_t kOnePass = 6;
 TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
   const CMal_TvrCode_UNICODE c;
   const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
@@ -141,10 +144,11 @@ TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
   std::u16string text;
   for (size_t i = 0; text.size() < 2 * half; ++i) text += i % 3 == 0 ? u"\u0D15\u0D3F" : u"\u0D2E";  // no space
   int failures = 0;
-  for (char16_t b0 : before)
+  for (size_t i = 0; i < 4; ++i)
     for (char16_t b1 : before)
       for (char16_t a0 : after)
-        for (char16_t a1 : after) {
+        for (size_t j = 0; j < 3; ++j) {
+          const char16_t b0 = before[i], a1 = after[j];
           std::u16string t = text;
           t[half - 2] = b0;
           t[half - 1] = b1;
@@ -154,10 +158,12 @@ TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
           const int32_t n = static_cast<int32_t>(t.size());
           const int32_t capacity = 10 * n + 64;
           std::vector<char> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
-          const int32_t taken = c.ToTvrCode(t.c_str(), -1, whole.data(), capacity);
-          c.ToTvrCode(t.c_str(), n, once.data(), capacity);
-          if (taken == n && std::string(whole.data()) == std::string(once.data())) continue;
-          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(t.substr(half - 2, 5)) << ": differs";
+          for (int32_t length : {-1, n - 3}) {
+            const int32_t taken = c.ToTvrCode(t.c_str(), length, whole.data(), capacity);
+            const int32_t expected = c.ToTvrCode(t.c_str(), length, once.data(), kOnePass * n);
+            if (taken == expected && std::string(whole.data()) == std::string(once.data())) continue;
+            if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(t.substr(half - 2, 5)) << ": differs";
+          }
         }
   EXPECT_EQ(failures, 0);
 }
@@ -173,20 +179,22 @@ TEST(UnicodeFastTest, WritingInTwoHalvesAgreesWithOnePass) {
   std::string filler;
   while (filler.size() < 2 * half) filler += "\x7A\x66\x94";  // no space
   int failures = 0;
-  for (const std::string& b0 : before)
+  for (size_t i = 0; i < 4; ++i)
     for (const std::string& b1 : before)
       for (const std::string& a0 : after)
-        for (const std::string& a1 : after) {
-          const std::string head = b0 + b1, tail = " " + a0 + a1;
+        for (size_t j = 0; j < 3; ++j) {
+          const std::string head = before[i] + b1, tail = " " + a0 + after[j];
           std::string t = filler;
           t.replace(half - head.size(), head.size() + tail.size(), head + tail);
           const int32_t n = static_cast<int32_t>(t.size());
           const int32_t capacity = 10 * n + 64;
           std::vector<char16_t> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
-          const int32_t taken = c.FromTvrCode(t.c_str(), -1, whole.data(), capacity);
-          const int32_t expected = c.FromTvrCode(t.c_str(), n, once.data(), capacity);
-          if (taken == expected && std::u16string(whole.data()) == std::u16string(once.data())) continue;
-          if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(head + tail) << ": differs";
+          for (int32_t length : {-1, n - 3}) {
+            const int32_t taken = c.FromTvrCode(t.c_str(), length, whole.data(), capacity);
+            const int32_t expected = c.FromTvrCode(t.c_str(), length, once.data(), kOnePass * n);
+            if (taken == expected && std::u16string(whole.data()) == std::u16string(once.data())) continue;
+            if (++failures <= 10) ADD_FAILURE() << "around the cut " << Hex(head + tail) << ": differs";
+          }
         }
   EXPECT_EQ(failures, 0);
 }
