@@ -75,6 +75,11 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
                       return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
                     });
   writeCodes_.Build(general, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
+  // Two consonants and a vowel: the signs are read at the second and third
+  // codes, the vowel at the third.
+  writeSyllables_.Build(general, [&](char b0, char b1, char b2) {
+    return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
+  });
 
   // The reader's: a cluster whose first byte is its base (or a glyph that
   // is no cluster) looks the maps up at its position only and reads one

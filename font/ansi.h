@@ -21,6 +21,7 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "font/ansi_fast.h"
 
 namespace tvr {
 
@@ -152,13 +153,16 @@ class CTvrCode_ANSI {
   const CodePairStepTable<char>& ReadPreBaseTable() const { return readPreBase_; }
   const CodeStepTable<char>& ReadCodeTable() const { return readCodes_; }
   // The writing step with its fast paths: the syllable of a consonant and
-  // its vowel, and the step that takes one code, by the tables built from
+  // its vowel, the step that takes one code, and the syllable of two
+  // consonants and a vowel (font/ansi_fast.h), by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
     if (const int32_t n = writePairs_.Take(input, piece)) return n;
     if (const int32_t n = writeCodes_.Take(input, piece)) return n;
+    if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
     return ConvertUnitFromTvrCode(input, piece);
   }
+  const ansi::SyllableTable& WriteSyllableTable() const { return writeSyllables_; }
   const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
   const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
 
@@ -176,6 +180,7 @@ class CTvrCode_ANSI {
   // The writer's fast paths, built by the constructor from the general step.
   CodePairStepTable<char> writePairs_;
   CodeStepTable<char> writeCodes_;
+  ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
   CodePairStepTable<char> readPairs_;
   CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   CodeStepTable<char> readCodes_;

@@ -66,24 +66,33 @@ void ExpectTableAgrees(const Converter& c, const CodeStepTable<Out>& table, Step
   EXPECT_GT(taken, 256 * 256 / 4) << name;
 }
 
-// The same for a table of steps that take two codes: every pair it has x
-// every third code it takes x every code after that, then each tail.
-template <class Out, class Converter, class Step>
-void ExpectPairTableAgrees(const Converter& c, const CodePairStepTable<Out>& table, Step step, Step general,
-                           const char* name, long least) {
+// The same for a table decided by three codes: every three it takes
+// (`takes(b0, b1, b2)`) x every code after them, then each tail.
+template <class Out, class Converter, class Step, class Takes>
+void ExpectThreeCodeTableAgrees(const Converter& c, Takes takes, Step step, Step general, const char* name,
+                                long least) {
   int failures = 0;
   long taken = 0;
   for (int b0 = 1; b0 < 256; ++b0)
     for (int b1 = 1; b1 < 256; ++b1)
       for (int b2 = 0; b2 < 256; ++b2) {
         const unsigned char u0 = static_cast<unsigned char>(b0), u1 = static_cast<unsigned char>(b1);
-        if (!table.Takes(u0, u1, static_cast<unsigned char>(b2))) continue;
+        if (!takes(u0, u1, static_cast<unsigned char>(b2))) continue;
         ++taken;
         CompareAfter<Out>(c, step, general, {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)},
                           name, failures);
       }
   EXPECT_EQ(failures, 0) << name;
   EXPECT_GT(taken, least) << name;
+}
+
+// A table of steps that take two codes.
+template <class Out, class Converter, class Step>
+void ExpectPairTableAgrees(const Converter& c, const CodePairStepTable<Out>& table, Step step, Step general,
+                           const char* name, long least) {
+  ExpectThreeCodeTableAgrees<Out>(
+      c, [&table](unsigned char b0, unsigned char b1, unsigned char b2) { return table.Takes(b0, b1, b2); }, step,
+      general, name, least);
 }
 
 // The index decides as PrefixDecided over each map's records does.
@@ -229,6 +238,13 @@ TEST(CodeStepTable, AnsiWriter) {
   // Most consonants with most vowel signs, before most codes.
   ExpectPairTableAgrees(a, a.WritePairTable(), &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode,
                         "ANSI writer, two codes", 30L * 12 * 128);
+  // Two consonants and a vowel (before a code other than the joiner), each
+  // ligature and sign with most vowels.
+  const ansi::SyllableTable& syllables = a.WriteSyllableTable();
+  ExpectThreeCodeTableAgrees<char>(
+      a,
+      [&syllables](unsigned char b0, unsigned char b1, unsigned char b2) { return syllables.Takes(b0, b1, b2, ' '); },
+      &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode, "ANSI writer, syllables", 100L * 12);
 }
 
 // The Braille step with and without its fast paths, from two states (the
