@@ -31,3 +31,8 @@ elseif(TVR_TSAN)
   add_compile_options(-fsanitize=thread)
   add_link_options(-fsanitize=thread)
 endif()
+# Instrumented Debug builds at -O1, as the sanitizers' authors advise: the
+# asserts stay on, and the exhaustive table tests take a third of the time.
+if(TVR_SANITIZER_COUNT GREATER 0 AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-O1)
+endif()

@@ -37,7 +37,7 @@ step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVR_BUILD_TESTS=ON -DTVR_BUILD_BENCH=ON \
   -DTVR_BUILD_TOOLS=ON -DTVR_BUILD_SQLITE=ON >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure)
+(cd build && ctest -j"$jobs" --output-on-failure)
 
 step "benchmark, once on a 200 KB slice (proves it runs; no figure is checked)"
 build/bench/koriva_bench --smoke --json build/bench-smoke.json "$TVR_CORPUS" 1 "$TVR_WORDLIST" build/koriva \
@@ -71,7 +71,7 @@ scripts/web.sh test
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_SANITIZE=ON -DTVR_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$jobs" --output-on-failure)
 
 step "thread tests under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVR_TSAN=ON -DTVR_BUILD_BENCH=OFF >/dev/null

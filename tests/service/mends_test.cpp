@@ -61,7 +61,9 @@ TEST(Mends, ThroughEveryOutput) {
     SCOPED_TRACE(std::string(c.utf8) + " -> " + c.to);
     const std::string out = Convert(c.utf8, "UTF-8", c.to);
     EXPECT_EQ(Hex(out), c.now);
-    if (c.back) EXPECT_EQ(Hex(Convert(out, c.to, "UTF-8")), Hex(std::string(c.utf8)));
+    if (c.back) {
+      EXPECT_EQ(Hex(Convert(out, c.to, "UTF-8")), Hex(std::string(c.utf8)));
+    }
   }
 }
 
