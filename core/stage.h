@@ -53,7 +53,7 @@ constexpr std::size_t kStepReach = 40;
 constexpr std::size_t kWindowUnits = 8192;
 
 // Offsets a stage writes at once for a short piece's units.
-constexpr std::size_t kOriginBlock = 8;
+constexpr std::size_t kOriginBlock = 4;
 
 // What a stream has lost: characters that were dropped, replaced by "?" or
 // by U+FFFD.  The first one's input offset and code point are kept.
