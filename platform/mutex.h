@@ -1,4 +1,4 @@
-// The workspace mutex: one unnamed, non-recursive-in-use system mutex that
+// The workspace mutex: one unnamed, non-recursive system lock that
 // serialises every use of the library's shared state.  Created at
 // initialisation, closed at termination; Lock waits without a time limit.
 #ifndef TVR_PLATFORM_MUTEX_H
@@ -34,7 +34,7 @@ class Mutex {
  private:
   void LockSystem();
 
-  void* handle_ = nullptr;  // HANDLE on Windows, std::mutex* elsewhere
+  void* handle_ = nullptr;  // SRWLOCK* on Windows, std::mutex* elsewhere
   std::atomic<int> waiting_{0};
 };
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/console.h"
 #include "platform/mutex.h"
@@ -20,19 +21,25 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on 
 namespace tvr {
 namespace platform {
 
-// An unnamed kernel mutex, owned by nobody when created.
+// A slim reader/writer lock taken exclusively, owned by nobody when
+// created.  Nothing held under it calls out of the library, so no thread
+// ends while holding it.  A kernel mutex would cost a system call on every
+// lock and unlock (about 50 us each under Wine, where the server answers
+// it), more than a short conversion itself.
 bool Mutex::Create() {
-  if (handle_ == nullptr) handle_ = CreateMutexW(nullptr, FALSE, nullptr);
+  if (handle_ == nullptr) {
+    SRWLOCK* lock = new (std::nothrow) SRWLOCK;
+    if (lock != nullptr) InitializeSRWLock(lock);
+    handle_ = lock;
+  }
   return handle_ != nullptr;
 }
 
-// A mutex abandoned by a thread that ended while holding it is still handed
-// over (WAIT_ABANDONED): the state it guards is rebuilt by every call.
-void Mutex::LockSystem() { WaitForSingleObject(static_cast<HANDLE>(handle_), INFINITE); }
-void Mutex::Unlock() { ReleaseMutex(static_cast<HANDLE>(handle_)); }
+void Mutex::LockSystem() { AcquireSRWLockExclusive(static_cast<SRWLOCK*>(handle_)); }
+void Mutex::Unlock() { ReleaseSRWLockExclusive(static_cast<SRWLOCK*>(handle_)); }
 
 void Mutex::Close() {
-  if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+  delete static_cast<SRWLOCK*>(handle_);
   handle_ = nullptr;
 }
 
