@@ -2,6 +2,7 @@
 // iso15919_tables.cpp.
 #include "translit/iso15919.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/digit_rows.h"
@@ -67,11 +68,6 @@ int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& pie
   return translit::Iso15919WriteStep<Utf16Form>(romanizationTable, at, piece);
 }
 
-int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if (const int32_t n = readTable_.Take(at, piece)) return n;
-  return GeneralReadStep(at, piece);
-}
-
 int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
   if (const SConversionByte2Word* r = romanizationTable.FindReverse(at)) {
     piece.Append(r->bytes, r->bytesLength);
@@ -110,32 +106,48 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
   for (;;) {
-    // Lower the stretch and what its last step may see after it.
+    // Lower the stretch and what its last step may see after it.  Most
+    // romanized text is lower-case already: where the whole of it is its
+    // own lower-case form, it is copied, one unit a character.
     int32_t n = 0, chars = 0, stretchChars = 0, i = at;
-    while (i < length && chars < kStretch + kAhead) {
-      if (i - at < kStretch) stretchChars = chars + 1;
+    const int32_t window = length - at < kStretch + kAhead ? length - at : kStretch + kAhead;
+    const bool plain = skip == 0 && LowerInvariantPrefix(input + at, window) == window;
+    if (plain) {
+      std::memcpy(lowered, input + at, static_cast<size_t>(window) * sizeof(char16_t));
+      n = chars = window;
+      stretchChars = window < kStretch ? window : kStretch;
+      i = at + window;
+    } else {
+      while (i < length && chars < kStretch + kAhead) {
+        if (i - at < kStretch) stretchChars = chars + 1;
+        loweredStart[chars] = n;
+        inputStart[chars++] = i;
+        const int32_t available = length - i < kMaxLowerUnits ? length - i : kMaxLowerUnits;
+        int32_t consumed = 0;
+        n += LowerCaseNext(input + i, available, lowered + n, &consumed);
+        i += consumed;
+      }
       loweredStart[chars] = n;
-      inputStart[chars++] = i;
-      const int32_t available = length - i < kMaxLowerUnits ? length - i : kMaxLowerUnits;
-      int32_t consumed = 0;
-      n += LowerCaseNext(input + i, available, lowered + n, &consumed);
-      i += consumed;
+      inputStart[chars] = i;
     }
-    loweredStart[chars] = n;
-    inputStart[chars] = i;
     lowered[n] = 0;
     const bool last = i == length;
     // Steps start in the stretch, or anywhere once the text's end is in.
-    const int32_t stepsEnd = last ? n : loweredStart[stretchChars];
+    const int32_t stepsEnd = last ? n : (plain ? stretchChars : loweredStart[stretchChars]);
     const int32_t done = skip + RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
                                          [this](const char16_t* u, Piece<char>& piece) { return ReadStep(u, piece); });
     written += TextLength(output + written);
     // The characters whose lower-case forms are taken whole.
     int32_t c = 0;
-    while (c < chars && loweredStart[c + 1] <= done) ++c;
-    if (done < stepsEnd || last) return done >= n ? length : inputStart[c];
-    at = inputStart[c];
-    skip = done - loweredStart[c];
+    if (plain) {
+      c = done < chars ? done : chars;
+    } else {
+      while (c < chars && loweredStart[c + 1] <= done) ++c;
+    }
+    const int32_t next = plain ? at + c : inputStart[c];
+    if (done < stepsEnd || last) return done >= n ? length : next;
+    skip = plain ? 0 : done - loweredStart[c];
+    at = next;
   }
 }
 

@@ -63,7 +63,10 @@ class CTvrCode_iso15919 {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
-  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
+  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const {
+    if (const int32_t n = readTable_.Take(at, piece)) return n;
+    return GeneralReadStep(at, piece);
+  }
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
   const translit::Iso15919ReadTable& ReadTable() const { return readTable_; }

@@ -71,6 +71,36 @@ int32_t LowerCaseNext(const char16_t* in, int32_t available, char16_t* out, int3
   return 2;
 }
 
+int32_t LowerInvariantPrefix(const char16_t* in, int32_t length) {
+  // A bit for each unit of the BMP that LowerCaseNext, given that unit
+  // alone, writes back unchanged; no surrogate has one.
+  struct Invariants {
+    uint64_t bits[0x10000 / 64] = {};
+    Invariants() {
+      for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        const char16_t unit = static_cast<char16_t>(u);
+        char16_t form[kMaxLowerUnits];
+        int32_t consumed = 0;
+        if (LowerCaseNext(&unit, 1, form, &consumed) == 1 && form[0] == unit) bits[u >> 6] |= uint64_t{1} << (u & 63);
+      }
+    }
+  };
+  static const Invariants invariants;
+  const uint64_t* bits = invariants.bits;
+  auto invariant = [bits](char16_t u) { return (bits[u >> 6] >> (u & 63)) & 1u; };
+  // Eight units at a time without a branch on each, then one at a time
+  // from the block that holds the first unit that lowers otherwise.
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t all = 1;
+    for (int32_t k = 0; k < 8; ++k) all &= invariant(in[i + k]);
+    if (all == 0) break;
+  }
+  while (i < length && invariant(in[i])) ++i;
+  return i;
+}
+
 int32_t LowerCasedLength(const char16_t* in, int32_t length) {
   int32_t total = 0;
   char16_t form[kMaxLowerUnits];

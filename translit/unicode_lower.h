@@ -34,6 +34,12 @@ constexpr int32_t kMaxLowerUnits = 2;
 // number of input units read (1 or 2).  `available` must be at least 1.
 int32_t LowerCaseNext(const char16_t* in, int32_t available, char16_t* out, int32_t* consumed);
 
+// How many of the `length` units at `in`, from the first, are characters
+// of one unit that lower to themselves (as LowerCaseNext lowers them: no
+// surrogate, whether paired or lone, is counted).  A stretch of them is its
+// own lower-case form.
+int32_t LowerInvariantPrefix(const char16_t* in, int32_t length);
+
 // Number of units the lower-case form of the `length` units at `in` takes.
 int32_t LowerCasedLength(const char16_t* in, int32_t length);
 

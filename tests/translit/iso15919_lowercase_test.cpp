@@ -73,6 +73,28 @@ TEST(UnicodeLower, WholeBmp) {
   }
 }
 
+// The invariant prefix against LowerCaseNext: every unit of the BMP, at
+// every place in a run of plain units and after it (a block of eight is
+// checked at once), and surrogates, which never count.
+TEST(UnicodeLower, InvariantPrefixAgreesWithLowering) {
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    const char16_t unit = static_cast<char16_t>(u);
+    char16_t form[kMaxLowerUnits];
+    int32_t consumed = 0;
+    const bool same = LowerCaseNext(&unit, 1, form, &consumed) == 1 && form[0] == unit && (u < 0xD800 || u > 0xDFFF);
+    for (int32_t at : {0, 5, 7, 8, 13, 16}) {
+      std::u16string s(20, u'a');
+      s[static_cast<size_t>(at)] = unit;
+      const int32_t expected = same ? 20 : at;
+      ASSERT_EQ(LowerInvariantPrefix(s.c_str(), 20), expected) << std::hex << u << " at " << at;
+      ASSERT_EQ(LowerInvariantPrefix(s.c_str(), at), at);
+    }
+  }
+  const std::u16string pair = u"ab\U00010428";  // lower-case already, yet a pair
+  EXPECT_EQ(LowerInvariantPrefix(pair.c_str(), 4), 2);
+  EXPECT_EQ(LowerInvariantPrefix(u"", 0), 0);
+}
+
 TEST(UnicodeLower, SourceUnitsForLowered) {
   const std::u16string s = u"a\u0130b\U00010400";  // lowers to a, i, U+0307, b, pair
   const int32_t n = static_cast<int32_t>(s.size());

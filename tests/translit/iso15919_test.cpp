@@ -297,11 +297,16 @@ TEST(Iso15919, LengthLimitsReading) {
 // inside words), with capitals, "İ" (two units lowered) and pairs beyond
 // the BMP, at every capacity, it reads as its steps read the whole
 // lower-cased text, and takes the units whose lower-case forms it took whole.
+// With capitals every 100 words every stretch has some; every 400 words,
+// stretches that are their own lower-case form (copied as they are) come
+// between those that are not.
 TEST(Iso15919Test, ReadsLongTextsAsTheirLowerCase) {
+  for (const int every : {100, 400})
   for (std::size_t shift = 0; shift < 7; ++shift) {  // the stretches end at each place in a word
+    SCOPED_TRACE("capitals every " + std::to_string(every) + " words, shift " + std::to_string(shift));
     std::u16string text(shift, u'a');
     for (int i = 0; text.size() < 5000; ++i)
-      text += i == 650 ? u"\U00010400KaRA\n" : i % 100 == 49 ? u"\u0130\u015Bvara\u1E6C\u0100 " : u"khakh\u0113k";
+      text += i == 650 ? u"\U00010400KaRA\n" : i % every == 49 ? u"\u0130\u015Bvara\u1E6C\u0100 " : u"khakh\u0113k";
     const int32_t length = static_cast<int32_t>(text.size());
     std::u16string lowered(static_cast<std::size_t>(LowerCasedLength(text.c_str(), length)), u'\0');
     LowerCaseUtf16(text.c_str(), length, &lowered[0]);
