@@ -186,12 +186,15 @@ using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
 using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
-// ISO 15919 is read lower-cased: this stage lowers, the next reads.
+// ISO 15919 is read lower-cased: this stage lowers, the next reads.  Units
+// that lower to themselves (most of a romanized text) go by runs.
 struct LowerCase {
   using In = char16_t;
   using Out = char16_t;
   using State = NoState;
   static constexpr bool kLossless = true;
+  const uint64_t* invariant = LowerInvariantUnits();
+  bool Copies(char16_t u) const { return LowersToItself(invariant, u); }
   int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
     int32_t consumed = 0;
     piece.length = LowerCaseNext(at, available < 2 ? static_cast<int32_t>(available) : 2, piece.units, &consumed);

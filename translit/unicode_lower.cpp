@@ -71,9 +71,7 @@ int32_t LowerCaseNext(const char16_t* in, int32_t available, char16_t* out, int3
   return 2;
 }
 
-int32_t LowerInvariantPrefix(const char16_t* in, int32_t length) {
-  // A bit for each unit of the BMP that LowerCaseNext, given that unit
-  // alone, writes back unchanged; no surrogate has one.
+const uint64_t* LowerInvariantUnits() {
   struct Invariants {
     uint64_t bits[0x10000 / 64] = {};
     Invariants() {
@@ -87,17 +85,20 @@ int32_t LowerInvariantPrefix(const char16_t* in, int32_t length) {
     }
   };
   static const Invariants invariants;
-  const uint64_t* bits = invariants.bits;
-  auto invariant = [bits](char16_t u) { return (bits[u >> 6] >> (u & 63)) & 1u; };
+  return invariants.bits;
+}
+
+int32_t LowerInvariantPrefix(const char16_t* in, int32_t length) {
+  const uint64_t* invariant = LowerInvariantUnits();
   // Eight units at a time without a branch on each, then one at a time
   // from the block that holds the first unit that lowers otherwise.
   int32_t i = 0;
   for (; i + 8 <= length; i += 8) {
-    uint64_t all = 1;
-    for (int32_t k = 0; k < 8; ++k) all &= invariant(in[i + k]);
-    if (all == 0) break;
+    bool all = true;
+    for (int32_t k = 0; k < 8; ++k) all &= LowersToItself(invariant, in[i + k]);
+    if (!all) break;
   }
-  while (i < length && invariant(in[i])) ++i;
+  while (i < length && LowersToItself(invariant, in[i])) ++i;
   return i;
 }
 

@@ -34,10 +34,16 @@ constexpr int32_t kMaxLowerUnits = 2;
 // number of input units read (1 or 2).  `available` must be at least 1.
 int32_t LowerCaseNext(const char16_t* in, int32_t available, char16_t* out, int32_t* consumed);
 
-// How many of the `length` units at `in`, from the first, are characters
-// of one unit that lower to themselves (as LowerCaseNext lowers them: no
-// surrogate, whether paired or lone, is counted).  A stretch of them is its
-// own lower-case form.
+// The units of the BMP that are characters of one unit lowering to
+// themselves (as LowerCaseNext lowers them alone; no surrogate, paired or
+// lone, is one), a bit each: bit u & 63 of word u >> 6.  Built on the
+// first call; the same table after it.
+const uint64_t* LowerInvariantUnits();
+inline bool LowersToItself(const uint64_t* invariant, char16_t u) { return ((invariant[u >> 6] >> (u & 63)) & 1u) != 0; }
+
+// How many of the `length` units at `in`, from the first, lower to
+// themselves (LowerInvariantUnits).  A stretch of them is its own
+// lower-case form.
 int32_t LowerInvariantPrefix(const char16_t* in, int32_t length);
 
 // Number of units the lower-case form of the `length` units at `in` takes.
