@@ -46,6 +46,9 @@ void CTvrCode_iso15919::Fill() {
   romanizationTable.AddPairs(iso15919::kRomanization);
   romanizationTable.AddPairs(kDigitWords);
   romanizationTable.AddPairs(iso15919::kNumberSigns);
+  escapesUnpaired_ = true;
+  for (const SConversionByte2Word& r : romanizationTable.ForwardRecords())
+    if (r.bytesLength > 0 && static_cast<unsigned char>(r.bytes[0]) == kTvrEscape) escapesUnpaired_ = false;
   CodeKeyIndex keys;
   keys.Add(romanizationTable);
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
@@ -61,6 +64,13 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
   if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  // An escape (what the romanization does not spell, a virama after a
+  // virama among them) where no pair starts with one: the general step
+  // finds no pair and writes the escape's unit.
+  if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesUnpaired_ && IsWrittenEscape(at)) {
+    piece.Push(translit::WrittenEscapeUnit(at));
+    return kEscapeLength;
+  }
   return GeneralWriteStep(at, piece);
 }
 

@@ -76,6 +76,7 @@ class CTvrCode_iso15919 {
  private:
   CByte2WordMap romanizationTable;
   CodeStepTable<char16_t> writeTable_;  // built by Fill, from the table and GeneralWriteStep
+  bool escapesUnpaired_ = false;        // set by Fill: no pair's TvrCode starts with an escape
   translit::Iso15919ReadTable readTable_;  // built by Fill, from the table and GeneralReadStep
 };
 

@@ -29,6 +29,18 @@ namespace translit {
 
 constexpr unsigned char kIsoVowelI = 0x66;
 
+// The unit of an escape as WriteEscape writes it (IsWrittenEscape holds:
+// four upper-case hexadecimal digits), as ReadEscapeUnit reads it, without
+// its general reading (no sign, no prefix, no terminator to look for).
+inline char16_t WrittenEscapeUnit(const char* escape) {
+  unsigned unit = 0;
+  for (int32_t i = 1; i < kEscapeLength; ++i) {
+    const unsigned c = static_cast<unsigned char>(escape[i]);
+    unit = unit * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+  }
+  return static_cast<char16_t>(unit);
+}
+
 template <class Form, class Table>
 int32_t Iso15919WriteStep(const Table& table, const char* at, Piece<typename Form::Unit>& piece) {
   using Unit = typename Form::Unit;

@@ -248,6 +248,28 @@ TEST(Iso15919, ControlRunOfForty) {
   }
 }
 
+// The writing step's fast escape against the general step: every escape
+// WriteEscape writes (the one of U+0000, all zeros, among them), followed
+// by the codes that could change a step, and escapes it does not write.
+TEST(Iso15919, EscapesWriteAsTheGeneralStep) {
+  auto same = [](const std::string& tvr) {
+    Piece<char16_t> fast, general;
+    const int32_t n = Iso().WriteStep(tvr.c_str(), fast);
+    ASSERT_EQ(n, Iso().GeneralWriteStep(tvr.c_str(), general)) << Hex(tvr);
+    ASSERT_EQ(std::u16string(fast.units, static_cast<size_t>(fast.length)),
+              std::u16string(general.units, static_cast<size_t>(general.length)))
+        << Hex(tvr);
+  };
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    char escape[kEscapeLength];
+    WriteEscape(static_cast<char16_t>(u), escape);
+    for (const char* after : {"", "\xA1", "\x66", "\xFF"}) same(std::string(escape, kEscapeLength) + after);
+  }
+  for (const char* odd : {"\xFF" "0d4d", "\xFF" "0x1F", "\xFF" "-123", "\xFF" " 12A", "\xFF" "12", "\xFF", "\xFF" "12G4",
+                          "\xFF" "+0D4"})
+    same(odd);
+}
+
 TEST(Iso15919, CapacityCutsWriting) {
   const std::string tvr = Bytes("7A A1 64");  // pieces "k:h" and "a"
   const struct {
