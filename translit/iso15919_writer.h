@@ -29,16 +29,26 @@ namespace translit {
 
 constexpr unsigned char kIsoVowelI = 0x66;
 
-// The unit of an escape as WriteEscape writes it (IsWrittenEscape holds:
-// four upper-case hexadecimal digits), as ReadEscapeUnit reads it, without
-// its general reading (no sign, no prefix, no terminator to look for).
-inline char16_t WrittenEscapeUnit(const char* escape) {
-  unsigned unit = 0;
-  for (int32_t i = 1; i < kEscapeLength; ++i) {
-    const unsigned c = static_cast<unsigned char>(escape[i]);
-    unit = unit * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+// Where the escape at `escape` is one WriteEscape writes (IsWrittenEscape:
+// four upper-case hexadecimal digits, not all zero), its unit as
+// ReadEscapeUnit reads it, without the general reading (no sign, no prefix,
+// no terminator to look for); otherwise 0.
+struct WrittenEscapes {
+  uint8_t digit[256];  // 0..15 for 0..9 and A..F, 16 for any other code
+  constexpr WrittenEscapes() : digit() {
+    for (int c = 0; c < 256; ++c) digit[c] = 16;
+    for (int c = '0'; c <= '9'; ++c) digit[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) digit[c] = static_cast<uint8_t>(c - 'A' + 10);
   }
-  return static_cast<char16_t>(unit);
+};
+constexpr WrittenEscapes kWrittenEscapes;
+
+inline char16_t WrittenEscapeUnit(const char* escape) {
+  const uint8_t* d = kWrittenEscapes.digit;
+  const unsigned d1 = d[static_cast<unsigned char>(escape[1])], d2 = d[static_cast<unsigned char>(escape[2])];
+  const unsigned d3 = d[static_cast<unsigned char>(escape[3])], d4 = d[static_cast<unsigned char>(escape[4])];
+  if ((d1 | d2 | d3 | d4) > 15) return 0;
+  return static_cast<char16_t>((d1 << 12) | (d2 << 8) | (d3 << 4) | d4);
 }
 
 template <class Form, class Table>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -268,6 +269,20 @@ TEST(Iso15919, EscapesWriteAsTheGeneralStep) {
   for (const char* odd : {"\xFF" "0d4d", "\xFF" "0x1F", "\xFF" "-123", "\xFF" " 12A", "\xFF" "12", "\xFF", "\xFF" "12G4",
                           "\xFF" "+0D4"})
     same(odd);
+  // The fast reading of an escape against ReadEscapeUnit: every code at each
+  // of the four places, the others a digit or a zero.
+  for (int place = 1; place < kEscapeLength; ++place)
+    for (int b = 0; b < 256; ++b)
+      for (const char* digits : {"\xFF" "1A2B", "\xFF" "0000"}) {
+        char escape[kEscapeLength + 1];
+        std::memcpy(escape, digits, sizeof escape);
+        escape[place] = static_cast<char>(b);
+        const char16_t unit = translit::WrittenEscapeUnit(escape);
+        ASSERT_EQ(unit != 0, IsWrittenEscape(escape)) << Hex(escape);
+        if (unit != 0) {
+          ASSERT_EQ(unit, ReadEscapeUnit(escape)) << Hex(escape);
+        }
+      }
 }
 
 TEST(Iso15919, CapacityCutsWriting) {
