@@ -91,6 +91,17 @@ class Iso15919ReadTable {
     return 1;
   }
 
+  // Two steps of the table, at `at` and the unit after it, where it takes
+  // both: their pieces one after the other, the two units taken (1 where it
+  // takes only the first, 0 where not even that).  For a loop whose output
+  // is not cut anywhere within the steps, where joining two pieces into one
+  // changes nothing.  Reads past at[1] only where at[1] is no terminator.
+  int32_t TakeTwo(const char16_t* at, Piece<char>& piece) const {
+    if (!Take(at, piece)) return 0;
+    if (at[1] == 0 || !Take(at + 1, piece)) return 1;
+    return 2;
+  }
+
  private:
   static constexpr int32_t kBytes = 8;
   struct Entry {
