@@ -84,8 +84,9 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
-  const int32_t actual = TextLength(input);
-  if (length < 0 || length > actual) length = actual;
+  // A length, where given, may be longer than the text: the stretches stop
+  // at its terminator (no stretch copied as it is holds one).
+  if (length < 0) length = TextLength(input);
 
   // Matching is case-insensitive: the steps read a lower-cased copy (Ā as
   // ā, Ṭ as ṭ), which may be longer than the input (İ lowers to i + dot
@@ -116,7 +117,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
       stretchChars = window < kStretch ? window : kStretch;
       i = at + window;
     } else {
-      while (i < length && chars < kStretch + kAhead) {
+      while (i < length && input[i] != 0 && chars < kStretch + kAhead) {
         if (i - at < kStretch) stretchChars = chars + 1;
         loweredStart[chars] = n;
         inputStart[chars++] = i;
@@ -129,7 +130,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
       inputStart[chars] = i;
     }
     lowered[n] = 0;
-    const bool last = i == length;
+    const bool last = i == length || input[i] == 0;
     // Steps start in the stretch, or anywhere once the text's end is in.
     const int32_t stepsEnd = last ? n : (plain ? stretchChars : loweredStart[stretchChars]);
     // Where the room left holds the most the stretch's steps can write (each
@@ -155,7 +156,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
       while (c < chars && loweredStart[c + 1] <= done) ++c;
     }
     const int32_t next = plain ? at + c : inputStart[c];
-    if (done < stepsEnd || last) return done >= n ? length : next;
+    if (done < stepsEnd || last) return done >= n ? i : next;
     skip = plain ? 0 : done - loweredStart[c];
     at = next;
   }

@@ -75,7 +75,7 @@ const uint64_t* LowerInvariantUnits() {
   struct Invariants {
     uint64_t bits[0x10000 / 64] = {};
     Invariants() {
-      for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+      for (uint32_t u = 1; u <= 0xFFFF; ++u) {
         if (u >= 0xD800 && u <= 0xDFFF) continue;
         const char16_t unit = static_cast<char16_t>(u);
         char16_t form[kMaxLowerUnits];
@@ -90,14 +90,7 @@ const uint64_t* LowerInvariantUnits() {
 
 int32_t LowerInvariantPrefix(const char16_t* in, int32_t length) {
   const uint64_t* invariant = LowerInvariantUnits();
-  // Eight units at a time without a branch on each, then one at a time
-  // from the block that holds the first unit that lowers otherwise.
   int32_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    bool all = true;
-    for (int32_t k = 0; k < 8; ++k) all &= LowersToItself(invariant, in[i + k]);
-    if (!all) break;
-  }
   while (i < length && LowersToItself(invariant, in[i])) ++i;
   return i;
 }

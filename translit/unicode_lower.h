@@ -36,14 +36,14 @@ int32_t LowerCaseNext(const char16_t* in, int32_t available, char16_t* out, int3
 
 // The units of the BMP that are characters of one unit lowering to
 // themselves (as LowerCaseNext lowers them alone; no surrogate, paired or
-// lone, is one), a bit each: bit u & 63 of word u >> 6.  Built on the
-// first call; the same table after it.
+// lone, is one), the terminator apart, a bit each: bit u & 63 of word
+// u >> 6.  Built on the first call; the same table after it.
 const uint64_t* LowerInvariantUnits();
 inline bool LowersToItself(const uint64_t* invariant, char16_t u) { return ((invariant[u >> 6] >> (u & 63)) & 1u) != 0; }
 
 // How many of the `length` units at `in`, from the first, lower to
-// themselves (LowerInvariantUnits).  A stretch of them is its own
-// lower-case form.
+// themselves (LowerInvariantUnits): it stops at a terminator.  A stretch of
+// them is its own lower-case form.
 int32_t LowerInvariantPrefix(const char16_t* in, int32_t length);
 
 // Number of units the lower-case form of the `length` units at `in` takes.

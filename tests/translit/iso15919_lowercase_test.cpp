@@ -75,13 +75,14 @@ TEST(UnicodeLower, WholeBmp) {
 
 // The invariant prefix against LowerCaseNext: every unit of the BMP, at
 // every place in a run of plain units and after it (a block of eight is
-// checked at once), and surrogates, which never count.
+// checked at once), and surrogates and the terminator, which never count.
 TEST(UnicodeLower, InvariantPrefixAgreesWithLowering) {
   for (uint32_t u = 0; u <= 0xFFFF; ++u) {
     const char16_t unit = static_cast<char16_t>(u);
     char16_t form[kMaxLowerUnits];
     int32_t consumed = 0;
-    const bool same = LowerCaseNext(&unit, 1, form, &consumed) == 1 && form[0] == unit && (u < 0xD800 || u > 0xDFFF);
+    const bool same =
+        LowerCaseNext(&unit, 1, form, &consumed) == 1 && form[0] == unit && (u < 0xD800 || u > 0xDFFF) && u != 0;
     for (int32_t at : {0, 5, 7, 8, 13, 16}) {
       std::u16string s(20, u'a');
       s[static_cast<size_t>(at)] = unit;
