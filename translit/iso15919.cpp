@@ -134,15 +134,15 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // Steps start in the stretch, or anywhere once the text's end is in.
     const int32_t stepsEnd = last ? n : (plain ? stretchChars : loweredStart[stretchChars]);
     // Where the room left holds the most the stretch's steps can write (each
-    // takes a unit or more and writes kMaxPiece units or fewer; one more
-    // step where the last one joins the step after the stretch), no step's
-    // piece is cut: the table's steps go two at a time.
-    const int32_t steps = stepsEnd - skip + 1;
+    // takes a unit or more and writes kMaxPiece units or fewer; a few more
+    // where the last ones join steps after the stretch), no step's piece is
+    // cut: the table's steps go by runs.
+    const int32_t steps = stepsEnd - skip + translit::Iso15919ReadTable::kRun;
     const bool room = capacity - written > kMaxPiece * (steps + 1) + 1;
     const int32_t done =
         skip + (room ? RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
                                 [this](const char16_t* u, Piece<char>& piece) {
-                                  if (const int32_t taken = readTable_.TakeTwo(u, piece)) return taken;
+                                  if (const int32_t taken = readTable_.TakeRun(u, piece)) return taken;
                                   return GeneralReadStep(u, piece);
                                 })
                      : RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,

@@ -91,15 +91,16 @@ class Iso15919ReadTable {
     return 1;
   }
 
-  // Two steps of the table, at `at` and the unit after it, where it takes
-  // both: their pieces one after the other, the two units taken (1 where it
-  // takes only the first, 0 where not even that).  For a loop whose output
-  // is not cut anywhere within the steps, where joining two pieces into one
-  // changes nothing.  Reads past at[1] only where at[1] is no terminator.
-  int32_t TakeTwo(const char16_t* at, Piece<char>& piece) const {
-    if (!Take(at, piece)) return 0;
-    if (at[1] == 0 || !Take(at + 1, piece)) return 1;
-    return 2;
+  // Steps of the table one after the other, from `at`, while it takes them
+  // (kRun at most): their pieces one after the other, and the units taken
+  // (0 where it takes none).  For a loop whose output is not cut anywhere
+  // within the steps, where joining pieces into one changes nothing.  Reads
+  // past a unit only where it is no terminator.
+  static constexpr int32_t kRun = 3;
+  int32_t TakeRun(const char16_t* at, Piece<char>& piece) const {
+    int32_t k = 0;
+    while (k < kRun && (k == 0 || at[k] != 0) && Take(at + k, piece)) ++k;
+    return k;
   }
 
  private:
@@ -110,6 +111,7 @@ class Iso15919ReadTable {
     uint8_t length;
   };
   Entry entries_[kSlots] = {};  // empty (nothing taken) until built
+  static_assert(kRun * kBytes <= kMaxPiece, "a run's pieces make one piece");
 };
 
 }  // namespace translit

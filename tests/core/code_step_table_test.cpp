@@ -223,16 +223,19 @@ TEST(CodeStepTable, Iso15919Reader) {
         const int32_t n = iso.ReadStep(text, fast), m = iso.GeneralReadStep(text, slow);
         if ((n != m || std::string(fast.units, fast.length) != std::string(slow.units, slow.length)) && ++failures <= 10)
           ADD_FAILURE() << std::hex << "U+" << u0 << " U+" << u1 << " U+" << u2 << ": fast " << n << ", general " << m;
-        // Two steps at once: the table's step here, then its step at u1 (the
-        // general step's, as above), or only the first.
-        Piece<char> two, second;
-        const int32_t k = table.TakeTwo(text, two);
-        const bool both = u1 != 0 && table.Takes(u1, u2);
-        if (both) iso.GeneralReadStep(text + 1, second);
-        if ((k != (both ? 2 : 1) || std::string(two.units, two.length) !=
-                                        std::string(slow.units, slow.length) + std::string(second.units, second.length)) &&
-            ++failures <= 10)
-          ADD_FAILURE() << std::hex << "two steps at U+" << u0 << " U+" << u1 << " U+" << u2 << ": " << k;
+        // Steps by runs: the table's steps from here (the general step's,
+        // as above) for as long as it takes them.
+        Piece<char> run;
+        const int32_t k = table.TakeRun(text, run);
+        std::string expected;
+        int32_t steps = 0;
+        while (steps < Table::kRun && (steps == 0 || text[steps] != 0) && table.Takes(text[steps], text[steps + 1])) {
+          Piece<char> one;
+          iso.GeneralReadStep(text + steps++, one);
+          expected += std::string(one.units, one.length);
+        }
+        if ((k != steps || std::string(run.units, run.length) != expected) && ++failures <= 10)
+          ADD_FAILURE() << std::hex << "steps from U+" << u0 << " U+" << u1 << " U+" << u2 << ": " << k;
       }
     }
   EXPECT_EQ(failures, 0);
