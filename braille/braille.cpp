@@ -81,10 +81,12 @@ void CTvrCode_Braille::Fill() {
   // consonant and its vowel), two codes one that takes one, where the maps
   // are decided by them.  Other steps (and letters without cells) are not
   // taken: the number rules read the state.
-  CodeKeyGroups atStart, vowels;
+  KeyIndex<char> atStart, vowels;
   atStart.Add(consonantCells);
   atStart.Add(vowelCells);
+  atStart.Sort();
   vowels.Add(vowelCells);
+  vowels.Sort();
   auto letter = [this](const char* at, Piece<char>& piece) -> int32_t {
     if (!IsLetterCode(static_cast<unsigned char>(at[0]))) return 0;
     if (consonantCells.FindForward(at) == nullptr && vowelCells.FindForward(at) == nullptr) return 0;

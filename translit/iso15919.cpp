@@ -45,8 +45,9 @@ void CTvrCode_iso15919::Fill() {
   romanizationTable.AddPairs(iso15919::kRomanization);
   romanizationTable.AddPairs(kDigitWords);
   romanizationTable.AddPairs(iso15919::kNumberSigns);
-  CodeKeyIndex keys;
+  KeyIndex<char> keys;
   keys.Add(romanizationTable);
+  keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
   readTable_.Build(romanizationTable.ReverseRecords(),

@@ -39,9 +39,11 @@ void CTvrCode_iso15919Ansi::Fill() {
   romanizationTable.AddPairs(iso15919_ansi::kHalfU);
   romanizationTable.AddPairs(iso15919_ansi::kRomanization);
   romanizationTable.AddPairs(kDigitsByCode);
-  CodeKeyIndex write, read;
+  KeyIndex<char> write, read;
   write.Add(romanizationTable, false);
   read.Add(romanizationTable, true);
+  write.Sort();
+  read.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },

@@ -160,11 +160,13 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   consonants.AddPairs(maltrans::kConsonants);
   symbols.AddPairs(maltrans::kSymbols);
   symbols.AddPairs(kDigitsByAscii);
-  CodeKeyIndex read, write;
+  KeyIndex<char> read, write;
   for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
     read.Add(*m, false);
     write.Add(*m, true);
   }
+  read.Sort();
+  write.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },

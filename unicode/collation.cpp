@@ -17,16 +17,19 @@ int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) con
 }
 
 void CTvrCode_CollCode::BuildFastPaths() {
-  CodeKeyIndex keys;
+  KeyIndex<char> keys;
   keys.Add(collationTable);
+  keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
   // A unit of the page whose first match is decided by it alone reads as
   // the one code the general step writes for it.
-  auto keyOf = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
+  KeyIndex<char16_t> units;
+  units.Add(collationTable.ReverseRecords());
+  units.Sort();
   for (int i = 0; i < 256; ++i) {
     const char16_t u = static_cast<char16_t>(kReadPage + i);
-    if (!PrefixDecided<char16_t>(collationTable.ReverseRecords(), keyOf, {u}, [](char16_t) { return true; })) continue;
+    if (!units.Decided({u})) continue;
     const char16_t text[kMaxMapString + 1] = {u, u' '};  // as long as any key
     Piece<char> piece;
     if (GeneralReadStep(text, piece) == 1 && piece.length == 1 && piece.units[0] != 0) readByUnit_[i] = piece.units[0];
