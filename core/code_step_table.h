@@ -13,9 +13,11 @@
 #define TVR_CORE_CODE_STEP_TABLE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 #include "core/conversion_map.h"
@@ -143,6 +145,53 @@ class KeyIndex {
   std::vector<Key> keys_;
   uint32_t start_[kByteUnits ? 257 : 1] = {};  // bytes: where each first byte's keys start
   int maps_ = 0;
+};
+
+#if defined(_MSC_VER)
+#define TVR_COLD_PATH __declspec(noinline)
+#else
+#define TVR_COLD_PATH __attribute__((noinline, cold))
+#endif
+
+// A converter's fast tables built on the first step that wants them rather
+// than when the library loads: only the formats a process converts pay for
+// their probing.  `Use(build)` runs `build` once, on whichever thread asks
+// first while any other waits for it, and says whether the tables are
+// there: false only where the build failed (it threw), and the general
+// steps then do all the work, as they would give the same output anyway.
+// The state is stored (release) after the build and loaded (acquire) before
+// every use, so no step reads a table half built.  The tables themselves
+// are `mutable` members of their converter, written by `build` only.
+class BuiltOnFirstUse {
+ public:
+  BuiltOnFirstUse() = default;
+  BuiltOnFirstUse(const BuiltOnFirstUse&) = delete;
+  BuiltOnFirstUse& operator=(const BuiltOnFirstUse&) = delete;
+
+  template <class Build>
+  bool Use(const Build& build) const {
+    const uint8_t state = state_.load(std::memory_order_acquire);
+    if (state != kUnbuilt) return state == kBuilt;
+    return Run(build);
+  }
+
+ private:
+  enum : uint8_t { kUnbuilt, kBuilt, kFailed };
+  template <class Build>
+  TVR_COLD_PATH bool Run(const Build& build) const {
+    std::call_once(once_, [&] {
+      uint8_t state = kBuilt;
+      try {
+        build();
+      } catch (...) {
+        state = kFailed;
+      }
+      state_.store(state, std::memory_order_release);
+    });
+    return state_.load(std::memory_order_acquire) == kBuilt;
+  }
+  mutable std::once_flag once_;
+  mutable std::atomic<uint8_t> state_{kUnbuilt};
 };
 
 template <class Out>

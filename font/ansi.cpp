@@ -59,7 +59,9 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
     // the table is defined).
     vowelAfterSign_[vowelSignRow_[r.glyph]][r.before - kVowelColumnBase] = r.after;
   }
+}
 
+void CTvrCode_ANSI::BuildFastPaths() const {
   // The writer's fast paths.  A step that takes two codes is a consonant
   // with its vowel sign or its joiner: it reads the signs and the vowel at
   // the second code and the joiner of a half-u at the third, so three codes
