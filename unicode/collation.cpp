@@ -12,11 +12,12 @@ int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  if (FastPaths())
+    if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
 
-void CTvrCode_CollCode::BuildFastPaths() {
+void CTvrCode_CollCode::BuildFastPaths() const {
   KeyIndex<char> keys;
   keys.Add(collationTable);
   keys.Sort();
@@ -56,7 +57,7 @@ int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if ((at[0] & 0xFF00) == kReadPage) {
+  if ((at[0] & 0xFF00) == kReadPage && FastPaths()) {
     if (const char code = readByUnit_[at[0] & 0xFF]) {
       piece.Push(code);
       return 1;
@@ -80,7 +81,6 @@ int32_t CTvrCode_CollCode::GeneralReadStep(const char16_t* at, Piece<char>& piec
 
 CTvrCode_CollCode50::CTvrCode_CollCode50() {
   collationTable.AddPairs(collation::kCollation);
-  BuildFastPaths();
 }
 
 }  // namespace tvr
