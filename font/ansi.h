@@ -144,6 +144,7 @@ class CTvrCode_ANSI {
   // Two more hold the steps that end with one (a base and its virama), and
   // the one-byte steps after one that end without.
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
+    if (!FastPaths()) return ConvertUnitToTvrCode(input, piece, state);
     if (!state.afterVirama) {
       if (const int32_t n = readPairs_.Take(input, piece)) return n;
       if (const int32_t n = readPreBase_.Take(input, piece)) return n;
@@ -158,24 +159,26 @@ class CTvrCode_ANSI {
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
-  const CodePairStepTable<char>& ReadPairTable() const { return readPairs_; }
-  const CodePairStepTable<char>& ReadPreBaseTable() const { return readPreBase_; }
-  const CodeStepTable<char>& ReadCodeTable() const { return readCodes_; }
-  const CodePairStepTable<char>& ReadToViramaTable() const { return readToVirama_; }
-  const CodeStepTable<char>& ReadAfterViramaTable() const { return readAfterVirama_; }
+  const CodePairStepTable<char>& ReadPairTable() const { return FastPaths(), readPairs_; }
+  const CodePairStepTable<char>& ReadPreBaseTable() const { return FastPaths(), readPreBase_; }
+  const CodeStepTable<char>& ReadCodeTable() const { return FastPaths(), readCodes_; }
+  const CodePairStepTable<char>& ReadToViramaTable() const { return FastPaths(), readToVirama_; }
+  const CodeStepTable<char>& ReadAfterViramaTable() const { return FastPaths(), readAfterVirama_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
-    if (const int32_t n = writePairs_.Take(input, piece)) return n;
-    if (const int32_t n = writeCodes_.Take(input, piece)) return n;
-    if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+    if (FastPaths()) {
+      if (const int32_t n = writePairs_.Take(input, piece)) return n;
+      if (const int32_t n = writeCodes_.Take(input, piece)) return n;
+      if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+    }
     return ConvertUnitFromTvrCode(input, piece);
   }
-  const ansi::SyllableTable& WriteSyllableTable() const { return writeSyllables_; }
-  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
-  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
+  const ansi::SyllableTable& WriteSyllableTable() const { return FastPaths(), writeSyllables_; }
+  const CodePairStepTable<char>& WritePairTable() const { return FastPaths(), writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return FastPaths(), writeCodes_; }
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -188,15 +191,19 @@ class CTvrCode_ANSI {
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
 
-  // The writer's fast paths, built by the constructor from the general step.
-  CodePairStepTable<char> writePairs_;
-  CodeStepTable<char> writeCodes_;
-  ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
-  CodePairStepTable<char> readPairs_;
-  CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
-  CodeStepTable<char> readCodes_;
-  CodePairStepTable<char> readToVirama_;   // a base and its virama: a visible virama after
-  CodeStepTable<char> readAfterVirama_;    // one byte after a visible virama, none after it
+  // The fast paths, built from the general steps on the first step that
+  // wants them (BuildFastPaths): whether they are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodePairStepTable<char> writePairs_;
+  mutable CodeStepTable<char> writeCodes_;
+  mutable ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
+  mutable CodePairStepTable<char> readPairs_;
+  mutable CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
+  mutable CodeStepTable<char> readCodes_;
+  mutable CodePairStepTable<char> readToVirama_;  // a base and its virama: a visible virama after
+  mutable CodeStepTable<char> readAfterVirama_;   // one byte after a visible virama, none after it
 
   // The writer's code classes, derived from the fixed tables by the
   // constructor: a code's final form (with the joiner) and its sign as a

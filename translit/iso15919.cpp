@@ -49,8 +49,12 @@ void CTvrCode_iso15919::Fill() {
   escapesUnpaired_ = true;
   for (const SConversionByte2Word& r : romanizationTable.ForwardRecords())
     if (r.bytesLength > 0 && static_cast<unsigned char>(r.bytes[0]) == kTvrEscape) escapesUnpaired_ = false;
-  CodeKeyIndex keys;
+}
+
+void CTvrCode_iso15919::BuildFastPaths() const {
+  KeyIndex<char> keys;
   keys.Add(romanizationTable);
+  keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
   readTable_.Build(romanizationTable.ReverseRecords(),
@@ -87,6 +91,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   // A length, where given, may be longer than the text: the stretches stop
   // at its terminator (no stretch copied as it is holds one).
   if (length < 0) length = TextLength(input);
+  const bool fast = FastPaths();
 
   // Matching is case-insensitive: the steps read a lower-cased copy (Ā as
   // ā, Ṭ as ṭ), which may be longer than the input (İ lowers to i + dot
@@ -138,7 +143,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // where the last ones join steps after the stretch), no step's piece is
     // cut: the table's steps go by runs.
     const int32_t steps = stepsEnd - skip + translit::Iso15919ReadTable::kRun;
-    const bool room = capacity - written > kMaxPiece * (steps + 1) + 1;
+    const bool room = fast && capacity - written > kMaxPiece * (steps + 1) + 1;
     const int32_t done =
         skip + (room ? RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
                                 [this](const char16_t* u, Piece<char>& piece) {

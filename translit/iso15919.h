@@ -62,7 +62,8 @@ class CTvrCode_iso15919 {
   // One step of each direction, for the stream stages; ReadStep reads
   // lower-cased text.
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const {
-    if (const int32_t n = writeTable_.Take(at, piece)) return n;
+    if (FastPaths())
+      if (const int32_t n = writeTable_.Take(at, piece)) return n;
     // An escape (what the romanization does not spell, a virama after a
     // virama among them) where no pair starts with one: the general step
     // finds no pair and writes the escape's unit.
@@ -76,22 +77,29 @@ class CTvrCode_iso15919 {
   }
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
-  const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const {
-    if (const int32_t n = readTable_.Take(at, piece)) return n;
+    if (FastPaths())
+      if (const int32_t n = readTable_.Take(at, piece)) return n;
     return GeneralReadStep(at, piece);
   }
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
-  const translit::Iso15919ReadTable& ReadTable() const { return readTable_; }
+  const translit::Iso15919ReadTable& ReadTable() const { return FastPaths(), readTable_; }
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
-  CodeStepTable<char16_t> writeTable_;  // built by Fill, from the table and GeneralWriteStep
-  bool escapesUnpaired_ = false;        // set by Fill: no pair's TvrCode starts with an escape
-  translit::Iso15919ReadTable readTable_;  // built by Fill, from the table and GeneralReadStep
+  bool escapesUnpaired_ = false;  // set by Fill: no pair's TvrCode starts with an escape
+  // The fast paths, built from the table and the general steps on the
+  // first step after Fill that wants them (BuildFastPaths): whether they
+  // are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char16_t> writeTable_;
+  mutable translit::Iso15919ReadTable readTable_;
 };
 
 }  // namespace tvr
