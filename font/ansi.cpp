@@ -93,19 +93,13 @@ void CTvrCode_ANSI::BuildFastPaths() const {
   KeyIndex<char> glyphs;
   for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(*m, true);
   glyphs.Sort();
-  // The steps from a state (`from`: after a visible virama or not) that
-  // end in a state (`to`).
-  auto readFrom = [this](bool from, bool to) {
-    return [this, from, to](const char* at, Piece<char>& piece) -> int32_t {
-      const unsigned char b = Byte(at, 0);
-      if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
-      ReadState state;
-      state.afterVirama = from;
-      const int32_t n = ConvertUnitToTvrCode(at, piece, state);
-      return state.afterVirama == to ? n : 0;
-    };
+  auto read = [this](const char* at, Piece<char>& piece) -> int32_t {
+    const unsigned char b = Byte(at, 0);
+    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
+    ReadState state;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    return state.afterVirama ? 0 : n;
   };
-  const auto read = readFrom(false, false);
   bool base[256] = {};  // the glyphs a cluster's base starts with
   for (const SConversionByte2Byte& r : consonants.ReverseRecords())
     if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
@@ -113,13 +107,6 @@ void CTvrCode_ANSI::BuildFastPaths() const {
                    [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
                    [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
   readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
-  // The same steps where they end with a visible virama (a base and its
-  // virama), and, after one, those that end without (a space, a letter
-  // behind the separator).
-  readToVirama_.Build([this, &base](unsigned char b) { return base[b] || finalFormOfGlyph_[b] != nullptr; },
-                      [](unsigned char b) { return b == kViramaGlyph; }, readFrom(false, true),
-                      [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
-  readAfterVirama_.Build(readFrom(true, false), [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
 
   // A pre-base sign (the e, ē or ra sign) and the base after it: the base
   // is looked up at the second byte, and the step reads the third, so three

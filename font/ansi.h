@@ -141,29 +141,17 @@ class CTvrCode_ANSI {
   // The reading step with its fast paths: a glyph cluster of one or two
   // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
   // virama came before (the tables hold steps that end without one).
-  // Two more hold the steps that end with one (a base and its virama), and
-  // the one-byte steps after one that end without.
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
-    if (!FastPaths()) return ConvertUnitToTvrCode(input, piece, state);
-    if (!state.afterVirama) {
+    if (!state.afterVirama && FastPaths()) {
       if (const int32_t n = readPairs_.Take(input, piece)) return n;
       if (const int32_t n = readPreBase_.Take(input, piece)) return n;
       if (const int32_t n = readCodes_.Take(input, piece)) return n;
-      if (const int32_t n = readToVirama_.Take(input, piece)) {
-        state.afterVirama = true;
-        return n;
-      }
-    } else if (const int32_t n = readAfterVirama_.Take(input, piece)) {
-      state.afterVirama = false;
-      return n;
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
   const CodePairStepTable<char>& ReadPairTable() const { return FastPaths(), readPairs_; }
   const CodePairStepTable<char>& ReadPreBaseTable() const { return FastPaths(), readPreBase_; }
   const CodeStepTable<char>& ReadCodeTable() const { return FastPaths(), readCodes_; }
-  const CodePairStepTable<char>& ReadToViramaTable() const { return FastPaths(), readToVirama_; }
-  const CodeStepTable<char>& ReadAfterViramaTable() const { return FastPaths(), readAfterVirama_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
@@ -202,8 +190,6 @@ class CTvrCode_ANSI {
   mutable CodePairStepTable<char> readPairs_;
   mutable CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   mutable CodeStepTable<char> readCodes_;
-  mutable CodePairStepTable<char> readToVirama_;  // a base and its virama: a visible virama after
-  mutable CodeStepTable<char> readAfterVirama_;   // one byte after a visible virama, none after it
 
   // The writer's code classes, derived from the fixed tables by the
   // constructor: a code's final form (with the joiner) and its sign as a

@@ -287,10 +287,8 @@ struct BrailleSteps {
 // came before (the state they apply in), the state after appended.
 struct AnsiReadSteps {
   CTvrCode_ANSI ansi;
-  bool afterVirama = false;  // the state the steps start in
   int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
     CTvrCode_ANSI::ReadState s;
-    s.afterVirama = afterVirama;
     const int32_t n = fast ? ansi.ReadStep(at, piece, s) : ansi.ConvertUnitToTvrCode(at, piece, s);
     piece.Push(s.afterVirama ? 'v' : '-');
     return n;
@@ -306,13 +304,6 @@ TEST(CodeStepTable, AnsiReader) {
                         "ANSI reader, two bytes", 30L * 8 * 128);
   ExpectPairTableAgrees(a, a.ansi.ReadPreBaseTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
                         "ANSI reader, pre-base sign and base", 2L * 30 * 128);
-  // Most bases with the virama; after a visible virama, most bytes.
-  ExpectPairTableAgrees(a, a.ansi.ReadToViramaTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
-                        "ANSI reader, base and virama", 30L * 128);
-  AnsiReadSteps after;
-  after.afterVirama = true;
-  ExpectTableAgrees(after, after.ansi.ReadAfterViramaTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
-                    "ANSI reader, after a virama");
 }
 
 TEST(CodeStepTable, BrailleWriter) {
