@@ -214,6 +214,31 @@ struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : s
 // Units of input a chain takes at least, for two chains to be worth it.
 constexpr std::size_t kMinChain = 256;
 
+// A rule whose step looks further than kStepReach units (one that takes the
+// step after its own where the two belong together) says how far with
+// `static constexpr std::size_t kReach`.
+template <class Rule, class = void>
+struct ReachOf : std::integral_constant<std::size_t, kStepReach> {};
+template <class Rule>
+struct ReachOf<Rule, decltype(void(Rule::kReach))> : std::integral_constant<std::size_t, Rule::kReach> {};
+
+// A rule whose pieces may be longer than kMaxPiece + 1 units (UTF-8 bytes
+// of a UTF-16 piece) says how long with `static constexpr std::size_t
+// kPieceUnits`.
+template <class Rule, class = void>
+struct PieceUnitsOf : std::integral_constant<std::size_t, kMaxPiece + 1> {};
+template <class Rule>
+struct PieceUnitsOf<Rule, decltype(void(Rule::kPieceUnits))>
+    : std::integral_constant<std::size_t, Rule::kPieceUnits> {};
+
+// The output units per input unit a chain is given room for: 2, or the
+// rule's `static constexpr std::size_t kGrowth` (UTF-8 bytes of Malayalam
+// letters, three for a code or two).
+template <class Rule, class = void>
+struct GrowthOf : std::integral_constant<std::size_t, 2> {};
+template <class Rule>
+struct GrowthOf<Rule, decltype(void(Rule::kGrowth))> : std::integral_constant<std::size_t, Rule::kGrowth> {};
+
 template <class Rule>
 class StepStage final : public Stage {
  public:
@@ -227,6 +252,11 @@ class StepStage final : public Stage {
   Window<In>& Input() { return in_; }
 
   bool Run(LossLog& lost) override {
+    constexpr std::size_t reach = ReachOf<Rule>::value;
+    constexpr std::size_t pieceUnits = PieceUnitsOf<Rule>::value;
+    static_assert(pieceUnits >= static_cast<std::size_t>(kMaxPiece) + 1 && pieceUnits < kWindowUnits / 16,
+                  "a piece fits many times in a window");
+    static_assert(reach >= kStepReach && reach < kWindowUnits / 16, "a step's reach fits many times in a window");
     bool moved = false;
     // Each round runs steps from the input window into the output window
     // until either runs short, with the positions in locals (a store
@@ -234,13 +264,13 @@ class StepStage final : public Stage {
     // them once.
     for (;;) {
       const std::size_t begin = in_.begin, end = in_.end;
-      // Steps start before `stop`: where kStepReach units are buffered past
+      // Steps start before `stop`: where the rule's reach is buffered past
       // them, or anywhere once the text is final.
-      const std::size_t stop = in_.final ? end : end >= kStepReach ? end - kStepReach + 1 : 0;
+      const std::size_t stop = in_.final ? end : end >= reach ? end - reach + 1 : 0;
       if (begin >= stop) break;
-      // A piece is at most kMaxPiece + 1 units (the Braille level indicator
-      // and kMaxPiece cells).
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      // A piece is at most pieceUnits units (kMaxPiece + 1: the Braille
+      // level indicator and kMaxPiece cells).
+      if (out_->Room() < pieceUnits) return moved;
       const In* const data = in_.Data();
       // The input's offsets: one per unit, or in a row from `base`.
       const uint64_t* const origin = in_.Origin();
@@ -248,7 +278,7 @@ class StepStage final : public Stage {
       Out* const outBase = out_->Data();
       uint64_t* const outOrigin = out_->Origin();
       const std::size_t outStart = out_->end;
-      const std::size_t outLimit = kWindowUnits - static_cast<std::size_t>(kMaxPiece);  // `w` below it: room for a piece
+      const std::size_t outLimit = kWindowUnits - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
       // One step at `p` writing at `o`, its losses in `log`.
       auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
@@ -259,7 +289,7 @@ class StepStage final : public Stage {
         Loss loss(log, from);
         const int32_t consumed = rule_.Step(data + p, end - p, piece, state, loss);
         // A step's piece, and the Braille level indicator that may precede it.
-        assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
+        assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
         if (outOrigin != nullptr) {
           if constexpr (HasUnitOffsets<State>::value) {
@@ -285,12 +315,12 @@ class StepStage final : public Stage {
         // steps if the first's last step ends right at `cut` (no state
         // goes from step to step); otherwise its work is dropped.  Its
         // losses wait in a log of their own until then.
-        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / 4);
+        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / (2 * GrowthOf<Rule>::value));
         std::size_t cut = pos + half;
         while (cut < stop && data[cut] != static_cast<In>(' ')) ++cut;
         if (half >= kMinChain && cut < stop) {
           const std::size_t mid = w + (outLimit - w) / 2;
-          const std::size_t firstLimit = mid - static_cast<std::size_t>(kMaxPiece);
+          const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;
           State state2 = state_;
           LossLog later;
@@ -342,7 +372,7 @@ class StepStage final : public Stage {
       moved = true;
     }
     if (in_.final && in_.Unread() == 0 && !finished_) {
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      if (out_->Room() < pieceUnits) return moved;
       Piece<Out> piece;
       piece.units = out_->Data() + out_->end;
       rule_.Finish(state_, piece);

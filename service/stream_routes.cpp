@@ -374,17 +374,90 @@ struct CopyTvrCode {
   void Finish(State&, Piece<char>&) const {}
 };
 
-struct Utf8Encode {
-  using In = char16_t;
+// UTF-8 out in one stage: a UTF-16 writer's pieces encoded as
+// platform::Utf16ToUtf8 encodes the whole UTF-16 text (a lone surrogate is
+// U+FFFD, and lost).  A pair may be split between two steps, a high
+// surrogate ending one piece and a low one starting the next (an escape of
+// each half): such a step takes the step after it too, so the rule reaches
+// two steps' units.  Where `kFastPath` (the Unicode writer with the chillus
+// as sequences), the fast path's entry in UTF-8 inline, as the whole text's
+// loop takes it, and the UTF-16 step where it does not take the step.
+template <class Writer16, bool kFastPath = false>
+struct Utf8Writer {
+  using In = char;
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
-  int32_t Step(const char16_t* at, std::size_t available, Piece<char>& piece, State&, Loss& loss) const {
-    bool replaced = false;
-    const int32_t n = platform::EncodeUtf8Sequence(at, available, reinterpret_cast<unsigned char*>(piece.units),
-                                                   piece.length, replaced);
-    if (replaced) loss.Add(at[0]);
+  static constexpr std::size_t kReach = 2 * kStepReach;
+  // Two pieces, each unit three bytes at most (four for a pair of two).
+  static constexpr std::size_t kPieceUnits = 2 * 3 * static_cast<std::size_t>(kMaxPiece);
+  static constexpr std::size_t kGrowth = 3;
+  Writer16 utf16;
+
+  static bool High(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+  static bool Low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+    if constexpr (kFastPath) {
+      if (utf16.chillu == ChilluForm::Sequence && available >= 2) {  // at[2] is buffered, or the terminator
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::Utf8Entry& e = utf16.c->FastPaths().WriteUtf8Candidate(at, takes, consumed);
+        if (takes && e.plain) {
+          std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);  // room for it
+          piece.length += e.length;
+          CheckWritten(at, e.units, loss);
+          return consumed;
+        }
+      }
+    }
+    Piece<char16_t> units;
+    int32_t n = utf16.Step(at, available, units, state, loss);
+    unsigned char* const o = reinterpret_cast<unsigned char*>(piece.units + piece.length);
+    int32_t made = 0;
+    const int32_t length = units.length;
+    for (int32_t i = 0; i < length;) {
+      const char16_t u = units.units[i];
+      if (i + 1 == length && High(u) && static_cast<std::size_t>(n) < available) {
+        // The next step's piece, where it starts with the low half.  Taken,
+        // it loses nothing (it wrote a unit).
+        Piece<char16_t> next;
+        LossLog none;
+        Loss quiet(none, 0);
+        const int32_t m = utf16.Step(at + n, available - n, next, state, quiet);
+        if (next.length > 0 && Low(next.units[0])) {
+          units.units[i + 1] = next.units[0];
+          int32_t bytes;
+          bool replaced;
+          platform::EncodeUtf8Sequence(units.units + i, 2, o + made, bytes, replaced);
+          made += bytes;
+          made += Encode(next.units + 1, next.length - 1, o + made, loss);
+          n += m;
+          break;
+        }
+      }
+      int32_t bytes;
+      bool replaced;
+      i += platform::EncodeUtf8Sequence(units.units + i, static_cast<std::size_t>(length - i), o + made, bytes,
+                                        replaced);
+      made += bytes;
+      if (replaced) loss.Add(u);
+    }
+    piece.length += made;
     return n;
+  }
+  // `n` units at `s` into `o`; returns the bytes.
+  static int32_t Encode(const char16_t* s, int32_t n, unsigned char* o, Loss& loss) {
+    int32_t made = 0;
+    for (int32_t i = 0; i < n;) {
+      int32_t bytes;
+      bool replaced;
+      const char16_t u = s[i];
+      i += platform::EncodeUtf8Sequence(s + i, static_cast<std::size_t>(n - i), o + made, bytes, replaced);
+      made += bytes;
+      if (replaced) loss.Add(u);
+    }
+    return made;
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -429,7 +502,7 @@ Window<char>* UnicodeOut(StageBuilder& b, const ConversionOptions& options, Stre
   return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, &p.output16);
 }
 Window<char>* Utf8Out(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
-  return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, b.Add(Utf8Encode{}, &p.output8));
+  return b.Add(Utf8Writer<UnicodeWriter, true>{{&TheApp().unicode, options.chillu}}, &p.output8);
 }
 Window<char>* CollCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(CollCodeWriter{&TheApp().collation}, &p.output16);
@@ -441,7 +514,7 @@ Window<char>* Iso15919Out(StageBuilder& b, const ConversionOptions&, StreamPipel
   return b.Add(Iso15919Writer{&TheApp().iso15919}, &p.output16);
 }
 Window<char>* Iso15919Utf8Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
-  return b.Add(Iso15919Writer{&TheApp().iso15919}, b.Add(Utf8Encode{}, &p.output8));
+  return b.Add(Utf8Writer<Iso15919Writer>{{&TheApp().iso15919}}, &p.output8);
 }
 Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
   return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, BrailleWriter::State{CTvrCode_Braille::Start(options)});
