@@ -43,13 +43,18 @@ uint32_t CharacterOf(const char* at) {
   return piece.length > 0 ? piece.units[0] : U8(at[0]);
 }
 
-// After a writer step that wrote `written` units for the code at `at`.
-void CheckWritten(const char* at, int32_t written, Loss& loss) {
-  if (written > 0) return;
+// A writer step wrote nothing for the code at `at`.
+void LoseUnwritten(const char* at, Loss& loss) {
   const unsigned char code = U8(at[0]);
   if (code < 0x20 || code == kTvrJoiner || code == kTvrSeparator) return;
   const uint32_t c = CharacterOf(at);
   if (c != 0) loss.Add(c);
+}
+
+// After a writer step that wrote `written` units for the code at `at`: the
+// test in the loop, the rest apart.
+inline void CheckWritten(const char* at, int32_t written, Loss& loss) {
+  if (written <= 0) LoseUnwritten(at, loss);
 }
 
 // After an 8-bit writer step: "?" written for an escape of a unit the
@@ -397,7 +402,8 @@ struct Utf8Writer {
   static bool High(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
   static bool Low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state,
+                                 Loss& loss) const {
     if constexpr (kFastPath) {
       if (utf16.chillu == ChilluForm::Sequence && available >= 2) {  // at[2] is buffered, or the terminator
         bool takes;
@@ -411,6 +417,10 @@ struct Utf8Writer {
         }
       }
     }
+    return Utf16Step(at, available, piece, state, loss);
+  }
+  // The UTF-16 writer's step, its piece encoded.
+  int32_t Utf16Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
     Piece<char16_t> units;
     int32_t n = utf16.Step(at, available, units, state, loss);
     unsigned char* const o = reinterpret_cast<unsigned char*>(piece.units + piece.length);
