@@ -103,7 +103,9 @@ class Window {
   };
 
   bool Allocate(Origins origins = Origins::kPerUnit) {
-    data_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
+    own_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
+    data_ = own_.get();
+    capacity_ = kWindowUnits;
     const bool perUnit = origins == Origins::kPerUnit;
     origin_.reset(perUnit ? new (std::nothrow) uint64_t[kWindowUnits] : nullptr);
     base_ = 0;
@@ -117,21 +119,46 @@ class Window {
     if (data_ != nullptr) data_[0] = 0;
   }
 
+  // The stream's output window, empty: its writer writes straight into
+  // `units` + 1 units at `at` (the caller's output) until Reclaim, the
+  // last of them for the terminator.
+  void Lend(Unit* at, std::size_t units) {
+    assert(Unread() == 0 && origin_ == nullptr && units >= 1);
+    data_ = at;
+    capacity_ = units;
+    begin = end = 0;
+    data_[0] = 0;
+  }
+  // Back to its own units, empty; returns the units written at the lent
+  // place.
+  std::size_t Reclaim() {
+    const std::size_t written = end;
+    data_ = own_.get();
+    capacity_ = kWindowUnits;
+    begin = end = 0;
+    data_[0] = 0;
+    return written;
+  }
+  bool Lent() const { return data_ != own_.get(); }
+
+  // Units the window holds at most.
+  std::size_t Capacity() const { return capacity_; }
+
   // Room at the end, after moving the unread units to the front.
   std::size_t Room() {
-    if (begin > 0 && kWindowUnits - end < kWindowUnits / 2) {
-      std::memmove(data_.get(), data_.get() + begin, (end - begin) * sizeof(Unit));
+    if (begin > 0 && capacity_ - end < capacity_ / 2) {
+      std::memmove(data_, data_ + begin, (end - begin) * sizeof(Unit));
       if (origin_ != nullptr) std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
       base_ += begin;
       end -= begin;
       begin = 0;
       data_[end] = 0;
     }
-    return kWindowUnits - end;
+    return capacity_ - end;
   }
 
   std::size_t Unread() const { return end - begin; }
-  Unit* Data() { return data_.get(); }
+  Unit* Data() { return data_; }
   uint64_t* Origin() { return origin_.get(); }  // null unless kPerUnit
   // From now on kNone.
   void ForgetOrigins() { origin_.reset(); }
@@ -157,7 +184,9 @@ class Window {
   bool final = false;  // nothing more will be appended to this text
 
  private:
-  std::unique_ptr<Unit[]> data_;
+  std::unique_ptr<Unit[]> own_;
+  Unit* data_ = nullptr;  // own_, or the units lent
+  std::size_t capacity_ = kWindowUnits;
   std::unique_ptr<uint64_t[]> origin_;
   uint64_t base_ = 0;
 };
@@ -278,7 +307,7 @@ class StepStage final : public Stage {
       Out* const outBase = out_->Data();
       uint64_t* const outOrigin = out_->Origin();
       const std::size_t outStart = out_->end;
-      const std::size_t outLimit = kWindowUnits - pieceUnits + 1;  // `w` below it: room for a piece
+      const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
       // One step at `p` writing at `o`, its losses in `log`.
       auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
