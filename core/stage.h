@@ -226,6 +226,16 @@ template <class Rule>
 struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
     : std::true_type {};
 
+// A rule with `int32_t Maps(In unit) const` says where a unit is a step of
+// its own that writes one unit, Maps' result, whatever follows and whatever
+// the state (negative where it is not): runs of such units are written at
+// once.
+template <class Rule, class = void>
+struct HasMaps : std::false_type {};
+template <class Rule>
+struct HasMaps<Rule, decltype(void(std::declval<const Rule&>().Maps(std::declval<typename Rule::In>())))>
+    : std::true_type {};
+
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
 struct IsLossless : std::false_type {};
@@ -337,7 +347,7 @@ class StepStage final : public Stage {
         const std::size_t n = static_cast<std::size_t>(consumed);
         p = n > end - p ? end : p + n;
       };
-      if constexpr (TakesTwoChains<Rule>::value) {
+      if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
         // Two chains: the first from `pos` to `cut` (a space near the
         // middle) into the first half of the room, the second from `cut`
         // into the second half.  The second's steps are the one pass's
@@ -374,23 +384,39 @@ class StepStage final : public Stage {
           continue;
         }
       }
+      // After a run of `k` units that are their own pieces, each from itself.
+      auto ran = [&](std::size_t k) TVR_ALWAYS_INLINE {
+        if (outOrigin != nullptr) {
+          if (origin != nullptr)
+            std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
+          else
+            for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
+        }
+        lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        pos += k;
+        w += k;
+      };
       while (pos < stop && w < outLimit) {
         if constexpr (HasCopies<Rule>::value) {
           if (rule_.Copies(data[pos])) {
-            // A run of units that are their own pieces, each from itself.
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 1;
             while (k < limit && rule_.Copies(data[pos + k])) ++k;
             for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
-            if (outOrigin != nullptr) {
-              if (origin != nullptr)
-                std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
-              else
-                for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
+            ran(k);
+            continue;
+          }
+        }
+        if constexpr (HasMaps<Rule>::value) {
+          if (rule_.Maps(data[pos]) >= 0) {
+            const std::size_t limit = std::min(stop - pos, outLimit - w);
+            std::size_t k = 0;
+            for (; k < limit; ++k) {
+              const int32_t unit = rule_.Maps(data[pos + k]);
+              if (unit < 0) break;
+              outBase[w + k] = static_cast<Out>(unit);
             }
-            lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
-            pos += k;
-            w += k;
+            ran(k);
             continue;
           }
         }

@@ -118,6 +118,7 @@ struct InscriptReader {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CInscript_TvrCode* c;
   InscriptLanguage language;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
@@ -145,6 +146,7 @@ struct Iso15919AnsiReader {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CTvrCode_iso15919Ansi* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece);
@@ -188,9 +190,12 @@ struct PlainReader {
   void Finish(State&, Piece<char>&) const {}
 };
 using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
-using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
+// The collation code: runs of units that read as one code each at once.
+struct CollCodeReader : PlainReader<CTvrCode_CollCode, char16_t> {
+  int32_t Maps(char16_t u) const { return c->CodeByUnit(u); }
+};
 // ISO 15919 is read lower-cased: this stage lowers, the next reads.
 struct LowerCase {
   using In = char16_t;
@@ -295,7 +300,10 @@ struct PlainWriter {
 using MalTransWriter = PlainWriter<CTvrCode_MalTrans, char>;
 using AnsiWriter = PlainWriter<CTvrCode_ANSI, char, true>;
 using Iso15919AnsiWriter = PlainWriter<CTvrCode_iso15919Ansi, char, true>;
-using CollCodeWriter = PlainWriter<CTvrCode_CollCode, char16_t>;
+// The collation code: runs of codes that write one unit each at once.
+struct CollCodeWriter : PlainWriter<CTvrCode_CollCode, char16_t> {
+  int32_t Maps(char b) const { return c->UnitByCode(U8(b)); }
+};
 using Iso15919Writer = PlainWriter<CTvrCode_iso15919, char16_t>;
 
 struct UnicodeWriter {
