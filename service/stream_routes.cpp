@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
@@ -93,6 +95,14 @@ struct MalTransReader {
   static constexpr bool kTwoChains = true;
   const CTvrCode_MalTrans* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+    // The reading table inline where the converter's step takes it (not at
+    // the accent mark), else that step.
+    if (at[0] != '#') {
+      if (const int32_t n = c->ReadTable().Take(at, piece)) {
+        if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
+        return n;
+      }
+    }
     const int32_t n = c->ReadStep(at, piece);
     if (at[0] != '#') CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;
@@ -149,14 +159,27 @@ struct Iso15919AnsiReader {
   static constexpr bool kTwoChains = true;
   const CTvrCode_iso15919Ansi* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->ReadStep(at, piece);
-    CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
+    int32_t n = c->ReadTable().Take(at, piece);  // inline where the converter's step takes it
+    if (n == 0) n = c->ReadStep(at, piece);
+    if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
     return n;
   }
   void Finish(State&, Piece<char>&) const {}
 };
 
 
+
+// A converter whose steps take a table's step first, where the table
+// takes it (core/code_step_table.h), has the table: the stream rules take
+// it inline.
+template <class Converter, class = void>
+struct HasReadTable : std::false_type {};
+template <class Converter>
+struct HasReadTable<Converter, decltype(void(std::declval<const Converter&>().ReadTable()))> : std::true_type {};
+template <class Converter, class = void>
+struct HasWriteTable : std::false_type {};
+template <class Converter>
+struct HasWriteTable<Converter, decltype(void(std::declval<const Converter&>().WriteTable()))> : std::true_type {};
 
 // A reader that writes something for every unit it takes (the Unicode,
 // collation and ISO 15919 readers): its converter's ReadStep, or where
@@ -184,6 +207,9 @@ struct PlainReader {
         }
         return c->GeneralReadStep(at, piece);
       }
+    }
+    if constexpr (HasReadTable<Converter>::value) {
+      if (const int32_t n = c->ReadTable().Take(at, piece)) return n;  // inline where the converter's step takes it
     }
     return c->ReadStep(at, piece);
   }
@@ -290,7 +316,9 @@ struct PlainWriter {
   static constexpr bool kTwoChains = true;
   const Converter* c;
   int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
+    int32_t n = 0;
+    if constexpr (HasWriteTable<Converter>::value) n = c->WriteTable().Take(at, piece);  // inline, as above
+    if (n == 0) n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
     return n;
