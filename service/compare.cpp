@@ -15,6 +15,7 @@
 #include "service/compare.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -356,6 +357,239 @@ class FormCursor {
   bool done_ = false;
 };
 
+// The last step of a text, which the fast paths leave to the general step
+// (they take a step only where the units after it go on): the piece the
+// general step writes where one unit, or a consonant and a Malayalam unit,
+// end the text, made by the general step itself on exactly that text once,
+// for the units of ASCII, the Malayalam block and the general punctuation.
+class EndSteps {
+ public:
+  static const EndSteps& Get(const CMal_TvrCode_UNICODE& unicode) {
+    static const EndSteps steps(unicode);
+    return steps;
+  }
+
+  // The step at `at` where the text ends after at[0] (`two` false) or
+  // after at[1]: its codes (kReadPad written at `out`) and length, or -1
+  // where the table does not hold it.
+  int32_t Take(const char16_t* at, bool two, char* out) const {
+    const Entry* e;
+    if (two) {
+      const unsigned u0 = at[0] - kFirstConsonant, u1 = at[1] - 0x0D00u;
+      if (u0 >= kConsonants || u1 >= 128) return -1;
+      e = &pairs_[u0 * 128 + u1];
+    } else {
+      const int slot = SlotOf(at[0]);
+      if (slot < 0) return -1;
+      e = &singles_[slot];
+    }
+    if (e->length == kNone) return -1;
+    std::memcpy(out, e->codes, sizeof e->codes);
+    return e->length;
+  }
+
+  // The slot of a unit of the three blocks, -1 for any other.
+  static int SlotOf(char16_t u) {
+    if (u < 0x80u) return u;
+    if (u - 0x0D00u < 0x80u) return 128 + (u - 0x0D00);
+    if (u - 0x2000u < 0x80u) return 256 + (u - 0x2000);
+    return -1;
+  }
+  static char16_t UnitOf(int slot) {
+    return static_cast<char16_t>(slot < 128 ? slot : slot < 256 ? 0x0D00 + slot - 128 : 0x2000 + slot - 256);
+  }
+  static constexpr unsigned kFirstConsonant = 0x0D15, kConsonants = 0x0D39 - 0x0D15 + 1;
+
+ private:
+  static constexpr uint8_t kNone = 0xFF;
+  struct Entry {
+    char codes[UnicodeFastPaths::kReadPad];
+    uint8_t length = kNone;
+  };
+
+  explicit EndSteps(const CMal_TvrCode_UNICODE& unicode) {
+    // The text, its terminator, and zeros as far as any step reaches.
+    auto make = [&unicode](Entry& e, std::initializer_list<char16_t> units) {
+      char16_t text[kStepReach + 4] = {};
+      int32_t n = 0;
+      for (char16_t u : units) text[n++] = u;
+      Piece<char> piece;
+      if (unicode.ReadStep(text, piece) != n || piece.length > UnicodeFastPaths::kReadPad) return;
+      std::memcpy(e.codes, piece.units, static_cast<std::size_t>(piece.length));
+      e.length = static_cast<uint8_t>(piece.length);
+    };
+    for (int slot = 1; slot < 384; ++slot) make(singles_[slot], {UnitOf(slot)});
+    for (unsigned c = 0; c < kConsonants; ++c)
+      for (unsigned v = 0; v < 128; ++v)
+        make(pairs_[c * 128 + v], {static_cast<char16_t>(kFirstConsonant + c), static_cast<char16_t>(0x0D00 + v)});
+  }
+
+  Entry singles_[384];
+  Entry pairs_[kConsonants * 128];
+};
+
+// The direct path, for short UNICODE and UTF-8 texts: the whole text's
+// units in a buffer, read into TvrCode and written as collation units by
+// the steps the FormCursor takes on a text it holds whole (a fast path's
+// step where it takes one, the general step otherwise), so the forms are
+// the same.  Texts longer than the buffers, and UTF-8 with anything but
+// ASCII and whole three-byte sequences, go to the cursor.
+class DirectText {
+ public:
+  static constexpr int32_t kUnits = 64;
+  // Room for the TvrCode: a fast step writes at most kReadPad codes and
+  // takes at least one unit; a general step is taken only while a piece
+  // fits.
+  static constexpr int32_t kCodes = UnicodeFastPaths::kReadPad * kUnits + kMaxPiece + 2;
+
+  // Whether the direct path reads `f`.
+  static bool Reads(Format f) { return f == Format::Unicode || f == Format::Utf8; }
+
+  // Reads `text` (`n` units of `f`, one it Reads) into TvrCode; false where
+  // it does not fit or UTF-8 holds anything but ASCII and whole three-byte
+  // sequences (which FormCursor::Decode decodes as these are decoded).
+  bool Read(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) { return Read(text, f, n, app, 0, nullptr); }
+
+  // The same where the first `common` units (bytes for UTF-8) are those of
+  // `shared`, a text of the same format read before: its fast steps that
+  // read only units within them are taken alike here, and their codes are
+  // copied.  Records where they end for a text read after this one.
+  bool Read(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app, int32_t common,
+            const DirectText* shared) {
+    int32_t count = 0, sharedUnits = 0;
+    if (f == Format::Unicode) {
+      if (n > kUnits) return false;
+      std::memcpy(units_, text, static_cast<std::size_t>(n) * sizeof(char16_t));
+      count = n;
+    } else {
+      if (n > 3 * kUnits) return false;
+      const unsigned char* p = static_cast<const unsigned char*>(text);
+      for (int32_t i = 0; i < n;) {
+        const unsigned b = p[i];
+        if (b < 0x80u) {
+          units_[count++] = static_cast<char16_t>(b);
+          ++i;
+        } else {
+          // Two continuations, neither an overlong form nor a surrogate.
+          if ((b & 0xF0u) != 0xE0u || n - i < 3) return false;
+          const unsigned b1 = p[i + 1], b2 = p[i + 2];
+          const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+          if ((b1 & 0xC0u) != 0x80u || (b2 & 0xC0u) != 0x80u || cp < 0x800u || (cp & 0xF800u) == 0xD800u)
+            return false;
+          units_[count++] = static_cast<char16_t>(cp);
+          i += 3;
+        }
+        if (i <= common) sharedUnits = count;
+        if (count > kUnits) return false;
+      }
+    }
+    if (f == Format::Unicode) sharedUnits = common;
+    // The terminator, and the unit after it that the fast path's candidate
+    // reads (and never uses after a terminator).
+    units_[count] = 0;
+    units_[count + 1] = 0;
+    const UnicodeFastPaths& fast = app.unicode.FastPaths();
+    const EndSteps& ends = EndSteps::Get(app.unicode);
+    int32_t w = 0, i = 0;
+    if (shared != nullptr) {
+      i = shared->markUnits_;
+      w = shared->markCodes_;
+      std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
+    }
+    bool marking = true;
+    markUnits_ = i;
+    markCodes_ = w;
+    while (i < count) {
+      if (w + kMaxPiece + 2 > kCodes) return false;
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(units_ + i, takes, consumed);
+      if (takes) {
+        std::memcpy(codes_ + w, e.units, UnicodeFastPaths::kReadPad);
+        w += e.length;
+      } else {
+        // The text's last step, by the table where it holds one.
+        const int32_t left = count - i;
+        const int32_t end = left <= 2 ? ends.Take(units_ + i, left == 2, codes_ + w) : -1;
+        if (end >= 0) {
+          w += end;
+          consumed = left;
+        } else {
+          Piece<char> piece;
+          piece.units = codes_ + w;
+          consumed = app.unicode.ReadStep(units_ + i, piece);
+          w += piece.length;
+        }
+        marking = false;
+      }
+      i += consumed;
+      // A fast step reads three units from its position at most.
+      if (marking && i - consumed + kFastReach <= sharedUnits) {
+        markUnits_ = i;
+        markCodes_ = w;
+      } else {
+        marking = false;
+      }
+    }
+    codes_[w] = 0;
+    length_ = w;
+    return true;
+  }
+
+  // The TvrCode, terminated.
+  const char* Codes() const { return codes_; }
+  int32_t Length() const { return length_; }
+
+ private:
+  static constexpr int32_t kFastReach = 3;
+  char16_t units_[kUnits + 2];
+  char codes_[kCodes + 1];
+  int32_t length_ = 0;
+  // The units and codes of the fast steps within the shared units.
+  int32_t markUnits_ = 0, markCodes_ = 0;
+};
+
+// The collation units of `codes` (`length` of them, terminated) from code
+// `from` on, as WriteUnits writes them at the end of a text, terminated,
+// into `form` (kFormUnits); false where they do not fit.
+constexpr int32_t kDirectFormUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
+bool DirectUnits(const CTvrCode_CollCode& collation, const char* codes, int32_t from, int32_t length,
+                 char16_t* form) {
+  const CodeStepTable<char16_t>& table = collation.WriteTable();
+  int32_t w = 0;
+  for (int32_t j = from; j < length;) {
+    if (w + kMaxPiece + 2 > kDirectFormUnits) return false;
+    Piece<char16_t> piece;
+    piece.units = form + w;
+    int32_t consumed = table.Take(codes + j, piece);
+    if (consumed == 0) consumed = collation.WriteStep(codes + j, piece);
+    w += piece.length;
+    j += consumed;
+  }
+  form[w] = 0;
+  return true;
+}
+
+// CompareCollationForms of two direct texts' forms, or -2 where they do
+// not fit.  Where the codes agree up to `d`, the table's steps at the
+// codes before d - 1 (each reads its code and the one after, equal in
+// both) write the same units in both forms and take one code each: both
+// forms are written from the first code past them only.
+int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollCode& collation) {
+  const char* x = a.Codes();
+  const char* y = b.Codes();
+  int32_t d = 0;
+  while (x[d] == y[d] && x[d] != 0) ++d;
+  const CodeStepTable<char16_t>& table = collation.WriteTable();
+  int32_t from = 0;
+  while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
+    ++from;
+  char16_t fa[kDirectFormUnits], fb[kDirectFormUnits];
+  if (!DirectUnits(collation, x, from, a.Length(), fa) || !DirectUnits(collation, y, from, b.Length(), fb))
+    return -2;
+  return CompareCollationForms(fa, fb);
+}
+
 // CompareCollationForms over two cursors: past the end a form reads as
 // zeros, and a zero unit ends the comparison as a terminator would.
 int CompareCursors(FormCursor& a, FormCursor& b) {
@@ -378,8 +612,34 @@ int CompareCursors(FormCursor& a, FormCursor& b) {
   }
 }
 
+// The units (bytes for UTF-8) that two texts of `f` begin with, of the
+// first `n`.
+int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) {
+  const unsigned char* x = static_cast<const unsigned char*>(text1);
+  const unsigned char* y = static_cast<const unsigned char*>(text2);
+  const std::size_t unit = IsUtf16Format(f) ? 2 : 1, bytes = static_cast<std::size_t>(n) * unit;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) break;
+  }
+  while (i < bytes && x[i] == y[i]) ++i;
+  return static_cast<int32_t>(i / unit);
+}
+
 int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
                        int32_t n2) {
+  if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
+    const CTvr_KorivaApp& app = TheApp();
+    DirectText x, y;
+    const int32_t common = format1 == format2 ? CommonPrefix(text1, text2, format1, n1 < n2 ? n1 : n2) : 0;
+    if (x.Read(text1, format1, n1, app, common, nullptr) && y.Read(text2, format2, n2, app, common, &x)) {
+      const int c = CompareDirect(x, y, app.collation);
+      if (c != -2) return c;
+    }
+  }
   FormCursor a, b;
   a.Start(text1, format1, n1);
   if (format1 == format2 && (format1 == Format::Unicode || format1 == Format::Utf8)) {

@@ -58,9 +58,13 @@ static_assert(std::size(kFormatDescriptors) == kFormatCount, "one descriptor per
 const char* FormatName(Format f) { return kFormatDescriptors[static_cast<int>(f)].name; }
 
 Format FindFormat(const char* name) {
-  if (name == nullptr) return Format::Unknown;
-  for (int i = 0; i < kFormatCount; ++i)
-    if (platform::AsciiEqualsIgnoreCase(name, kFormatDescriptors[i].name)) return static_cast<Format>(i);
+  if (name == nullptr || name[0] == 0) return Format::Unknown;
+  // The names are upper case: the first letter picks the few to compare.
+  const char first = platform::AsciiUpper(name[0]);
+  for (int i = 0; i < kFormatCount; ++i) {
+    const char* n = kFormatDescriptors[i].name;
+    if (n[0] == first && platform::AsciiEqualsIgnoreCase(name + 1, n + 1)) return static_cast<Format>(i);
+  }
   return Format::Unknown;
 }
 

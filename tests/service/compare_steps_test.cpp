@@ -191,6 +191,33 @@ TEST(CompareSteps, RandomTextsSharingPrefixes) {
   EXPECT_EQ(failures, 0);
 }
 
+// Every way a text can end that the comparison's last steps look up: each
+// unit of ASCII, the Malayalam block and the general punctuation, and each
+// consonant followed by a Malayalam unit, after a few beginnings, each text
+// against the next one (they share the beginning) and against the same
+// ending after another beginning, in UNICODE and UTF-8.
+TEST(CompareSteps, EveryLastStep) {
+  std::vector<std::u16string> endings;
+  for (char16_t base : {0x0000, 0x0D00, 0x2000})
+    for (char16_t u = 1; u < 0x80; ++u) endings.push_back(std::u16string(1, static_cast<char16_t>(base + u)));
+  for (char16_t c = 0x0D15; c <= 0x0D39; ++c)
+    for (char16_t v = 0x0D00; v < 0x0D80; ++v) endings.push_back({c, v});
+  const std::u16string beginnings[] = {u"", u"\x0D15", u"\x0D15\x0D4D\x0D15", u"a\x0D2E\x0D32"};
+  int failures = 0;
+  for (const std::u16string& begin : beginnings) {
+    for (std::size_t i = 0; i + 1 < endings.size() && failures == 0; ++i) {
+      const Text a{Format::Unicode, "", begin + endings[i]}, b{Format::Unicode, "", begin + endings[i + 1]};
+      const Text c{Format::Unicode, "", u"\x0D15\x0D3F" + endings[i]};
+      Agrees(a, b, failures);
+      Agrees(b, a, failures);
+      Agrees(a, c, failures);
+      Agrees(As(a, Format::Utf8), As(b, Format::Utf8), failures);
+      Agrees(As(a, Format::Utf8), b, failures);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // A key that does not fit is not written, whatever its length.
 TEST(CompareSteps, KeysThatDoNotFitAreNotWritten) {
   for (std::size_t units : {1, 7, 300, 2000}) {
