@@ -445,29 +445,32 @@ class DirectText {
   // Whether the direct path reads `f`.
   static bool Reads(Format f) { return f == Format::Unicode || f == Format::Utf8; }
 
+  // Whether this holds `text` (`n` units of `f`) read.
+  bool Holds(const void* text, Format f, int32_t n) const {
+    return f == format_ && n == n_ && std::memcmp(source_, text, Bytes(f, n)) == 0;
+  }
+
   // Reads `text` (`n` units of `f`, one it Reads) into TvrCode; false where
   // it does not fit or UTF-8 holds anything but ASCII and whole three-byte
   // sequences (which FormCursor::Decode decodes as these are decoded).
-  bool Read(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) { return Read(text, f, n, app, 0, nullptr); }
-
-  // The same where the first `common` units (bytes for UTF-8) are those of
-  // `shared`, a text of the same format read before: its fast steps that
-  // read only units within them are taken alike here, and their codes are
-  // copied.  Records where they end for a text read after this one.
+  // Where `shared`, a text of the same format, begins with the same first
+  // `common` units (bytes for UTF-8), its fast steps that read only units
+  // within them are taken alike here: their codes are copied.
   bool Read(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app, int32_t common,
             const DirectText* shared) {
-    int32_t count = 0, sharedUnits = 0;
+    format_ = Format::Unknown;
+    if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
+    int32_t count = 0;
+    const char16_t* units = units_;
     if (f == Format::Unicode) {
-      if (n > kUnits) return false;
-      std::memcpy(units_, text, static_cast<std::size_t>(n) * sizeof(char16_t));
+      units = static_cast<const char16_t*>(text);
       count = n;
     } else {
-      if (n > 3 * kUnits) return false;
       const unsigned char* p = static_cast<const unsigned char*>(text);
       for (int32_t i = 0; i < n;) {
         const unsigned b = p[i];
         if (b < 0x80u) {
-          units_[count++] = static_cast<char16_t>(b);
+          units_[count] = static_cast<char16_t>(b);
           ++i;
         } else {
           // Two continuations, neither an overlong form nor a surrogate.
@@ -476,63 +479,67 @@ class DirectText {
           const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
           if ((b1 & 0xC0u) != 0x80u || (b2 & 0xC0u) != 0x80u || cp < 0x800u || (cp & 0xF800u) == 0xD800u)
             return false;
-          units_[count++] = static_cast<char16_t>(cp);
+          units_[count] = static_cast<char16_t>(cp);
           i += 3;
         }
-        if (i <= common) sharedUnits = count;
-        if (count > kUnits) return false;
+        if (count == kUnits) return false;
+        unitEnd_[count++] = static_cast<uint8_t>(i);
       }
+      units_[count] = 0;
     }
-    if (f == Format::Unicode) sharedUnits = common;
-    // The terminator, and the unit after it that the fast path's candidate
-    // reads (and never uses after a terminator).
-    units_[count] = 0;
-    units_[count + 1] = 0;
     const UnicodeFastPaths& fast = app.unicode.FastPaths();
     const EndSteps& ends = EndSteps::Get(app.unicode);
     int32_t w = 0, i = 0;
+    steps_ = 0;
     if (shared != nullptr) {
-      i = shared->markUnits_;
-      w = shared->markCodes_;
+      // The shared steps, as they are in `shared`.
+      const int32_t k = shared->SharedSteps(common);
+      i = shared->stepUnit_[k];
+      w = shared->stepCode_[k];
       std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
+      std::memcpy(stepUnit_, shared->stepUnit_, static_cast<std::size_t>(k) * sizeof stepUnit_[0]);
+      std::memcpy(stepCode_, shared->stepCode_, static_cast<std::size_t>(k) * sizeof stepCode_[0]);
+      steps_ = k;
     }
-    bool marking = true;
-    markUnits_ = i;
-    markCodes_ = w;
+    fastSteps_ = -1;
     while (i < count) {
       if (w + kMaxPiece + 2 > kCodes) return false;
-      bool takes;
-      int32_t consumed;
-      const UnicodeFastPaths::ReadEntry& e = fast.ReadCandidate(units_ + i, takes, consumed);
+      stepUnit_[steps_] = static_cast<uint8_t>(i);
+      stepCode_[steps_] = static_cast<uint16_t>(w);
+      // The fast path's candidate reads three units: the last unit goes
+      // to the table of last steps.
+      const int32_t left = count - i;
+      bool takes = false;
+      int32_t consumed = 0;
+      const UnicodeFastPaths::ReadEntry* e = left >= 2 ? &fast.ReadCandidate(units + i, takes, consumed) : nullptr;
       if (takes) {
-        std::memcpy(codes_ + w, e.units, UnicodeFastPaths::kReadPad);
-        w += e.length;
+        std::memcpy(codes_ + w, e->units, UnicodeFastPaths::kReadPad);
+        w += e->length;
       } else {
+        if (fastSteps_ < 0) fastSteps_ = steps_;
         // The text's last step, by the table where it holds one.
-        const int32_t left = count - i;
-        const int32_t end = left <= 2 ? ends.Take(units_ + i, left == 2, codes_ + w) : -1;
+        const int32_t end = left <= 2 ? ends.Take(units + i, left == 2, codes_ + w) : -1;
         if (end >= 0) {
           w += end;
           consumed = left;
         } else {
           Piece<char> piece;
           piece.units = codes_ + w;
-          consumed = app.unicode.ReadStep(units_ + i, piece);
+          consumed = app.unicode.ReadStep(units + i, piece);
           w += piece.length;
         }
-        marking = false;
       }
       i += consumed;
-      // A fast step reads three units from its position at most.
-      if (marking && i - consumed + kFastReach <= sharedUnits) {
-        markUnits_ = i;
-        markCodes_ = w;
-      } else {
-        marking = false;
-      }
+      ++steps_;
     }
+    if (fastSteps_ < 0) fastSteps_ = steps_;
+    stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
+    stepCode_[steps_] = static_cast<uint16_t>(w);
     codes_[w] = 0;
     length_ = w;
+    format_ = f;
+    n_ = n;
+    std::memcpy(source_, text, Bytes(f, n));
     return true;
   }
 
@@ -541,13 +548,50 @@ class DirectText {
   int32_t Length() const { return length_; }
 
  private:
-  static constexpr int32_t kFastReach = 3;
-  char16_t units_[kUnits + 2];
+  static constexpr int32_t kFastReach = 3;  // the units a fast step reads
+  static std::size_t Bytes(Format f, int32_t n) {
+    return static_cast<std::size_t>(n) * (f == Format::Unicode ? sizeof(char16_t) : 1);
+  }
+
+  // The steps from the first that another text which begins with the same
+  // first `common` units (bytes) takes alike: the fast steps before the
+  // first general one that read only units within them.
+  int32_t SharedSteps(int32_t common) const {
+    int32_t units = common;
+    if (format_ == Format::Utf8) {
+      units = 0;
+      while (units < stepUnit_[steps_] && unitEnd_[units] <= common) ++units;
+    }
+    int32_t k = 0;
+    while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
+    return k;
+  }
+
+  Format format_ = Format::Unknown;  // Unknown: holds no text
+  int32_t n_ = 0;
+  unsigned char source_[3 * kUnits];  // the text as given
+  char16_t units_[kUnits + 1];        // UTF-8's units
+  uint8_t unitEnd_[kUnits];           // UTF-8: the byte after each unit
   char codes_[kCodes + 1];
   int32_t length_ = 0;
-  // The units and codes of the fast steps within the shared units.
-  int32_t markUnits_ = 0, markCodes_ = 0;
+  // Where each step starts, and where the last ends (at steps_); the steps
+  // before fastSteps_ are fast steps.
+  uint8_t stepUnit_[kUnits + 1];
+  uint16_t stepCode_[kUnits + 1];
+  int32_t steps_ = 0, fastSteps_ = 0;
 };
+
+// The texts the direct path read last on this thread: a text compared
+// with its neighbours is read once.
+struct DirectTexts {
+  DirectText slot[2];
+  int last = 0;
+};
+
+DirectTexts& ThreadDirectTexts() {
+  static thread_local DirectTexts texts;
+  return texts;
+}
 
 // The collation units of `codes` (`length` of them, terminated) from code
 // `from` on, as WriteUnits writes them at the end of a text, terminated,
@@ -633,11 +677,27 @@ int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void
                        int32_t n2) {
   if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
     const CTvr_KorivaApp& app = TheApp();
-    DirectText x, y;
+    DirectTexts& t = ThreadDirectTexts();
+    // Each text as read before on this thread, or read into the other slot.
     const int32_t common = format1 == format2 ? CommonPrefix(text1, text2, format1, n1 < n2 ? n1 : n2) : 0;
-    if (x.Read(text1, format1, n1, app, common, nullptr) && y.Read(text2, format2, n2, app, common, &x)) {
-      const int c = CompareDirect(x, y, app.collation);
-      if (c != -2) return c;
+    int xs = t.last;
+    if (!t.slot[xs].Holds(text1, format1, n1)) {
+      xs = 1 - t.last;
+      if (!t.slot[xs].Holds(text1, format1, n1) && !t.slot[xs].Read(text1, format1, n1, app, 0, nullptr)) xs = -1;
+    }
+    if (xs >= 0) {
+      int ys = 1 - xs;
+      if (!t.slot[ys].Holds(text2, format2, n2)) {
+        if (t.slot[xs].Holds(text2, format2, n2))
+          ys = xs;
+        else if (!t.slot[ys].Read(text2, format2, n2, app, common, format1 == format2 ? &t.slot[xs] : nullptr))
+          ys = -1;
+      }
+      if (ys >= 0) {
+        t.last = ys;
+        const int c = CompareDirect(t.slot[xs], t.slot[ys], app.collation);
+        if (c != -2) return c;
+      }
     }
   }
   FormCursor a, b;

@@ -58,13 +58,23 @@ static_assert(std::size(kFormatDescriptors) == kFormatCount, "one descriptor per
 const char* FormatName(Format f) { return kFormatDescriptors[static_cast<int>(f)].name; }
 
 Format FindFormat(const char* name) {
-  if (name == nullptr || name[0] == 0) return Format::Unknown;
-  // The names are upper case: the first letter picks the few to compare.
-  const char first = platform::AsciiUpper(name[0]);
-  for (int i = 0; i < kFormatCount; ++i) {
-    const char* n = kFormatDescriptors[i].name;
-    if (n[0] == first && platform::AsciiEqualsIgnoreCase(name + 1, n + 1)) return static_cast<Format>(i);
-  }
+  if (name == nullptr) return Format::Unknown;
+  // The formats whose name begins with each character, a bit each (the
+  // names are upper case): only those are compared.
+  static const struct ByFirst {
+    static_assert(kFormatCount <= 16, "a bit per format");
+    uint16_t formats[128] = {};
+    ByFirst() {
+      for (int i = 0; i < kFormatCount; ++i)
+        formats[static_cast<unsigned char>(kFormatDescriptors[i].name[0]) & 0x7F] |= static_cast<uint16_t>(1u << i);
+    }
+  } byFirst;
+  const unsigned char first = static_cast<unsigned char>(platform::AsciiUpper(name[0]));
+  if (first == 0 || first >= 0x80) return Format::Unknown;
+  const unsigned m = byFirst.formats[first];
+  for (int i = 0; (m >> i) != 0; ++i)
+    if (((m >> i) & 1u) != 0 && platform::AsciiEqualsIgnoreCase(name + 1, kFormatDescriptors[i].name + 1))
+      return static_cast<Format>(i);
   return Format::Unknown;
 }
 

@@ -218,6 +218,34 @@ TEST(CompareSteps, EveryLastStep) {
   EXPECT_EQ(failures, 0);
 }
 
+// A text changed in place between comparisons, and texts that come back as
+// either operand or in another format, compare by what they hold now.
+TEST(CompareSteps, TextsChangedInPlaceAndOperandsInTurn) {
+  std::mt19937 rng(7);
+  int failures = 0;
+  std::u16string buffer = u"\x0D15\x0D3E\x0D32\x0D02";
+  Text previous{Format::Unicode, "", buffer};
+  for (int round = 0; round < 2000 && failures == 0; ++round) {
+    // The same storage each time, one unit changed or the text cut.
+    if (rng() % 4 == 0 && buffer.size() > 1)
+      buffer.pop_back();
+    else
+      buffer[rng() % buffer.size()] = RandomUnits(rng, 1)[0];
+    if (buffer.size() < 40 && rng() % 3 == 0) buffer += RandomUnits(rng, 1);
+    const Text now{Format::Unicode, "", buffer};
+    // Through the changed storage itself, against the copy from before.
+    const int expected = CompareCollationForms(WholeForm(previous).c_str(), WholeForm(now).c_str());
+    EXPECT_EQ(expected, koriva_compare(previous.data(), "UNICODE", buffer.c_str(), "UNICODE")) << round;
+    EXPECT_EQ(-expected, TvrCompare(buffer.c_str(), "UNICODE", previous.data(), "UNICODE")) << round;
+    Agrees(previous, now, failures);
+    Agrees(now, previous, failures);
+    Agrees(As(now, Format::Utf8), now, failures);
+    Agrees(now, As(previous, Format::Utf8), failures);
+    previous = now;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // A key that does not fit is not written, whatever its length.
 TEST(CompareSteps, KeysThatDoNotFitAreNotWritten) {
   for (std::size_t units : {1, 7, 300, 2000}) {
