@@ -443,7 +443,7 @@ class DirectText {
   static constexpr int32_t kCodes = UnicodeFastPaths::kReadPad * kUnits + kMaxPiece + 2;
 
   // Whether the direct path reads `f`.
-  static bool Reads(Format f) { return f == Format::Unicode || f == Format::Utf8; }
+  static bool Reads(Format f) { return f == Format::Unicode || f == Format::Utf8 || f == Format::MalTrans; }
 
   // Whether this holds `text` (`n` units of `f`) read.
   bool Holds(const void* text, Format f, int32_t n) const {
@@ -460,6 +460,7 @@ class DirectText {
             const DirectText* shared) {
     format_ = Format::Unknown;
     if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
+    if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app);
     int32_t count = 0;
     const char16_t* units = units_;
     if (f == Format::Unicode) {
@@ -503,7 +504,7 @@ class DirectText {
     }
     fastSteps_ = -1;
     while (i < count) {
-      if (w + kMaxPiece + 2 > kCodes) return false;
+      if (w + kMaxPiece + 2 > kCodes || steps_ == kUnits) return false;
       stepUnit_[steps_] = static_cast<uint8_t>(i);
       stepCode_[steps_] = static_cast<uint16_t>(w);
       // The fast path's candidate reads three units: the last unit goes
@@ -535,6 +536,29 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
+    return Finish(text, f, n, w);
+  }
+
+  // MALTRANS, by the reader's steps on the text itself; no steps kept
+  // (none is shared).
+  bool ReadMalTrans(const char* text, int32_t n, const CTvr_KorivaApp& app) {
+    int32_t w = 0, i = 0;
+    steps_ = 0;
+    fastSteps_ = 0;
+    stepUnit_[0] = 0;
+    stepCode_[0] = 0;
+    while (i < n) {
+      if (w + kMaxPiece + 2 > kCodes) return false;
+      Piece<char> piece;
+      piece.units = codes_ + w;
+      i += app.malTrans.ReadStep(text + i, piece);
+      w += piece.length;
+    }
+    return Finish(text, Format::MalTrans, n, w);
+  }
+
+  // Ends the codes and keeps the source.
+  bool Finish(const void* text, Format f, int32_t n, int32_t w) {
     codes_[w] = 0;
     length_ = w;
     format_ = f;
@@ -593,32 +617,48 @@ DirectTexts& ThreadDirectTexts() {
   return texts;
 }
 
-// The collation units of `codes` (`length` of them, terminated) from code
-// `from` on, as WriteUnits writes them at the end of a text, terminated,
-// into `form` (kFormUnits); false where they do not fit.
-constexpr int32_t kDirectFormUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
-bool DirectUnits(const CTvrCode_CollCode& collation, const char* codes, int32_t from, int32_t length,
-                 char16_t* form) {
-  const CodeStepTable<char16_t>& table = collation.WriteTable();
-  int32_t w = 0;
-  for (int32_t j = from; j < length;) {
-    if (w + kMaxPiece + 2 > kDirectFormUnits) return false;
-    Piece<char16_t> piece;
-    piece.units = form + w;
-    int32_t consumed = table.Take(codes + j, piece);
-    if (consumed == 0) consumed = collation.WriteStep(codes + j, piece);
-    w += piece.length;
-    j += consumed;
+// The collation units of a direct text's codes from a code on, written a
+// step at a time as WriteUnits writes them at the end of a text, then its
+// terminator.
+class DirectUnits {
+ public:
+  DirectUnits(const DirectText& t, int32_t from) : codes_(t.Codes()), at_(from), length_(t.Length()) {}
+
+  // Makes units until more than `k` are made; false where they would not
+  // fit.
+  bool Reach(int32_t k, const CTvrCode_CollCode& collation) {
+    while (made_ <= k) {
+      if (at_ >= length_) {
+        units_[made_++] = 0;
+        continue;
+      }
+      if (made_ + kMaxPiece + 2 > kUnits) return false;
+      Piece<char16_t> piece;
+      piece.units = units_ + made_;
+      int32_t consumed = collation.WriteTable().Take(codes_ + at_, piece);
+      if (consumed == 0) consumed = collation.WriteStep(codes_ + at_, piece);
+      made_ += piece.length;
+      at_ += consumed;
+    }
+    return true;
   }
-  form[w] = 0;
-  return true;
-}
+  const char16_t* Units() const { return units_; }
+  int32_t Made() const { return made_; }
+
+ private:
+  // Four units a code at most from the table, a piece from a general step.
+  static constexpr int32_t kUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
+  const char* codes_;
+  int32_t at_, length_, made_ = 0;
+  char16_t units_[kUnits];
+};
 
 // CompareCollationForms of two direct texts' forms, or -2 where they do
 // not fit.  Where the codes agree up to `d`, the table's steps at the
 // codes before d - 1 (each reads its code and the one after, equal in
 // both) write the same units in both forms and take one code each: both
-// forms are written from the first code past them only.
+// forms are written from the first code past them, as far as the first
+// unit that differs.
 int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollCode& collation) {
   const char* x = a.Codes();
   const char* y = b.Codes();
@@ -628,10 +668,13 @@ int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollC
   int32_t from = 0;
   while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
     ++from;
-  char16_t fa[kDirectFormUnits], fb[kDirectFormUnits];
-  if (!DirectUnits(collation, x, from, a.Length(), fa) || !DirectUnits(collation, y, from, b.Length(), fb))
-    return -2;
-  return CompareCollationForms(fa, fb);
+  DirectUnits ua(a, from), ub(b, from);
+  for (int32_t k = 0;; ++k) {
+    if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
+    const char16_t p = ua.Units()[k], q = ub.Units()[k];
+    if (p != q) return CompareUnits(p, q);
+    if (p == 0) return 0;
+  }
 }
 
 // CompareCollationForms over two cursors: past the end a form reads as

@@ -72,9 +72,14 @@ Format FindFormat(const char* name) {
   const unsigned char first = static_cast<unsigned char>(platform::AsciiUpper(name[0]));
   if (first == 0 || first >= 0x80) return Format::Unknown;
   const unsigned m = byFirst.formats[first];
-  for (int i = 0; (m >> i) != 0; ++i)
-    if (((m >> i) & 1u) != 0 && platform::AsciiEqualsIgnoreCase(name + 1, kFormatDescriptors[i].name + 1))
-      return static_cast<Format>(i);
+  for (int i = 0; (m >> i) != 0; ++i) {
+    if (((m >> i) & 1u) == 0) continue;
+    // The rest of the name, which has no lower case letters.
+    const char* a = name + 1;
+    const char* b = kFormatDescriptors[i].name + 1;
+    while (*b != 0 && platform::AsciiUpper(*a) == *b) ++a, ++b;
+    if (*b == 0 && *a == 0) return static_cast<Format>(i);
+  }
   return Format::Unknown;
 }
 
