@@ -628,11 +628,12 @@ class DirectUnits {
   // fit.
   bool Reach(int32_t k, const CTvrCode_CollCode& collation) {
     while (made_ <= k) {
+      if (made_ + kMaxPiece + 2 > kUnits) return false;
       if (at_ >= length_) {
         units_[made_++] = 0;
+        ended_ = true;
         continue;
       }
-      if (made_ + kMaxPiece + 2 > kUnits) return false;
       Piece<char16_t> piece;
       piece.units = units_ + made_;
       int32_t consumed = collation.WriteTable().Take(codes_ + at_, piece);
@@ -640,6 +641,13 @@ class DirectUnits {
       made_ += piece.length;
       at_ += consumed;
     }
+    return true;
+  }
+  // Makes all the units and the terminator; false where they would not
+  // fit.
+  bool ReachEnd(const CTvrCode_CollCode& collation) {
+    while (!ended_)
+      if (!Reach(made_, collation)) return false;
     return true;
   }
   const char16_t* Units() const { return units_; }
@@ -650,6 +658,7 @@ class DirectUnits {
   static constexpr int32_t kUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
   const char* codes_;
   int32_t at_, length_, made_ = 0;
+  bool ended_ = false;  // the terminator made
   char16_t units_[kUnits];
 };
 
@@ -862,6 +871,19 @@ int CompareTextReentrant(const void* text1, Format format1, const void* text2, F
 std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std::size_t keyBytes) {
   if (!CanCompare(format)) return 0;
   const int32_t n = MeasureText(text, format);
+  if (DirectText::Reads(format)) {
+    // A short text's form made as the comparison makes it.
+    const CTvr_KorivaApp& app = TheApp();
+    DirectText t;
+    if (t.Read(text, format, n, app, 0, nullptr)) {
+      DirectUnits form(t, 0);
+      if (form.ReachEnd(app.collation)) {
+        const std::size_t units = static_cast<std::size_t>(form.Made() - 1);
+        if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form.Units(), static_cast<int32_t>(units), key);
+        return 2 * units;
+      }
+    }
+  }
   const int64_t size = RequiredBufferSize(n);
   // A key needs the whole form: made whole, by the converters' loops.
   ThreadBuffers& t = Buffers();
