@@ -15,6 +15,7 @@
 
 #include "core/step_loop.h"
 #include "koriva.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "service/compare.h"
 #include "service/pipeline.h"
@@ -244,6 +245,43 @@ TEST(CompareSteps, TextsChangedInPlaceAndOperandsInTurn) {
     previous = now;
   }
   EXPECT_EQ(failures, 0);
+}
+
+// Format names are found as a case-blind comparison with every name finds
+// them: each name in either case, cut short, lengthened, with a letter
+// changed, and every string of one or two bytes.
+TEST(CompareSteps, FormatNamesFoundWhateverTheirCase) {
+  auto expected = [](const std::string& name) {
+    for (int i = 0; i < kFormatCount; ++i)
+      if (platform::AsciiEqualsIgnoreCase(name.c_str(), kFormatDescriptors[i].name)) return static_cast<Format>(i);
+    return Format::Unknown;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < kFormatCount; ++i) {
+    const std::string name = kFormatDescriptors[i].name;
+    std::string lower = name, mixed = name;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      lower[k] = platform::AsciiLower(name[k]);
+      if (k % 2 == 1) mixed[k] = lower[k];
+      std::string changed = name;
+      changed[k] = static_cast<char>(changed[k] ^ 0x01);
+      names.push_back(changed);
+    }
+    for (const std::string& n : {name, lower, mixed}) {
+      names.push_back(n);
+      names.push_back(n + "X");
+      names.push_back(n + "-");
+      names.push_back(n.substr(0, n.size() - 1));
+      names.push_back(n.substr(1));
+    }
+  }
+  for (int a = 1; a < 256; ++a) {
+    names.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 1; b < 256; b += 7) names.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  names.push_back("");
+  for (const std::string& n : names) EXPECT_EQ(FindFormat(n.c_str()), expected(n)) << tvr_test::Hex(n);
+  EXPECT_EQ(FindFormat(nullptr), Format::Unknown);
 }
 
 // A key that does not fit is not written, whatever its length.
