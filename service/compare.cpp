@@ -468,25 +468,39 @@ class DirectText {
       count = n;
     } else {
       const unsigned char* p = static_cast<const unsigned char*>(text);
-      for (int32_t i = 0; i < n;) {
+      int32_t i = 0;
+      if (shared != nullptr) {
+        // The units of the shared bytes, as `shared` decoded them.
+        count = shared->UnitsWithin(common);
+        std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
+        std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
+        i = count > 0 ? unitEnd_[count - 1] : 0;
+      }
+      while (i < n) {
         const unsigned b = p[i];
         if (b < 0x80u) {
           units_[count] = static_cast<char16_t>(b);
           ++i;
         } else {
-          // Two continuations, neither an overlong form nor a surrogate.
           if ((b & 0xF0u) != 0xE0u || n - i < 3) return false;
           const unsigned b1 = p[i + 1], b2 = p[i + 2];
-          const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-          if ((b1 & 0xC0u) != 0x80u || (b2 & 0xC0u) != 0x80u || cp < 0x800u || (cp & 0xF800u) == 0xD800u)
-            return false;
-          units_[count] = static_cast<char16_t>(cp);
+          if (b == 0xE0u && (b1 & 0xFEu) == 0xB4u && (b2 & 0xC0u) == 0x80u) {
+            // The Malayalam block, U+0D00..U+0D7F.
+            units_[count] = static_cast<char16_t>(0x0D00u | ((b1 & 1u) << 6) | (b2 & 0x3Fu));
+          } else {
+            // Two continuations, neither an overlong form nor a surrogate.
+            const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+            if ((b1 & 0xC0u) != 0x80u || (b2 & 0xC0u) != 0x80u || cp < 0x800u || (cp & 0xF800u) == 0xD800u)
+              return false;
+            units_[count] = static_cast<char16_t>(cp);
+          }
           i += 3;
         }
         if (count == kUnits) return false;
         unitEnd_[count++] = static_cast<uint8_t>(i);
       }
       units_[count] = 0;
+      count_ = count;
     }
     const UnicodeFastPaths& fast = app.unicode.FastPaths();
     const EndSteps& ends = EndSteps::Get(app.unicode);
@@ -581,17 +595,21 @@ class DirectText {
   // first `common` units (bytes) takes alike: the fast steps before the
   // first general one that read only units within them.
   int32_t SharedSteps(int32_t common) const {
-    int32_t units = common;
-    if (format_ == Format::Utf8) {
-      units = 0;
-      while (units < stepUnit_[steps_] && unitEnd_[units] <= common) ++units;
-    }
+    const int32_t units = format_ == Format::Utf8 ? UnitsWithin(common) : common;
     int32_t k = 0;
     while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
     return k;
   }
 
+  // UTF-8: the units decoded from the first `common` bytes alone.
+  int32_t UnitsWithin(int32_t common) const {
+    int32_t units = 0;
+    while (units < count_ && unitEnd_[units] <= common) ++units;
+    return units;
+  }
+
   Format format_ = Format::Unknown;  // Unknown: holds no text
+  int32_t count_ = 0;                // UTF-8: the units decoded
   int32_t n_ = 0;
   unsigned char source_[3 * kUnits];  // the text as given
   char16_t units_[kUnits + 1];        // UTF-8's units
