@@ -512,8 +512,9 @@ class DirectText {
       i = shared->stepUnit_[k];
       w = shared->stepCode_[k];
       std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
-      std::memcpy(stepUnit_, shared->stepUnit_, static_cast<std::size_t>(k) * sizeof stepUnit_[0]);
-      std::memcpy(stepCode_, shared->stepCode_, static_cast<std::size_t>(k) * sizeof stepCode_[0]);
+      // Whole (a copy of fixed size), the steps from k on written below.
+      std::memcpy(stepUnit_, shared->stepUnit_, sizeof stepUnit_);
+      std::memcpy(stepCode_, shared->stepCode_, sizeof stepCode_);
       steps_ = k;
     }
     fastSteps_ = -1;
@@ -647,7 +648,8 @@ class DirectUnits {
   bool Reach(int32_t k, const CTvrCode_CollCode& collation) {
     while (made_ <= k) {
       if (made_ + kMaxPiece + 2 > kUnits) return false;
-      if (at_ >= length_) {
+      // A zero code ends the text, as a terminator does.
+      if (at_ >= length_ || codes_[at_] == 0) {
         units_[made_++] = 0;
         ended_ = true;
         continue;
@@ -689,8 +691,15 @@ class DirectUnits {
 int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollCode& collation) {
   const char* x = a.Codes();
   const char* y = b.Codes();
+  // The codes both begin with, terminators included in the reach.
+  const int32_t n = (a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
   int32_t d = 0;
-  while (x[d] == y[d] && x[d] != 0) ++d;
+  for (uint64_t p, q; d + 8 <= n; d += 8) {
+    std::memcpy(&p, x + d, 8);
+    std::memcpy(&q, y + d, 8);
+    if (p != q) break;
+  }
+  while (d < n && x[d] == y[d] && x[d] != 0) ++d;
   const CodeStepTable<char16_t>& table = collation.WriteTable();
   int32_t from = 0;
   while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
