@@ -219,6 +219,28 @@ TEST(CompareSteps, EveryLastStep) {
   EXPECT_EQ(failures, 0);
 }
 
+// Texts about as long as the short ones compared on the stack, on either
+// side of that length: pairs sharing a prefix, in UNICODE, UTF-8 and
+// MALTRANS, and sort keys.
+TEST(CompareSteps, TextsAroundTheShortLength) {
+  std::mt19937 rng(64);
+  int failures = 0;
+  for (int round = 0; round < 600 && failures == 0; ++round) {
+    const std::size_t length = 56 + rng() % 20;
+    const std::u16string u = RandomUnits(rng, length);
+    const std::size_t cut = length - rng() % 12;
+    const Text a{Format::Unicode, "", u}, b{Format::Unicode, "", u.substr(0, cut) + RandomUnits(rng, rng() % 12)};
+    Agrees(a, b, failures);
+    Agrees(b, a, failures);
+    for (Format f : {Format::Utf8, Format::MalTrans}) Agrees(As(a, f), As(b, f), failures);
+    const std::string x = RandomUtf8(rng, 170 + rng() % 40);
+    const std::string y = x.substr(0, x.size() - rng() % 20) + RandomUtf8(rng, rng() % 20);
+    Agrees(Utf8(x), Utf8(y), failures);
+    Agrees(Utf8(y), Utf8(x), failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // A text changed in place between comparisons, and texts that come back as
 // either operand or in another format, compare by what they hold now.
 TEST(CompareSteps, TextsChangedInPlaceAndOperandsInTurn) {
