@@ -4,14 +4,23 @@
 // collation form.  The two forms are compared byte by byte in memory order,
 // each UTF-16 unit low byte first.
 //
-// In a comparison the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
+// Short UNICODE, UTF-8 and MALTRANS texts (a word, a name: up to 64 units)
+// are read whole into TvrCode on the stack by a DirectText, by the steps the
+// whole text takes, and their forms are written only from the first code
+// that differs, as far as the first unit that differs.  The last two texts
+// read on a thread are kept (compared by content), so that a text compared
+// with its neighbours in turn is read once, and a text of the same format
+// as the one before it takes that one's codes for the steps they share.
+// Short texts' sort keys are made the same way.
+//
+// Longer texts of the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
 // are made into their forms a few steps at a time by a FormCursor, in small
 // windows on the stack, and the comparison stops at the first unit that
-// differs.  The other formats, and every sort key (which needs the whole
-// form), are read whole: TvrCompare in the shared workspace under its lock
-// (C for TvrCode, A and B for the forms), the reentrant comparison and the
-// sort keys in buffers of the calling thread.  TvrCompare takes the lock and
-// grows the workspace either way.
+// differs.  The other formats, and the other sort keys (which need the
+// whole form), are read whole: TvrCompare in the shared workspace under its
+// lock (C for TvrCode, A and B for the forms), the reentrant comparison and
+// the sort keys in buffers of the calling thread.  TvrCompare takes the lock
+// and grows the workspace either way.
 #include "service/compare.h"
 
 #include <cstring>
@@ -428,12 +437,13 @@ class EndSteps {
   Entry pairs_[kConsonants * 128];
 };
 
-// The direct path, for short UNICODE and UTF-8 texts: the whole text's
-// units in a buffer, read into TvrCode and written as collation units by
-// the steps the FormCursor takes on a text it holds whole (a fast path's
-// step where it takes one, the general step otherwise), so the forms are
-// the same.  Texts longer than the buffers, and UTF-8 with anything but
-// ASCII and whole three-byte sequences, go to the cursor.
+// The direct path, for short UNICODE, UTF-8 and MALTRANS texts: the whole
+// text's units, read into TvrCode and written as collation units by the
+// steps the FormCursor takes on a text it holds whole (a fast path's step
+// where it takes one, the general step otherwise; a UNICODE text's last
+// step from EndSteps, made by the general step), so the forms are the
+// same.  Texts longer than the buffers, and UTF-8 with anything but ASCII
+// and whole three-byte sequences, go to the cursor.
 class DirectText {
  public:
   static constexpr int32_t kUnits = 64;
