@@ -651,7 +651,8 @@ DirectTexts& ThreadDirectTexts() {
 // terminator.
 class DirectUnits {
  public:
-  DirectUnits(const DirectText& t, int32_t from) : codes_(t.Codes()), at_(from), length_(t.Length()) {}
+  DirectUnits(const DirectText& t, int32_t from, const CodeStepTable<char16_t>& table)
+      : table_(table), codes_(t.Codes()), at_(from), length_(t.Length()) {}
 
   // Makes units until more than `k` are made; false where they would not
   // fit.
@@ -666,7 +667,7 @@ class DirectUnits {
       }
       Piece<char16_t> piece;
       piece.units = units_ + made_;
-      int32_t consumed = collation.WriteTable().Take(codes_ + at_, piece);
+      int32_t consumed = table_.Take(codes_ + at_, piece);
       if (consumed == 0) consumed = collation.WriteStep(codes_ + at_, piece);
       made_ += piece.length;
       at_ += consumed;
@@ -686,6 +687,7 @@ class DirectUnits {
  private:
   // Four units a code at most from the table, a piece from a general step.
   static constexpr int32_t kUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
+  const CodeStepTable<char16_t>& table_;  // the collation converter's
   const char* codes_;
   int32_t at_, length_, made_ = 0;
   bool ended_ = false;  // the terminator made
@@ -714,7 +716,7 @@ int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollC
   int32_t from = 0;
   while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
     ++from;
-  DirectUnits ua(a, from), ub(b, from);
+  DirectUnits ua(a, from, table), ub(b, from, table);
   for (int32_t k = 0;; ++k) {
     if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
     const char16_t p = ua.Units()[k], q = ub.Units()[k];
@@ -913,7 +915,7 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
     const CTvr_KorivaApp& app = TheApp();
     DirectText t;
     if (t.Read(text, format, n, app, 0, nullptr)) {
-      DirectUnits form(t, 0);
+      DirectUnits form(t, 0, app.collation.WriteTable());
       if (form.ReachEnd(app.collation)) {
         const std::size_t units = static_cast<std::size_t>(form.Made() - 1);
         if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form.Units(), static_cast<int32_t>(units), key);
