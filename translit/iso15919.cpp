@@ -66,6 +66,21 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
                   [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
 }
 
+int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
+  if (FastPaths())
+    if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  // An escape (what the romanization does not spell, a virama after a
+  // virama among them) where no pair starts with one: the general step
+  // finds no pair and writes the escape's unit.
+  if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesUnpaired_) {
+    if (const char16_t unit = translit::WrittenEscapeUnit(at)) {
+      piece.Push(unit);
+      return kEscapeLength;
+    }
+  }
+  return GeneralWriteStep(at, piece);
+}
+
 int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
   return translit::Iso15919WriteStep<Utf16Form>(romanizationTable, at, piece);
 }

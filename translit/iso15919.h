@@ -61,20 +61,7 @@ class CTvrCode_iso15919 {
 
   // One step of each direction, for the stream stages; ReadStep reads
   // lower-cased text.
-  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const {
-    if (FastPaths())
-      if (const int32_t n = writeTable_.Take(at, piece)) return n;
-    // An escape (what the romanization does not spell, a virama after a
-    // virama among them) where no pair starts with one: the general step
-    // finds no pair and writes the escape's unit.
-    if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesUnpaired_) {
-      if (const char16_t unit = translit::WrittenEscapeUnit(at)) {
-        piece.Push(unit);
-        return kEscapeLength;
-      }
-    }
-    return GeneralWriteStep(at, piece);
-  }
+  int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
