@@ -471,7 +471,7 @@ class DirectText {
     format_ = Format::Unknown;
     if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
     if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app);
-    int32_t count = 0;
+    int32_t count = 0, sharedUnits = common;  // the units both texts begin with
     const char16_t* units = units_;
     if (f == Format::Unicode) {
       units = static_cast<const char16_t*>(text);
@@ -481,7 +481,7 @@ class DirectText {
       int32_t i = 0;
       if (shared != nullptr) {
         // The units of the shared bytes, as `shared` decoded them.
-        count = shared->UnitsWithin(common);
+        count = sharedUnits = shared->UnitsWithin(common);
         std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
         std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
         i = count > 0 ? unitEnd_[count - 1] : 0;
@@ -518,7 +518,7 @@ class DirectText {
     steps_ = 0;
     if (shared != nullptr) {
       // The shared steps, as they are in `shared`.
-      const int32_t k = shared->SharedSteps(common);
+      const int32_t k = shared->SharedSteps(sharedUnits);
       i = shared->stepUnit_[k];
       w = shared->stepCode_[k];
       std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
@@ -603,10 +603,9 @@ class DirectText {
   }
 
   // The steps from the first that another text which begins with the same
-  // first `common` units (bytes) takes alike: the fast steps before the
-  // first general one that read only units within them.
-  int32_t SharedSteps(int32_t common) const {
-    const int32_t units = format_ == Format::Utf8 ? UnitsWithin(common) : common;
+  // first `units` units takes alike: the fast steps before the first
+  // general one that read only units within them.
+  int32_t SharedSteps(int32_t units) const {
     int32_t k = 0;
     while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
     return k;
