@@ -592,6 +592,11 @@ class DirectText {
     return true;
   }
 
+  // The text held (Unknown: none), as given, and its length in its units.
+  Format TextFormat() const { return format_; }
+  const void* Source() const { return source_; }
+  int32_t SourceLength() const { return n_; }
+
   // The TvrCode, terminated.
   const char* Codes() const { return codes_; }
   int32_t Length() const { return length_; }
@@ -763,6 +768,23 @@ int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) 
   return static_cast<int32_t>(i / unit);
 }
 
+// `text` read on this thread (`n` units of `f`, one DirectText Reads): the
+// text read last if it is the same, else read into the other slot, taking
+// the last one's codes for the steps they share where it is of the same
+// format; null where it is not read.
+const DirectText* ReadAfterLast(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) {
+  DirectTexts& t = ThreadDirectTexts();
+  const DirectText& last = t.slot[t.last];
+  if (last.Holds(text, f, n)) return &last;
+  const bool same = last.TextFormat() == f;
+  const int32_t m = last.SourceLength() < n ? last.SourceLength() : n;
+  const int32_t common = same ? CommonPrefix(last.Source(), text, f, m) : 0;
+  DirectText& next = t.slot[1 - t.last];
+  if (!next.Read(text, f, n, app, common, same ? &last : nullptr)) return nullptr;
+  t.last = 1 - t.last;
+  return &next;
+}
+
 int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
                        int32_t n2) {
   if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
@@ -911,10 +933,10 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
   const int32_t n = MeasureText(text, format);
   if (DirectText::Reads(format)) {
     // A short text's form made as the comparison makes it.
+    // Read after the text before it, as the lines of a sort come.
     const CTvr_KorivaApp& app = TheApp();
-    DirectText t;
-    if (t.Read(text, format, n, app, 0, nullptr)) {
-      DirectUnits form(t, 0, app.collation.WriteTable());
+    if (const DirectText* t = ReadAfterLast(text, format, n, app)) {
+      DirectUnits form(*t, 0, app.collation.WriteTable());
       if (form.ReachEnd(app.collation)) {
         const std::size_t units = static_cast<std::size_t>(form.Made() - 1);
         if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form.Units(), static_cast<int32_t>(units), key);
