@@ -131,7 +131,7 @@ class UnicodeFastPaths {
   // not the entry, to keep the entry's load off the chain of steps).
   // at[2] must be readable (at[1] need not be the end).
   const ReadEntry& ReadCandidate(const char16_t* at, bool& takes, int32_t& consumed) const {
-    const unsigned s0 = SlotOf(at[0]), s1 = SlotOf(at[1]), s2 = SlotOf(at[2]);
+    const unsigned s0 = Slot(at[0]), s1 = Slot(at[1]), s2 = Slot(at[2]);
     const unsigned pair = readRowBase_[s0] + readColumn_[s1];
     const unsigned first = (readEntries_[s0].follow >> readClass_[s1]) & 1u;
     const unsigned second = (readEntries_[pair].follow >> readClass_[s2]) & 1u;
@@ -171,15 +171,6 @@ class UnicodeFastPaths {
   static constexpr int kMaxColumns = 0x80 + 1;
 
   static unsigned Slot(char16_t u) { return kRegionBases.base[u >> 7] | (u & 0x7Fu); }
-  // The same by arithmetic, no load on the loops' chain of steps.
-  static unsigned SlotOf(char16_t u) {
-    const unsigned x = u;
-    unsigned base = kEmptyRegion;
-    base = x - 0x2000u < 0x80u ? 2 * 128 : base;
-    base = x - 0x0D00u < 0x80u ? 1 * 128 : base;
-    base = x < 0x80u ? 0 : base;
-    return base | (x & 0x7Fu);
-  }
 
   // The entries of the first units by slot, then the pairs, a row of
   // columns for each consonant after an empty row 0 (column 0 empty too).
