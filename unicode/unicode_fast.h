@@ -20,7 +20,9 @@
 // The tables stay small enough for the first-level cache: UTF-16 units are
 // indexed through four regions of 128 (ASCII, the Malayalam block, the
 // general punctuation with the joiners, and an empty one for every other
-// unit), and the pairs only through the columns that occur.
+// unit), and the pairs only through the columns that occur.  The loops
+// find a unit's slot in a table of all units (kUnitSlots), of which they
+// read only the lines of the units that occur.
 #ifndef TVR_UNICODE_UNICODE_FAST_H
 #define TVR_UNICODE_UNICODE_FAST_H
 
@@ -47,6 +49,18 @@ constexpr UnicodeRegionBases MakeUnicodeRegionBases() {
   return r;
 }
 inline constexpr UnicodeRegionBases kRegionBases = MakeUnicodeRegionBases();
+
+// The slot of every unit, for the loops: one load a unit, of which only the
+// lines of the units that occur are read.
+struct UnicodeUnitSlots {
+  uint16_t slot[0x10000];
+};
+constexpr UnicodeUnitSlots MakeUnicodeUnitSlots() {
+  UnicodeUnitSlots r{};
+  for (unsigned u = 0; u < 0x10000; ++u) r.slot[u] = static_cast<uint16_t>(kRegionBases.base[u >> 7] | (u & 0x7Fu));
+  return r;
+}
+inline constexpr UnicodeUnitSlots kUnitSlots = MakeUnicodeUnitSlots();
 
 class UnicodeFastPaths {
  public:
@@ -131,7 +145,7 @@ class UnicodeFastPaths {
   // not the entry, to keep the entry's load off the chain of steps).
   // at[2] must be readable (at[1] need not be the end).
   const ReadEntry& ReadCandidate(const char16_t* at, bool& takes, int32_t& consumed) const {
-    const unsigned s0 = Slot(at[0]), s1 = Slot(at[1]), s2 = Slot(at[2]);
+    const unsigned s0 = kUnitSlots.slot[at[0]], s1 = kUnitSlots.slot[at[1]], s2 = kUnitSlots.slot[at[2]];
     const unsigned pair = readRowBase_[s0] + readColumn_[s1];
     const unsigned first = (readEntries_[s0].follow >> readClass_[s1]) & 1u;
     const unsigned second = (readEntries_[pair].follow >> readClass_[s2]) & 1u;
