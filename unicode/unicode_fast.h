@@ -147,8 +147,8 @@ class UnicodeFastPaths {
   const ReadEntry& ReadCandidate(const char16_t* at, bool& takes, int32_t& consumed) const {
     const unsigned s0 = kUnitSlots.slot[at[0]], s1 = kUnitSlots.slot[at[1]], s2 = kUnitSlots.slot[at[2]];
     const unsigned pair = readRowBase_[s0] + readColumn_[s1];
-    const unsigned first = (readEntries_[s0].follow >> readClass_[s1]) & 1u;
-    const unsigned second = (readEntries_[pair].follow >> readClass_[s2]) & 1u;
+    const unsigned first = (readFollow_[s0] >> readClass_[s1]) & 1u;
+    const unsigned second = (readFollow_[pair] >> readClass_[s2]) & 1u;
     takes = (first | second) != 0;
     consumed = static_cast<int32_t>(2 - first);
     return readEntries_[pair ^ ((pair ^ s0) & (0u - first))];
@@ -170,8 +170,8 @@ class UnicodeFastPaths {
     const unsigned b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]),
                    b2 = static_cast<unsigned char>(at[2]);
     const unsigned pair = writeRowBase_[b0] + writeColumn_[b1];
-    const unsigned first = (writeEntries_[b0].follow >> writeClass_[b1]) & 1u;
-    const unsigned second = (writeEntries_[pair].follow >> writeClass_[b2]) & 1u;
+    const unsigned first = (writeFollow_[b0] >> writeClass_[b1]) & 1u;
+    const unsigned second = (writeFollow_[pair] >> writeClass_[b2]) & 1u;
     takes = (first | second) != 0;
     consumed = static_cast<int32_t>(2 - first);
     return pair ^ ((pair ^ b0) & (0u - first));
@@ -197,6 +197,9 @@ class UnicodeFastPaths {
   uint8_t writeClass_[256] = {};
   uint16_t writeRowBase_[256] = {};
   uint8_t writeColumn_[256] = {};
+  // The entries' follow bits apart, for the loops.
+  uint32_t readFollow_[sizeof readEntries_ / sizeof readEntries_[0]] = {};
+  uint32_t writeFollow_[sizeof writeEntries_ / sizeof writeEntries_[0]] = {};
 };
 
 }  // namespace tvr
