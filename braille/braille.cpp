@@ -73,7 +73,9 @@ void CTvrCode_Braille::Fill() {
   AddTable(symbolCells, braille::kSymbolCells);
   AddTable(nemethCells, braille::kNemethCells);
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
+}
 
+void CTvrCode_Braille::BuildFastPaths() const {
   // The letters' fast paths.  A letter's step reads no state and changes it
   // only by ending `afterDigit`; it looks the consonant and the vowel up at
   // its position, the vowel also after a consonant, and the two codes
@@ -81,10 +83,12 @@ void CTvrCode_Braille::Fill() {
   // consonant and its vowel), two codes one that takes one, where the maps
   // are decided by them.  Other steps (and letters without cells) are not
   // taken: the number rules read the state.
-  CodeKeyGroups atStart, vowels;
+  KeyIndex<char> atStart, vowels;
   atStart.Add(consonantCells);
   atStart.Add(vowelCells);
+  atStart.Sort();
   vowels.Add(vowelCells);
+  vowels.Sort();
   auto letter = [this](const char* at, Piece<char>& piece) -> int32_t {
     if (!IsLetterCode(static_cast<unsigned char>(at[0]))) return 0;
     if (consonantCells.FindForward(at) == nullptr && vowelCells.FindForward(at) == nullptr) return 0;
@@ -169,8 +173,9 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
   // The tables decide by three codes and by two: the word must hold them.
-  int32_t n = remaining >= 3 ? writePairs_.Take(at, piece) : 0;
-  if (n == 0 && remaining >= 2) n = writeCodes_.Take(at, piece);
+  const bool fast = FastPaths();
+  int32_t n = fast && remaining >= 3 ? writePairs_.Take(at, piece) : 0;
+  if (n == 0 && fast && remaining >= 2) n = writeCodes_.Take(at, piece);
   if (n != 0) {
     state.afterDigit = false;
     return n;

@@ -57,8 +57,8 @@ class CTvrCode_MalTrans {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& ReadTable() const { return readTable_; }
-  const CodeStepTable<char>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char>& ReadTable() const { return FastPaths(), readTable_; }
+  const CodeStepTable<char>& WriteTable() const { return FastPaths(), writeTable_; }
 
  private:
 
@@ -66,9 +66,13 @@ class CTvrCode_MalTrans {
   CByte2ByteMap vowels;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
-  // Built last, from the tables and the general steps.
-  CodeStepTable<char> readTable_;
-  CodeStepTable<char> writeTable_;
+  // The fast paths, built from the tables and the general steps on the
+  // first step that wants them (BuildFastPaths): whether they are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char> readTable_;
+  mutable CodeStepTable<char> writeTable_;
 };
 
 }  // namespace tvr

@@ -29,7 +29,7 @@ class CTvrCode_CollCode {
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
-  const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path: a table of the collation units'
   // page, built from this step.
@@ -39,14 +39,19 @@ class CTvrCode_CollCode {
 
   CByte2WordMap collationTable;
 
- protected:
-  // Builds the fast paths once collationTable is filled.
-  void BuildFastPaths();
-
  private:
-  CodeStepTable<char16_t> writeTable_;
+  // The fast paths, built from collationTable (filled by the constructor)
+  // and the general steps on the first step that wants them: whether they
+  // are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char16_t> writeTable_;
   // The code a unit of kReadPage reads as, whatever follows, or 0.
-  char readByUnit_[256] = {};
+mutable char readByUnit_[256] = {};
+  // The unit a code writes, whatever follows, or -1: runs of such codes are
+  // written a unit per code (RunSteps).
+  mutable int32_t unitByCode_[256] = {};
 };
 
 // The current generation of the collation table, filled by its constructor.
