@@ -385,7 +385,7 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
   auto candidate = [this](const char16_t* at, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::ReadEntry& {
     return fast_.ReadCandidate(at, takes, consumed);
   };
-  auto general = [this](const char16_t* at, Piece<char>& piece) { return GeneralReadStep(at, piece); };
+  auto general = [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); };
   return RunWhole(input, length, output, capacity, candidate, general);
 }
 
@@ -454,7 +454,9 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
   auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::WriteEntry& {
     return fast_.WriteCandidate(at, takes, consumed);
   };
-  auto general = [this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); };
+  auto general = [this](const char* at, Piece<char16_t>& piece) {
+    return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+  };
   return RunWhole(input, length, output, capacity, candidate, general);
 }
 

@@ -78,10 +78,9 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   // (unicode_fast.h), else the general step.
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   int32_t WriteStep(const char* at, Piece<char16_t>& piece, ChilluForm chillu = ChilluForm::Sequence) const;
-  // The general steps alone (the chillus as sequences); calls of their
-  // own, off the loops' fast paths.
-  [[gnu::noinline]] int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
-  [[gnu::noinline]] int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
+  // The general steps alone (the chillus as sequences).
+  int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
+  int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const UnicodeFastPaths& FastPaths() const { return fast_; }
 
  private:
