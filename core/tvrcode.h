@@ -65,22 +65,43 @@ inline void WriteEscape(char16_t unit, char* out) {
 
 // Whether the escape at `escape` is one WriteEscape writes: four upper-case
 // hexadecimal digits, not all zero (ReadEscapeUnit gives a unit, and
-// WriteEscape of it gives the same digits).
+// WriteEscape of it gives the same digits).  Without a branch on which kind
+// each digit is; nothing past the terminator is read.
 inline bool IsWrittenEscape(const char* escape) {
-  int32_t zeros = 0;
+  unsigned digits = 1, zeros = 0;
   for (int32_t i = 1; i < kEscapeLength; ++i) {
-    const char c = escape[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    const unsigned c = static_cast<unsigned char>(escape[i]);
+    if (c == 0) return false;
+    digits &= (c - '0' < 10u) | (c - 'A' < 6u);
     zeros += c == '0';
   }
-  return zeros < kEscapeLength - 1;
+  return digits != 0 && zeros < kEscapeLength - 1;
 }
+
+// ReadEscapeUnit of an escape in any other form than four digits 0-9 A-F.
+char16_t ReadEscapeUnitAsText(const char* escape);
 
 // The UTF-16 unit an escape stands for: the (at most four) bytes after the
 // 0xFF at `escape`, stopping early at the text's terminator, read as base 16
 // the way strtol does, low 16 bits.  0 means the escape writes nothing.
 // Readers always advance by kEscapeLength, whatever was read.
-char16_t ReadEscapeUnit(const char* escape);
+//
+// Four digits 0-9 A-F, the form the readers write, hold no white space,
+// sign or "0x" for strtol to skip: they are read here, without a branch on
+// which kind each digit is.  The terminator, or any byte that is not such
+// a digit, hands the escape to ReadEscapeUnitAsText; nothing past the
+// terminator is read.
+inline char16_t ReadEscapeUnit(const char* escape) {
+  unsigned value = 0, digits = 1;
+  for (int32_t i = 1; i < kEscapeLength; ++i) {
+    const unsigned c = static_cast<unsigned char>(escape[i]);
+    if (c == 0) return ReadEscapeUnitAsText(escape);
+    const unsigned letter = c - 'A' < 6u;  // A-F: the low four bits are 1-6
+    digits &= (c - '0' < 10u) | letter;
+    value = value * 16 + (c & 0xFu) + 9 * letter;
+  }
+  return digits ? static_cast<char16_t>(value) : ReadEscapeUnitAsText(escape);
+}
 
 // Copies the escape at `at` unchanged (fewer digits where the text ends
 // first); it always counts as kEscapeLength bytes.

@@ -69,6 +69,11 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) atStart.Add(*m);
   vowels.Add(vowelSigns);
   auto general = [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); };
+  // The maps the general step tries before its escape rule.
+  escapesApart_ = true;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols})
+    for (const SConversionByte2Byte& r : m->ForwardRecords())
+      if (r.keyLength > 0 && Byte(r.key, 0) == kTvrEscape) escapesApart_ = false;
   writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); },
                     [](unsigned char b) { return IsVowelCode(b) || b == kTvrJoiner; }, general,
                     [&](char b0, char b1, char b2) {
@@ -140,16 +145,9 @@ int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& pi
   }
   const unsigned char b = Byte(input, 0);
   if (b < 0x20) return CopyControlRun(input, piece);
-  if (b == kTvrEscape) {
-    // A character with no TvrCode code: the font can carry it only as a
-    // single byte.
-    const char16_t unit = ReadEscapeUnit(input);
-    if (unit >= 1 && unit <= 0xFF)
-      PushByte(piece, static_cast<unsigned char>(unit));
-    else
-      piece.Push('?');
-    return kEscapeLength;
-  }
+  // A character with no TvrCode code: the font can carry it only as a
+  // single byte.
+  if (b == kTvrEscape) return EscapeFromTvrCode(input, piece);
   return 1;  // a code the font has no glyph for
 }
 

@@ -21,6 +21,7 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "core/tvrcode.h"
 #include "font/ansi_fast.h"
 
 namespace tvr {
@@ -156,15 +157,26 @@ class CTvrCode_ANSI {
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
+  // An escape goes straight to the general step's escape rule where no key
+  // of the maps it tries first starts with the escape code.
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
     if (const int32_t n = writePairs_.Take(input, piece)) return n;
     if (const int32_t n = writeCodes_.Take(input, piece)) return n;
     if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     return ConvertUnitFromTvrCode(input, piece);
   }
   const ansi::SyllableTable& WriteSyllableTable() const { return writeSyllables_; }
   const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
   const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
+
+  // The general step's rule for an escape (0xFF and four digits): the
+  // unit as one byte where it fits one, else "?".
+  static int32_t EscapeFromTvrCode(const char* input, Piece<char>& piece) {
+    const char16_t unit = ReadEscapeUnit(input);
+    piece.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?');
+    return kEscapeLength;
+  }
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -181,6 +193,7 @@ class CTvrCode_ANSI {
   CodePairStepTable<char> writePairs_;
   CodeStepTable<char> writeCodes_;
   ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
+  bool escapesApart_ = false;  // no key of the writer's maps starts with 0xFF
   CodePairStepTable<char> readPairs_;
   CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   CodeStepTable<char> readCodes_;
