@@ -4,6 +4,7 @@
 // build encodes with the system's converter, which agrees with this one,
 // and the tests check that.
 #include "platform/utf8.h"
+#include "platform/utf8_block.h"
 #include "platform/utf8_portable.h"
 #include "platform/utf8_sequence.h"
 
@@ -14,7 +15,18 @@ namespace portable {
 int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   int32_t i = 0, w = 0;
+  int32_t blockFrom = 0;  // after a block that took nothing, the next try
   while (i < n) {
+    // Runs of well-formed text a block at a time; where a block takes
+    // nothing, the sequences one at a time for a while.
+    if (i >= blockFrom && n - i >= kUtf8BlockReach && capacity - w >= kUtf8Block) {
+      int32_t units;
+      const int32_t taken = DecodeUtf8Block(p + i, out + w, units);
+      i += taken;
+      w += units;
+      if (taken > 0) continue;
+      blockFrom = i + 16;
+    }
     // The common characters inline: ASCII, and well-formed three-byte
     // sequences (after 0xE0 the second byte is 0xA0..0xBF, after 0xED
     // 0x80..0x9F), decoded as DecodeUtf8Sequence would; with three bytes
@@ -62,6 +74,20 @@ int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {
   int32_t i = 0, w = 0;
   unsigned char* o = reinterpret_cast<unsigned char*>(out);
   while (i < n) {
+    // Units outside the surrogates without a branch on their length: three
+    // bytes stored, the length added.  The stores run up to two bytes
+    // beyond the text written; the loop stops with at least two units left
+    // and room for them, so the units after it write over those bytes and
+    // nothing past the terminator is changed.
+    while (n - i > 2 && capacity - w >= 10 && s[i] - 0xD800u >= 0x800u) {
+      const unsigned u = s[i++];
+      const unsigned length = 1u + (u >= 0x80) + (u >= 0x800);
+      o[w] = static_cast<unsigned char>(length == 1 ? u : length == 2 ? 0xC0 | (u >> 6) : 0xE0 | (u >> 12));
+      o[w + 1] = static_cast<unsigned char>(0x80 | ((length == 2 ? u : u >> 6) & 0x3F));
+      o[w + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      w += static_cast<int32_t>(length);
+    }
+    if (i == n) break;
     // ASCII and the BMP outside the surrogates inline, as
     // EncodeUtf8Sequence writes them; everything else goes to it.
     const char16_t u = s[i];

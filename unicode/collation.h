@@ -47,6 +47,9 @@ class CTvrCode_CollCode {
   CodeStepTable<char16_t> writeTable_;
   // The code a unit of kReadPage reads as, whatever follows, or 0.
   char readByUnit_[256] = {};
+  // The unit a code writes, whatever follows, or -1: runs of such codes are
+  // written a unit per code (RunSteps).
+  int32_t unitByCode_[256] = {};
 };
 
 // The current generation of the collation table, filled by its constructor.

@@ -1,11 +1,15 @@
-// The portable UTF-8 converters decode ASCII and most three-byte sequences,
-// and encode ASCII and the BMP outside the surrogates, in lines of their
-// own before falling back to the one-sequence codec.  These tests hold them
-// to plain loops over that codec: every string of up to three bytes, every
-// unit and the surrogate edges, each at every capacity up to the whole.
+// The portable UTF-8 converters decode runs of well-formed text 64 bytes at
+// a time and ASCII and most three-byte sequences in lines of their own, and
+// encode the BMP outside the surrogates without a branch on the length,
+// before falling back to the one-sequence codec.  These tests hold them to
+// plain loops over that codec: every string of up to three bytes, every
+// unit and the surrogate edges, each at every capacity up to the whole, and
+// long random texts of the bytes and units where the fast lines start and
+// stop.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,71 @@ TEST(Utf8FastTest, EncodingEveryUnitAndTheSurrogateEdges) {
       const int32_t w = ReferenceEncode(in.data(), n, want, capacity);
       if ((g != w || std::memcmp(got, want, static_cast<size_t>(w) + 1) != 0) && ++failures <= 10)
         ADD_FAILURE() << Hex(in) << " capacity " << capacity;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Texts long enough for the blocks, of bytes chosen where the byte classes
+// meet: ASCII, continuation bytes at the edges of the narrow ranges, the
+// lead bytes of every length and the bytes that never start a character;
+// mostly characters (Malayalam, two-byte, four-byte, and the ill-formed
+// surrogate and overlong three-byte forms), so that runs form, with single
+// bytes in between that break them.
+TEST(Utf8FastTest, DecodingLongTextsAgreesWithTheCodecAtEveryCapacity) {
+  static const unsigned char kBytes[] = {0x00, 0x0A, 0x20, 0x41, 0x7F, 0x80, 0x8F, 0x9F, 0xA0, 0xBF,
+                                         0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF,
+                                         0xF0, 0xF4, 0xF5, 0xFF};
+  static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE2\x80\x8D", "\xED\x9F\xBF",
+                                            "\xEE\x80\x80", "\xC4\x81", "\xF0\x9F\x98\x80", " ", "a", "\n",
+                                            "\xED\xA0\x80", "\xE0\x9F\xBF"};  // a surrogate, an overlong form
+  std::mt19937 rng(20261224);
+  int failures = 0;
+  std::vector<char16_t> got, want;
+  for (int round = 0; round < 400 && failures == 0; ++round) {
+    std::string text;
+    const size_t length = 60 + rng() % 400;
+    const unsigned breaks = rng() % 4;  // how often a single byte comes between characters
+    while (text.size() < length) {
+      if (rng() % 16 < breaks)
+        text += static_cast<char>(kBytes[rng() % sizeof kBytes]);
+      else
+        text += kCharacters[rng() % (sizeof kCharacters / sizeof kCharacters[0])];
+    }
+    if (round % 8 == 0) text.assign(length, 'x');  // the all-ASCII block
+    const int32_t n = static_cast<int32_t>(text.size());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (int32_t capacity : {0, 1, 63, 64, 65, n / 2, n - 1, n}) {
+      if (capacity < 0) continue;
+      got.assign(static_cast<size_t>(capacity) + 4, 0x5A5A);
+      want.assign(static_cast<size_t>(capacity) + 4, 0x5A5A);
+      const int32_t g = tvr::platform::portable::Utf8ToUtf16(text.data(), n, got.data(), capacity);
+      const int32_t w = ReferenceDecode(p, n, want.data(), capacity);
+      if ((g != w || got != want) && ++failures <= 5)
+        ADD_FAILURE() << Hex(text) << " capacity " << capacity << ": " << g << " units but " << w;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The encoder's stores run ahead of the text it writes; every byte after
+// the terminator stays as it was.
+TEST(Utf8FastTest, EncodingLongTextsAgreesWithTheCodecAndLeavesTheRestAlone) {
+  static const char16_t kUnits[] = {0x0020, 0x0041, 0x007F, 0x0080, 0x0101, 0x07FF, 0x0800, 0x0D15, 0x0D4D,
+                                    0x200D, 0xD7FF, 0xD83D, 0xDE00, 0xDFFF, 0xE000, 0xFFFF};
+  std::mt19937 rng(20261225);
+  int failures = 0;
+  std::vector<unsigned char> got, want;
+  for (int round = 0; round < 300 && failures == 0; ++round) {
+    std::u16string text(1 + rng() % 200, u' ');
+    for (char16_t& u : text) u = kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])];
+    const int32_t n = static_cast<int32_t>(text.size());
+    for (int32_t capacity = 1; capacity <= 3 * n + 2; capacity += 1 + static_cast<int32_t>(rng() % 5)) {
+      got.assign(static_cast<size_t>(capacity) + 4, 0xA5);
+      want.assign(static_cast<size_t>(capacity) + 4, 0xA5);
+      const int32_t g = tvr::platform::portable::Utf16ToUtf8(text.data(), n, reinterpret_cast<char*>(got.data()), capacity);
+      const int32_t w = ReferenceEncode(text.data(), n, want.data(), capacity);
+      if ((g != w || got != want) && ++failures <= 5) ADD_FAILURE() << Hex(text) << " capacity " << capacity;
     }
   }
   EXPECT_EQ(failures, 0);

@@ -1,0 +1,158 @@
+// UTF-8 decoding 64 bytes at a time, for runs of well-formed text.
+//
+// The bytes of a block are sorted into classes as bit masks (ASCII, lead
+// bytes of two- and three-byte sequences, continuation bytes and the two
+// lead bytes with a narrower second byte, 0xE0 and 0xED).  Where the
+// continuation bytes are exactly the ones the lead bytes call for, the
+// characters are well formed, and each is decoded from its lead byte alone,
+// found by counting trailing zeros: no character waits on the one before it
+// to learn where it starts.  A block stops before the first byte that
+// breaks the pattern (ill-formed input, four-byte sequences, 0xC0, 0xC1,
+// 0xF5..0xFF) and before a character it holds only part of; the caller
+// takes those with DecodeUtf8Sequence (utf8_sequence.h), which gives the
+// same units for every well-formed character.
+#ifndef TVR_PLATFORM_UTF8_BLOCK_H
+#define TVR_PLATFORM_UTF8_BLOCK_H
+
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TVR_UTF8_BLOCK_SSE2 1
+#endif
+
+namespace tvr {
+namespace platform {
+
+// Bytes a block classifies, and bytes it may read beyond them (the last
+// character's continuation bytes).
+constexpr int32_t kUtf8Block = 64;
+constexpr int32_t kUtf8BlockReach = kUtf8Block + 2;
+
+// One bit per byte of the block, bit k for byte k.
+struct Utf8ByteClasses {
+  uint64_t ascii;     // 0x00..0x7F
+  uint64_t cont;      // 0x80..0xBF
+  uint64_t contLow;   // 0x80..0x9F
+  uint64_t lead2;     // 0xC2..0xDF
+  uint64_t lead3;     // 0xE0..0xEF
+  uint64_t e0;        // 0xE0: second byte 0xA0..0xBF
+  uint64_t ed;        // 0xED: second byte 0x80..0x9F (no surrogates)
+};
+
+inline Utf8ByteClasses ClassifyUtf8Block(const unsigned char* p) {
+  Utf8ByteClasses c{};
+#ifdef TVR_UTF8_BLOCK_SSE2
+  // With the top bit flipped, the unsigned ranges are signed ones:
+  // 0x80 -> 0, 0xBF -> 63, 0xC2 -> 66, 0xDF -> 95, 0xE0 -> 96, 0xEF -> 111,
+  // ASCII negative.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  auto in = [](__m128i x, int lo, int hi) {
+    const __m128i above = _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1)));
+    const __m128i below = _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(hi + 1)));
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(above, below))));
+  };
+  auto eq = [](__m128i v, int b) {
+    return static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))))));
+  };
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i x = _mm_xor_si128(v, flip);
+    const int shift = 16 * k;
+    c.ascii |= (~static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) & 0xFFFFu) << shift;
+    c.cont |= in(x, 0, 63) << shift;
+    c.contLow |= in(x, 0, 31) << shift;
+    c.lead2 |= in(x, 66, 95) << shift;
+    c.lead3 |= in(x, 96, 111) << shift;
+    c.e0 |= eq(v, 0xE0) << shift;
+    c.ed |= eq(v, 0xED) << shift;
+  }
+#else
+  for (int k = 0; k < kUtf8Block; ++k) {
+    const unsigned b = p[k];
+    const uint64_t bit = uint64_t{1} << k;
+    c.ascii |= b < 0x80 ? bit : 0;
+    c.cont |= b - 0x80u < 0x40u ? bit : 0;
+    c.contLow |= b - 0x80u < 0x20u ? bit : 0;
+    c.lead2 |= b - 0xC2u < 0x1Eu ? bit : 0;
+    c.lead3 |= b - 0xE0u < 0x10u ? bit : 0;
+    c.e0 |= b == 0xE0 ? bit : 0;
+    c.ed |= b == 0xED ? bit : 0;
+  }
+#endif
+  return c;
+}
+
+inline int LowestBit(uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(x);
+#else
+  int k = 0;
+  while (!(x & 1u)) x >>= 1, ++k;
+  return k;
+#endif
+}
+inline int HighestBit(uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 63 - __builtin_clzll(x);
+#else
+  int k = 0;
+  while (x >>= 1) ++k;
+  return k;
+#endif
+}
+inline uint64_t BitsBelow(int k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
+
+// Decodes the whole well-formed characters at the start of the block at
+// `p`, which starts a character; reads kUtf8BlockReach bytes.  Writes at
+// most kUtf8Block units to `out` and returns the bytes taken, `units` the
+// units written; 0 (nothing written) when the first character is not one a
+// block takes.
+inline int32_t DecodeUtf8Block(const unsigned char* p, char16_t* out, int32_t& units) {
+  const Utf8ByteClasses c = ClassifyUtf8Block(p);
+  if (c.ascii == ~uint64_t{0}) {
+#ifdef TVR_UTF8_BLOCK_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#else
+    for (int k = 0; k < kUtf8Block; ++k) out[k] = p[k];
+#endif
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  // The continuation bytes the lead bytes call for; any other byte at a
+  // place breaks the pattern there.
+  const uint64_t wanted = (c.lead2 << 1) | (c.lead3 << 1) | (c.lead3 << 2);
+  const uint64_t other = ~(c.ascii | c.cont | c.lead2 | c.lead3);
+  const uint64_t bad = (c.cont ^ wanted) | other | ((c.e0 << 1) & c.contLow) | ((c.ed << 1) & c.cont & ~c.contLow);
+  const int stop = bad == 0 ? kUtf8Block : LowestBit(bad);
+  uint64_t leads = (c.ascii | c.lead2 | c.lead3) & BitsBelow(stop);
+  units = 0;
+  if (leads == 0) return 0;
+  // Below `stop` every character is whole but perhaps the last.
+  const int last = HighestBit(leads);
+  const int length = (c.ascii >> last) & 1u ? 1 : (c.lead2 >> last) & 1u ? 2 : 3;
+  const int end = last + length <= stop ? last + length : last;
+  leads &= BitsBelow(end);
+  int32_t w = 0;
+  while (leads != 0) {
+    const int j = LowestBit(leads);
+    leads &= leads - 1;
+    const unsigned b0 = p[j], b1 = p[j + 1], b2 = p[j + 2];
+    const unsigned three = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+    const unsigned two = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+    out[w++] = static_cast<char16_t>(b0 < 0x80 ? b0 : b0 < 0xE0 ? two : three);
+  }
+  units = w;
+  return end;
+}
+
+}  // namespace platform
+}  // namespace tvr
+
+#endif  // TVR_PLATFORM_UTF8_BLOCK_H
