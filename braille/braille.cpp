@@ -179,17 +179,10 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
-  // The tables decide by three codes and by two: the word must hold them.
-  int32_t n = remaining >= 3 ? writePairs_.Take(at, piece) : 0;
-  if (n == 0 && remaining >= 2) n = writeCodes_.Take(at, piece);
-  if (n != 0) {
-    state.afterDigit = false;
-    return n;
-  }
   // An escape of a unit that is neither a Western digit nor a Latin letter
   // writes no cell; of the state it ends `afterDigit` and keeps `inNumber`
   // only between two digits, as the general step does when no map has a
-  // key that starts with the escape code.
+  // key that starts with the escape code (the tables hold letters only).
   if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesApart_ && remaining >= kEscapeLength) {
     const char16_t unit = ReadEscapeUnit(at);
     if (!IsWesternDigit(unit) && !IsLatinLetter(unit)) {
@@ -197,6 +190,13 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
       state.inNumber = state.inNumber && DigitAt(at, 1, remaining);
       return kEscapeLength;
     }
+  }
+  // The tables decide by three codes and by two: the word must hold them.
+  int32_t n = remaining >= 3 ? writePairs_.Take(at, piece) : 0;
+  if (n == 0 && remaining >= 2) n = writeCodes_.Take(at, piece);
+  if (n != 0) {
+    state.afterDigit = false;
+    return n;
   }
   return GeneralUnitFromTvrCode(at, remaining, piece, state);
 }

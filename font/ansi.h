@@ -158,12 +158,13 @@ class CTvrCode_ANSI {
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
   // An escape goes straight to the general step's escape rule where no key
-  // of the maps it tries first starts with the escape code.
+  // of the maps it tries first starts with the escape code (no table holds
+  // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
+    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     if (const int32_t n = writePairs_.Take(input, piece)) return n;
     if (const int32_t n = writeCodes_.Take(input, piece)) return n;
     if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
-    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     return ConvertUnitFromTvrCode(input, piece);
   }
   const ansi::SyllableTable& WriteSyllableTable() const { return writeSyllables_; }
