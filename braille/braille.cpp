@@ -79,7 +79,14 @@ void CTvrCode_Braille::Fill() {
   AddTable(symbolCells, braille::kSymbolCells);
   AddTable(nemethCells, braille::kNemethCells);
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
+  // The maps an escape's step looks up (letters aside: 0xFF is none).
+  escapesApart_ = true;
+  for (const CByte2ByteMap* m : {&numberPunctuationCells, &nemethCells, &symbolCells})
+    for (const SConversionByte2Byte& r : m->ForwardRecords())
+      if (r.keyLength > 0 && static_cast<unsigned char>(r.key[0]) == kTvrEscape) escapesApart_ = false;
+}
 
+void CTvrCode_Braille::BuildFastPaths() const {
   // The letters' fast paths.  A letter's step reads no state and changes it
   // only by ending `afterDigit`; it looks the consonant and the vowel up at
   // its position, the vowel also after a consonant, and the two codes
@@ -87,10 +94,12 @@ void CTvrCode_Braille::Fill() {
   // consonant and its vowel), two codes one that takes one, where the maps
   // are decided by them.  Other steps (and letters without cells) are not
   // taken: the number rules read the state.
-  CodeKeyGroups atStart, vowels;
+  KeyIndex<char> atStart, vowels;
   atStart.Add(consonantCells);
   atStart.Add(vowelCells);
+  atStart.Sort();
   vowels.Add(vowelCells);
+  vowels.Sort();
   auto letter = [this](const char* at, Piece<char>& piece) -> int32_t {
     if (!IsLetterCode(static_cast<unsigned char>(at[0]))) return 0;
     if (consonantCells.FindForward(at) == nullptr && vowelCells.FindForward(at) == nullptr) return 0;
@@ -102,11 +111,6 @@ void CTvrCode_Braille::Fill() {
                       return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
                     });
   writeCodes_.Build(letter, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
-  // The maps an escape's step looks up (letters aside: 0xFF is none).
-  escapesApart_ = true;
-  for (const CByte2ByteMap* m : {&numberPunctuationCells, &nemethCells, &symbolCells})
-    for (const SConversionByte2Byte& r : m->ForwardRecords())
-      if (r.keyLength > 0 && static_cast<unsigned char>(r.key[0]) == kTvrEscape) escapesApart_ = false;
 }
 
 bool CTvrCode_Braille::IsWordSeparator(unsigned char b) {
@@ -192,8 +196,9 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
     }
   }
   // The tables decide by three codes and by two: the word must hold them.
-  int32_t n = remaining >= 3 ? writePairs_.Take(at, piece) : 0;
-  if (n == 0 && remaining >= 2) n = writeCodes_.Take(at, piece);
+  const bool fast = FastPaths();
+  int32_t n = fast && remaining >= 3 ? writePairs_.Take(at, piece) : 0;
+  if (n == 0 && fast && remaining >= 2) n = writeCodes_.Take(at, piece);
   if (n != 0) {
     state.afterDigit = false;
     return n;

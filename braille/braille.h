@@ -110,8 +110,8 @@ class CTvrCode_Braille {
   int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
   // The same step without its fast paths.
   int32_t GeneralUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
-  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
-  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
+  const CodePairStepTable<char>& WritePairTable() const { return FastPaths(), writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return FastPaths(), writeCodes_; }
 
   // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }
@@ -134,11 +134,15 @@ class CTvrCode_Braille {
   CByte2ByteMap numberPunctuationCells;
   CByte2ByteMap nemethCells;
 
-  // The letters' fast paths, built by Fill: a consonant with its vowel, and
-  // the steps that take one code.
-  CodePairStepTable<char> writePairs_;
-  CodeStepTable<char> writeCodes_;
-  bool escapesApart_ = false;  // no key of the symbol maps starts with 0xFF
+  // The letters' fast paths: a consonant with its vowel, and the steps that
+  // take one code, built from the general step on the first step after
+  // Fill that wants them (BuildFastPaths): whether they are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodePairStepTable<char> writePairs_;
+  mutable CodeStepTable<char> writeCodes_;
+  bool escapesApart_ = false;  // no key of the symbol maps starts with 0xFF (Fill)
 };
 
 }  // namespace tvr

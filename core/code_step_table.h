@@ -13,9 +13,11 @@
 #define TVR_CORE_CODE_STEP_TABLE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 #include "core/conversion_map.h"
@@ -50,10 +52,12 @@ bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initial
 // every map finds the same record in every text that starts with a prefix
 // and goes on with a neutral unit, looking only at the keys that start with
 // the prefix's first unit (a key that starts otherwise differs inside the
-// prefix).  Add the maps, then Sort once before asking.
+// prefix).  Add the maps in lookup order, then Sort once before asking.
 template <class Unit>
 class KeyIndex {
  public:
+  // A map: its records in lookup order and `keyOf(record, length)`, their
+  // key side.
   template <class Record, class KeyOf>
   void Add(const std::vector<Record>& records, KeyOf keyOf) {
     ++maps_;
@@ -63,9 +67,32 @@ class KeyIndex {
       if (length > 0) keys_.push_back({key[0], maps_, key, length});
     }
   }
+  // The TvrCode side of a map's records: of CByte2WordMap records, and of
+  // CByte2ByteMap records read forward (`reverse` false) or written from
+  // TvrCode (true).
+  void Add(const CByte2WordMap& m) {
+    Add(m.ForwardRecords(), [](const SConversionByte2Word& r, int32_t& n) { return n = r.bytesLength, r.bytes; });
+  }
+  void Add(const CByte2ByteMap& m, bool reverse = false) { Add(reverse ? m.ReverseRecords() : m.ForwardRecords()); }
+  void Add(const std::vector<SConversionByte2Byte>& records) {
+    Add(records, [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; });
+  }
+  // The key side of CByte2WordMap records looked up in reverse (UTF-16).
+  void Add(const std::vector<SConversionByte2Word>& records) {
+    Add(records, [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; });
+  }
+
   // Groups the keys by first unit; keeps each map's order within a group.
   void Sort() {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return Order(a.first) < Order(b.first); });
+    if (kByteUnits) {
+      std::size_t k = 0;
+      for (unsigned u = 0; u < 256; ++u) {
+        while (k < keys_.size() && Order(keys_[k].first) < u) ++k;
+        start_[u] = static_cast<uint32_t>(k);
+      }
+      start_[256] = static_cast<uint32_t>(keys_.size());
+    }
   }
   // Whether some key starts with `u`: at any other unit no map finds a
   // record, whatever follows.
@@ -90,74 +117,81 @@ class KeyIndex {
     }
     return true;
   }
+  // Whatever follows the prefix.
   bool Decided(std::initializer_list<Unit> prefix) const {
     return Decided(prefix.begin(), static_cast<int32_t>(prefix.size()), [](Unit) { return true; });
   }
+  bool Decided(Unit u0, Unit u1) const {
+    const Unit p[2] = {u0, u1};
+    return Decided(p, 2, [](Unit) { return true; });
+  }
 
  private:
+  static constexpr bool kByteUnits = sizeof(Unit) == 1;
   struct Key {
     Unit first;
     int map;
     const Unit* key;
     int32_t length;
   };
+  // Keys go by their first unit as an unsigned number.
+  static unsigned Order(Unit u) { return kByteUnits ? static_cast<unsigned char>(u) : static_cast<unsigned>(u); }
+  // The first key that starts with `u` or after it.
   const Key* Lower(Unit u) const {
-    return std::lower_bound(keys_.data(), keys_.data() + keys_.size(), u,
-                            [](const Key& k, Unit v) { return k.first < v; });
+    if (kByteUnits) return keys_.data() + start_[Order(u)];
+    return std::lower_bound(keys_.data(), keys_.data() + keys_.size(), Order(u),
+                            [](const Key& k, unsigned v) { return Order(k.first) < v; });
   }
   std::vector<Key> keys_;
+  uint32_t start_[kByteUnits ? 257 : 1] = {};  // bytes: where each first byte's keys start
   int maps_ = 0;
 };
 
-// The keys of a converter's maps on their TvrCode side, grouped by their
-// first code, each map's in array order: says, as PrefixDecided over each
-// map would, whether every map finds the same record in every text that
-// starts with two given codes, looking only at the keys that start with
-// the first.
-class CodeKeyIndex {
- public:
-  // Adds a map: its records and `keyOf(record, length)`, their TvrCode side.
-  template <class Record, class KeyOf>
-  void Add(const std::vector<Record>& records, KeyOf keyOf) {
-    ++maps_;
-    for (const Record& r : records) {
-      int32_t length;
-      const char* key = keyOf(r, length);
-      if (length > 0) byFirst_[static_cast<unsigned char>(key[0])].push_back({maps_, key, length});
-    }
-  }
-  // The TvrCode side of CByte2WordMap records, and of CByte2ByteMap records
-  // read forward (`reverse` false) or written from TvrCode (true).
-  void Add(const CByte2WordMap& m) {
-    Add(m.ForwardRecords(), [](const SConversionByte2Word& r, int32_t& n) { return n = r.bytesLength, r.bytes; });
-  }
-  void Add(const CByte2ByteMap& m, bool reverse) {
-    Add(reverse ? m.ReverseRecords() : m.ForwardRecords(),
-        [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; });
-  }
+#if defined(_MSC_VER)
+#define TVR_COLD_PATH __declspec(noinline)
+#else
+#define TVR_COLD_PATH __attribute__((noinline, cold))
+#endif
 
-  bool Decided(char b0, char b1) const {
-    int decided = 0;  // the last map whose first match is known
-    for (const Key& k : byFirst_[static_cast<unsigned char>(b0)]) {
-      if (k.map == decided) continue;
-      if (k.length == 1) {
-        decided = k.map;  // matches every such text
-      } else if (k.key[1] == b1) {
-        if (k.length > 2) return false;  // matches or not, depending on the text
-        decided = k.map;
-      }
-    }
-    return true;
+// A converter's fast tables built on the first step that wants them rather
+// than when the library loads: only the formats a process converts pay for
+// their probing.  `Use(build)` runs `build` once, on whichever thread asks
+// first while any other waits for it, and says whether the tables are
+// there: false only where the build failed (it threw), and the general
+// steps then do all the work, as they would give the same output anyway.
+// The state is stored (release) after the build and loaded (acquire) before
+// every use, so no step reads a table half built.  The tables themselves
+// are `mutable` members of their converter, written by `build` only.
+class BuiltOnFirstUse {
+ public:
+  BuiltOnFirstUse() = default;
+  BuiltOnFirstUse(const BuiltOnFirstUse&) = delete;
+  BuiltOnFirstUse& operator=(const BuiltOnFirstUse&) = delete;
+
+  template <class Build>
+  bool Use(const Build& build) const {
+    const uint8_t state = state_.load(std::memory_order_acquire);
+    if (state != kUnbuilt) return state == kBuilt;
+    return Run(build);
   }
 
  private:
-  struct Key {
-    int map;
-    const char* key;
-    int32_t length;
-  };
-  std::vector<Key> byFirst_[256];
-  int maps_ = 0;
+  enum : uint8_t { kUnbuilt, kBuilt, kFailed };
+  template <class Build>
+  TVR_COLD_PATH bool Run(const Build& build) const {
+    std::call_once(once_, [&] {
+      uint8_t state = kBuilt;
+      try {
+        build();
+      } catch (...) {
+        state = kFailed;
+      }
+      state_.store(state, std::memory_order_release);
+    });
+    return state_.load(std::memory_order_acquire) == kBuilt;
+  }
+  mutable std::once_flag once_;
+  mutable std::atomic<uint8_t> state_{kUnbuilt};
 };
 
 template <class Out>
@@ -211,33 +245,6 @@ class CodeStepTable {
     uint8_t length;
   };
   Entry entries_[256] = {};  // empty (nothing taken) until built
-};
-
-// Maps grouped by the first code of their keys (TvrCode on the key side,
-// looked up forward): says, as PrefixDecided over each map's records would,
-// whether every map finds the same record in every text that starts with
-// the given codes, whatever follows.  For tables over more than two codes
-// (CodePairStepTable), where a step looks maps up after its first code too.
-class CodeKeyGroups {
- public:
-  // A map's records in lookup order: those of a map looked up forward, or
-  // its reverse records where it is looked up in reverse.
-  void Add(const std::vector<SConversionByte2Byte>& records) {
-    groups_.emplace_back(256);
-    for (const SConversionByte2Byte& r : records)
-      if (r.keyLength > 0) groups_.back()[static_cast<unsigned char>(r.key[0])].push_back(r);
-  }
-  void Add(const CByte2ByteMap& m) { Add(m.ForwardRecords()); }
-  bool Decided(std::initializer_list<char> prefix) const {
-    const unsigned char b0 = static_cast<unsigned char>(*prefix.begin());
-    auto keyOf = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
-    for (const auto& group : groups_)
-      if (!PrefixDecided<char>(group[b0], keyOf, prefix, [](char) { return true; })) return false;
-    return true;
-  }
-
- private:
-  std::vector<std::vector<std::vector<SConversionByte2Byte>>> groups_;  // map, first code, records
 };
 
 // A fast path for steps that take two codes, a consonant and its vowel

@@ -29,7 +29,7 @@ namespace detail {
 // first; records equal in both lengths keep their order of adding.  Only the
 // lengths take part, never the characters.
 template <class Record, class View>
-void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
+void MapArray<Record, View>::Insert(const Record& record, InsertOrder order, bool reindex) {
   std::size_t pos = records_.size();
   if (order == InsertOrder::Sorted) {
     const int32_t k = View::KeyLength(record);
@@ -43,7 +43,7 @@ void MapArray<Record, View>::Insert(const Record& record, InsertOrder order) {
     pos = i;
   }
   records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(pos), record);
-  Reindex();
+  if (reindex) Reindex();
 }
 
 // Counting sort of the record positions by bucket; a stable pass keeps each
@@ -99,7 +99,7 @@ template class MapArray<SConversionByte2Word, WordReverseView>;
 
 }  // namespace detail
 
-bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection direction, InsertOrder order) {
+bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection direction, InsertOrder order, bool reindex) {
   const int32_t k = UnitLength(key), v = UnitLength(value);
   if (k > kMaxMapString || v > kMaxMapString) return false;
   if (direction != MapDirection::ReverseOnly) {
@@ -108,7 +108,7 @@ bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection directi
     r.keyLength = k;
     CopyUnits(r.value, value, v);
     r.valueLength = v;
-    forward_.Insert(r, order);
+    forward_.Insert(r, order, reindex);
   }
   if (direction != MapDirection::ForwardOnly) {
     SConversionByte2Byte r{};
@@ -116,7 +116,7 @@ bool CByte2ByteMap::Add(const char* key, const char* value, MapDirection directi
     r.keyLength = v;
     CopyUnits(r.value, key, k);
     r.valueLength = k;
-    reverse_.Insert(r, order);
+    reverse_.Insert(r, order, reindex);
   }
   return true;
 }
@@ -150,7 +150,8 @@ int32_t CByte2ByteMap::LookupReverse(const char* input, char* valueOut, char* ma
            : CopyOut<SConversionByte2Byte, char, char>(nullptr, nullptr, 0, nullptr, 0, valueOut, matchedOut);
 }
 
-bool CByte2WordMap::Add(const char* bytes, const char16_t* text, MapDirection direction, InsertOrder order) {
+bool CByte2WordMap::Add(const char* bytes, const char16_t* text, MapDirection direction, InsertOrder order,
+                        bool reindex) {
   const int32_t b = UnitLength(bytes), t = UnitLength(text);
   if (b > kMaxMapString || t > kMaxMapString) return false;
   SConversionByte2Word r{};
@@ -158,8 +159,8 @@ bool CByte2WordMap::Add(const char* bytes, const char16_t* text, MapDirection di
   r.bytesLength = b;
   CopyUnits(r.text, text, t);
   r.textLength = t;
-  if (direction != MapDirection::ReverseOnly) forward_.Insert(r, order);
-  if (direction != MapDirection::ForwardOnly) reverse_.Insert(r, order);
+  if (direction != MapDirection::ReverseOnly) forward_.Insert(r, order, reindex);
+  if (direction != MapDirection::ForwardOnly) reverse_.Insert(r, order, reindex);
   return true;
 }
 

@@ -113,7 +113,10 @@ class MapArray {
     return *this;
   }
 
-  void Insert(const Record& record, InsertOrder order);
+  // `reindex` false leaves the index stale until Reindex: a table of
+  // records is indexed once, after its last.
+  void Insert(const Record& record, InsertOrder order, bool reindex = true);
+  void Reindex();
   // The first record in array order whose key begins `input`, or nullptr.
   const Record* Find(const KeyUnit* input) const {
     if (input == nullptr) return nullptr;
@@ -165,7 +168,6 @@ class MapArray {
   };
 
   static unsigned Bucket(KeyUnit unit) { return static_cast<unsigned>(unit) & 0xFFu; }
-  void Reindex();
 
   // The bucket's entries in array order: each tested with one masked
   // compare of the input's first units; only keys longer than kInline
@@ -234,11 +236,15 @@ class CByte2ByteMap {
   // deletes its key in the forward direction and never matches in reverse.
   // Returns false (and adds nothing) when a string is longer than 63 bytes.
   bool Add(const char* key, const char* value = nullptr, MapDirection direction = MapDirection::Both,
-           InsertOrder order = InsertOrder::Sorted);
+           InsertOrder order = InsertOrder::Sorted) {
+    return Add(key, value, direction, order, true);
+  }
 
   // Adds a table of pairs, each with its own direction, in table order.
   void AddPairs(TableView<BytePair> pairs, InsertOrder order = InsertOrder::Sorted) {
-    for (const BytePair& p : pairs) Add(p.key, p.value, p.direction, order);
+    for (const BytePair& p : pairs) Add(p.key, p.value, p.direction, order, false);
+    forward_.Reindex();
+    reverse_.Reindex();
   }
 
   // Matches `input` (zero-terminated) against the forward / reverse array.
@@ -257,6 +263,8 @@ class CByte2ByteMap {
   const std::vector<SConversionByte2Byte>& ReverseRecords() const { return reverse_.Records(); }
 
  private:
+  // `reindex` false: AddPairs indexes once, after the last pair.
+  bool Add(const char* key, const char* value, MapDirection direction, InsertOrder order, bool reindex);
   detail::MapArray<SConversionByte2Byte, detail::ByteForwardView> forward_;
   detail::MapArray<SConversionByte2Byte, detail::ByteForwardView> reverse_;
 };
@@ -265,10 +273,14 @@ class CByte2ByteMap {
 class CByte2WordMap {
  public:
   bool Add(const char* bytes, const char16_t* text = nullptr, MapDirection direction = MapDirection::Both,
-           InsertOrder order = InsertOrder::Sorted);
+           InsertOrder order = InsertOrder::Sorted) {
+    return Add(bytes, text, direction, order, true);
+  }
 
   void AddPairs(TableView<WordPair> pairs, InsertOrder order = InsertOrder::Sorted) {
-    for (const WordPair& p : pairs) Add(p.bytes, p.text, p.direction, order);
+    for (const WordPair& p : pairs) Add(p.bytes, p.text, p.direction, order, false);
+    forward_.Reindex();
+    reverse_.Reindex();
   }
 
   // Forward: 8-bit input, UTF-16 value, result in bytes.
@@ -283,6 +295,7 @@ class CByte2WordMap {
   const std::vector<SConversionByte2Word>& ReverseRecords() const { return reverse_.Records(); }
 
  private:
+  bool Add(const char* bytes, const char16_t* text, MapDirection direction, InsertOrder order, bool reindex);
   detail::MapArray<SConversionByte2Word, detail::WordForwardView> forward_;
   detail::MapArray<SConversionByte2Word, detail::WordReverseView> reverse_;
 };

@@ -60,20 +60,26 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
     vowelAfterSign_[vowelSignRow_[r.glyph]][r.before - kVowelColumnBase] = r.after;
   }
 
+  // Whether an escape's step may skip the maps the general step tries
+  // before its escape rule.
+  escapesApart_ = true;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols})
+    for (const SConversionByte2Byte& r : m->ForwardRecords())
+      if (r.keyLength > 0 && Byte(r.key, 0) == kTvrEscape) escapesApart_ = false;
+}
+
+void CTvrCode_ANSI::BuildFastPaths() const {
   // The writer's fast paths.  A step that takes two codes is a consonant
   // with its vowel sign or its joiner: it reads the signs and the vowel at
   // the second code and the joiner of a half-u at the third, so three codes
   // decide it where the maps are decided by them.  A step that takes one
   // code reads the second at most.
-  CodeKeyGroups atStart, vowels;
+  KeyIndex<char> atStart, vowels;
   for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) atStart.Add(*m);
+  atStart.Sort();
   vowels.Add(vowelSigns);
+  vowels.Sort();
   auto general = [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); };
-  // The maps the general step tries before its escape rule.
-  escapesApart_ = true;
-  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols})
-    for (const SConversionByte2Byte& r : m->ForwardRecords())
-      if (r.keyLength > 0 && Byte(r.key, 0) == kTvrEscape) escapesApart_ = false;
   writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); },
                     [](unsigned char b) { return IsVowelCode(b) || b == kTvrJoiner; }, general,
                     [&](char b0, char b1, char b2) {
@@ -91,8 +97,9 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   // byte past its end, so two bytes decide a step that takes one, three a
   // step that takes two (the base and its vowel sign or virama).  Pre-base
   // signs are not taken: a cluster they start looks further.
-  CodeKeyGroups glyphs;
-  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(m->ReverseRecords());
+  KeyIndex<char> glyphs;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(*m, true);
+  glyphs.Sort();
   auto read = [this](const char* at, Piece<char>& piece) -> int32_t {
     const unsigned char b = Byte(at, 0);
     if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
@@ -112,8 +119,9 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   // is looked up at the second byte, and the step reads the third, so three
   // bytes decide it where the consonants are decided by the two from the
   // base on.
-  CodeKeyGroups bases;
-  bases.Add(consonants.ReverseRecords());
+  KeyIndex<char> bases;
+  bases.Add(consonants, true);
+  bases.Sort();
   auto preBase = [this](const char* at, Piece<char>& piece) -> int32_t {
     ReadState state;
     const int32_t n = ConvertUnitToTvrCode(at, piece, state);

@@ -143,16 +143,16 @@ class CTvrCode_ANSI {
   // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
   // virama came before (the tables hold steps that end without one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
-    if (!state.afterVirama) {
+    if (!state.afterVirama && FastPaths()) {
       if (const int32_t n = readPairs_.Take(input, piece)) return n;
       if (const int32_t n = readPreBase_.Take(input, piece)) return n;
       if (const int32_t n = readCodes_.Take(input, piece)) return n;
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
-  const CodePairStepTable<char>& ReadPairTable() const { return readPairs_; }
-  const CodePairStepTable<char>& ReadPreBaseTable() const { return readPreBase_; }
-  const CodeStepTable<char>& ReadCodeTable() const { return readCodes_; }
+  const CodePairStepTable<char>& ReadPairTable() const { return FastPaths(), readPairs_; }
+  const CodePairStepTable<char>& ReadPreBaseTable() const { return FastPaths(), readPreBase_; }
+  const CodeStepTable<char>& ReadCodeTable() const { return FastPaths(), readCodes_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
@@ -162,14 +162,16 @@ class CTvrCode_ANSI {
   // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
     if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
-    if (const int32_t n = writePairs_.Take(input, piece)) return n;
-    if (const int32_t n = writeCodes_.Take(input, piece)) return n;
-    if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+    if (FastPaths()) {
+      if (const int32_t n = writePairs_.Take(input, piece)) return n;
+      if (const int32_t n = writeCodes_.Take(input, piece)) return n;
+      if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+    }
     return ConvertUnitFromTvrCode(input, piece);
   }
-  const ansi::SyllableTable& WriteSyllableTable() const { return writeSyllables_; }
-  const CodePairStepTable<char>& WritePairTable() const { return writePairs_; }
-  const CodeStepTable<char>& WriteCodeTable() const { return writeCodes_; }
+  const ansi::SyllableTable& WriteSyllableTable() const { return FastPaths(), writeSyllables_; }
+  const CodePairStepTable<char>& WritePairTable() const { return FastPaths(), writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return FastPaths(), writeCodes_; }
 
   // The general step's rule for an escape (0xFF and four digits): the
   // unit as one byte where it fits one, else "?".
@@ -190,14 +192,18 @@ class CTvrCode_ANSI {
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
 
-  // The writer's fast paths, built by the constructor from the general step.
-  CodePairStepTable<char> writePairs_;
-  CodeStepTable<char> writeCodes_;
-  ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
+  // The fast paths, built from the general steps on the first step that
+  // wants them (BuildFastPaths): whether they are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodePairStepTable<char> writePairs_;
+  mutable CodeStepTable<char> writeCodes_;
+  mutable ansi::SyllableTable writeSyllables_;  // two consonants and a vowel
+  mutable CodePairStepTable<char> readPairs_;
+  mutable CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
+  mutable CodeStepTable<char> readCodes_;
   bool escapesApart_ = false;  // no key of the writer's maps starts with 0xFF
-  CodePairStepTable<char> readPairs_;
-  CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
-  CodeStepTable<char> readCodes_;
 
   // The writer's code classes, derived from the fixed tables by the
   // constructor: a code's final form (with the joiner) and its sign as a

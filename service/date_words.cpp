@@ -43,11 +43,17 @@ void DropJoiners(char* s) {
 }
 
 // Rewrites MALTRANS `text` as the MALTRANS writer spells it, without joiners
-// and separators: `tvr` and `out` are buffers of `capacity` bytes.
+// and separators: `tvr` and `out` are buffers of `capacity` bytes.  By the
+// general steps (the same output as ToTvrCode and FromTvrCode), so that the
+// library's load does not build the converter's fast tables.
 void Respell(const CTvrCode_MalTrans& malTrans, const char* text, char* tvr, char* out, int32_t capacity) {
-  malTrans.ToTvrCode(text, -1, tvr, capacity);
+  RunSteps(text, -1, tvr, capacity, [&malTrans](const char* at, Piece<char>& piece) {
+    return malTrans.GeneralReadStep(at, piece);
+  });
   DropJoiners(tvr);
-  malTrans.FromTvrCode(tvr, -1, out, capacity);
+  RunSteps(tvr, -1, out, capacity, [&malTrans](const char* at, Piece<char>& piece) {
+    return malTrans.GeneralWriteStep(at, piece);
+  });
 }
 
 }  // namespace

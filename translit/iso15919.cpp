@@ -45,8 +45,12 @@ void CTvrCode_iso15919::Fill() {
   romanizationTable.AddPairs(iso15919::kRomanization);
   romanizationTable.AddPairs(kDigitWords);
   romanizationTable.AddPairs(iso15919::kNumberSigns);
-  CodeKeyIndex keys;
+}
+
+void CTvrCode_iso15919::BuildFastPaths() const {
+  KeyIndex<char> keys;
   keys.Add(romanizationTable);
+  keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
   readTable_.Build(romanizationTable.ReverseRecords(),
@@ -59,7 +63,8 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  if (FastPaths())
+    if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
 
@@ -68,7 +73,8 @@ int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 }
 
 int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if (const int32_t n = readTable_.Take(at, piece)) return n;
+  if (FastPaths())
+    if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }
 

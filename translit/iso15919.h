@@ -62,18 +62,24 @@ class CTvrCode_iso15919 {
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
-  const CodeStepTable<char16_t>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
-  const translit::Iso15919ReadTable& ReadTable() const { return readTable_; }
+  const translit::Iso15919ReadTable& ReadTable() const { return FastPaths(), readTable_; }
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
-  CodeStepTable<char16_t> writeTable_;  // built by Fill, from the table and GeneralWriteStep
-  translit::Iso15919ReadTable readTable_;  // built by Fill, from the table and GeneralReadStep
+  // The fast paths, built from the table and the general steps on the
+  // first step after Fill that wants them (BuildFastPaths): whether they
+  // are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char16_t> writeTable_;
+  mutable translit::Iso15919ReadTable readTable_;
 };
 
 }  // namespace tvr

@@ -39,9 +39,14 @@ void CTvrCode_iso15919Ansi::Fill() {
   romanizationTable.AddPairs(iso15919_ansi::kHalfU);
   romanizationTable.AddPairs(iso15919_ansi::kRomanization);
   romanizationTable.AddPairs(kDigitsByCode);
-  CodeKeyIndex write, read;
+}
+
+void CTvrCode_iso15919Ansi::BuildFastPaths() const {
+  KeyIndex<char> write, read;
   write.Add(romanizationTable, false);
   read.Add(romanizationTable, true);
+  write.Sort();
+  read.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
@@ -54,7 +59,8 @@ int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, ch
 }
 
 int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
-  if (const int32_t n = writeTable_.Take(at, piece)) return n;
+  if (FastPaths())
+    if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
 
@@ -68,7 +74,8 @@ int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char
 }
 
 int32_t CTvrCode_iso15919Ansi::ReadStep(const char* at, Piece<char>& piece) const {
-  if (const int32_t n = readTable_.Take(at, piece)) return n;
+  if (FastPaths())
+    if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }
 

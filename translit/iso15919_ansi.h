@@ -53,18 +53,24 @@ class CTvrCode_iso15919Ansi {
   int32_t WriteStep(const char* at, Piece<char>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char>& WriteTable() const { return FastPaths(), writeTable_; }
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   // The same step without its fast path.
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& ReadTable() const { return readTable_; }
+  const CodeStepTable<char>& ReadTable() const { return FastPaths(), readTable_; }
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2ByteMap romanizationTable;
-  CodeStepTable<char> writeTable_;  // built by Fill, from the table and GeneralWriteStep
-  CodeStepTable<char> readTable_;   // built by Fill, from the table and GeneralReadStep
+  // The fast paths, built from the table and the general steps on the
+  // first step after Fill that wants them (BuildFastPaths): whether they
+  // are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char> writeTable_;
+  mutable CodeStepTable<char> readTable_;
 };
 
 }  // namespace tvr

@@ -6,7 +6,7 @@
 // step itself once the romanization table is filled.
 //
 // An entry holds only where the table's first match is decided by the two
-// units (PrefixDecided over the records that start with the first), so
+// units (KeyIndex, as PrefixDecided over the records would say), so
 // nothing after them changes the step.  The tests compare the table with
 // the general step on every unit x every unit after it x every unit after
 // that, combining marks among them.
@@ -47,16 +47,13 @@ class Iso15919ReadTable {
   template <class Step>
   void Build(const std::vector<SConversionByte2Word>& records, Step&& step) {
     std::memset(entries_, 0, sizeof entries_);
-    std::vector<std::vector<SConversionByte2Word>> byFirst(kSlots);
-    for (const SConversionByte2Word& r : records)
-      if (r.textLength > 0 && Slot(r.text[0]) < kSlots) byFirst[Slot(r.text[0])].push_back(r);
-    auto keyOf = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
-    auto any = [](char16_t) { return true; };
+    KeyIndex<char16_t> keys;
+    keys.Add(records);
+    keys.Sort();
     // Control characters go by runs: not here.
     for (unsigned s0 = 0x20; s0 < kSlots; ++s0) {
       const char16_t u0 = UnitOf(s0);
-      const std::vector<SConversionByte2Word>& keys = byFirst[s0];
-      auto decided = [&](char16_t u1) { return PrefixDecided<char16_t>(keys, keyOf, {u0, u1}, any); };
+      auto decided = [&](char16_t u1) { return keys.Decided(u0, u1); };
       Entry& e = entries_[s0];
       Piece<char> first;
       const char16_t text[] = {u0, u' ', u' ', u' ', 0};

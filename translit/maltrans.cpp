@@ -82,7 +82,7 @@ int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* 
 int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
   // The table holds a '#' as the accent mark: where an escape follows it,
   // the general step reads that.
-  if (at[0] != '#' || !translit::HashEscapeFollows(at))
+  if (FastPaths() && (at[0] != '#' || !translit::HashEscapeFollows(at)))
     if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }
@@ -147,11 +147,16 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   consonants.AddPairs(maltrans::kConsonants);
   symbols.AddPairs(maltrans::kSymbols);
   symbols.AddPairs(kDigitsByAscii);
-  CodeKeyIndex read, write;
+}
+
+void CTvrCode_MalTrans::BuildFastPaths() const {
+  KeyIndex<char> read, write;
   for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
     read.Add(*m, false);
     write.Add(*m, true);
   }
+  read.Sort();
+  write.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },

@@ -58,7 +58,8 @@ class CTvrCode_MalTrans {
   // Inline, so that the loops over a text and the stream stage take the
   // one-code entries and the escapes without a call.
   int32_t WriteStep(const char* at, Piece<char>& piece) const {
-    if (const int32_t n = writeTable_.Take(at, piece)) return n;
+    if (FastPaths())
+      if (const int32_t n = writeTable_.Take(at, piece)) return n;
     // An escape as the readers write it, four upper-case digits not all
     // zero: its spelling "#hhhh;" has the same digits.
     if (static_cast<unsigned char>(at[0]) == kTvrEscape && IsWrittenEscape(at)) {
@@ -74,8 +75,8 @@ class CTvrCode_MalTrans {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& ReadTable() const { return readTable_; }
-  const CodeStepTable<char>& WriteTable() const { return writeTable_; }
+  const CodeStepTable<char>& ReadTable() const { return FastPaths(), readTable_; }
+  const CodeStepTable<char>& WriteTable() const { return FastPaths(), writeTable_; }
 
  private:
 
@@ -83,9 +84,13 @@ class CTvrCode_MalTrans {
   CByte2ByteMap vowels;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
-  // Built last, from the tables and the general steps.
-  CodeStepTable<char> readTable_;
-  CodeStepTable<char> writeTable_;
+  // The fast paths, built from the tables and the general steps on the
+  // first step that wants them (BuildFastPaths): whether they are there.
+  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
+  void BuildFastPaths() const;
+  BuiltOnFirstUse fast_;
+  mutable CodeStepTable<char> readTable_;
+  mutable CodeStepTable<char> writeTable_;
 };
 
 }  // namespace tvr

@@ -124,8 +124,9 @@ TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
   const CByte2ByteMap* maps[] = {&m.Special(), &m.Vowels(), &m.Consonants(), &m.Symbols()};
   auto key = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
   for (bool reverse : {false, true}) {
-    CodeKeyIndex index;
+    KeyIndex<char> index;
     for (const CByte2ByteMap* map : maps) index.Add(*map, reverse);
+    index.Sort();
     int differ = 0;
     for (int b0 = 1; b0 < 256; ++b0)
       for (int b1 = 0; b1 < 256; ++b1) {

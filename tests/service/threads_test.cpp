@@ -15,6 +15,59 @@
 
 namespace {
 
+// A whole text through one stream, in one piece, the output in bytes.
+std::string ThroughStream(const std::string& text, const char* from, const char* to) {
+  koriva_stream* s = koriva_open(from, to);
+  if (s == nullptr) return "(no stream)";
+  std::string out;
+  std::vector<char> room(4096);
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t used = 0, made = 0;
+    const int status = koriva_convert(s, text.data() + pos, text.size() - pos, 1, room.data(), room.size(), &used, &made);
+    out.append(room.data(), made);
+    pos += used;
+    if (status != KORIVA_FULL) {
+      if (status < 0) out += "(failed)";
+      break;
+    }
+  }
+  koriva_close(s);
+  return out;
+}
+
+// The first conversions of formats whose fast tables are built on first
+// use, on eight threads at once (streams share no lock): every thread gets
+// what the same stream gives once the tables are built.  First in the file,
+// so that no other test has built them yet.
+TEST(Threads, FirstConversionsBuildTheTablesOnce) {
+  const char* const formats[] = {"ANSI", "ISO15919_UTF_8", "ISO15919_ANSI", "MALTRANS", "BRAILLE"};
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += u8"കേരളം സ്വാതന്ത്ര്യം ക്ഷേത്രം 12, \"ഫയൽ\" abc\n";
+  constexpr int kThreads = 8;
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::vector<std::string>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      --waiting;
+      while (waiting.load() > 0) std::this_thread::yield();
+      // Half the threads write each format first, the others read it first.
+      for (const char* format : formats) {
+        const bool reads = t % 2 == 1 && std::string(format) != "BRAILLE";
+        const std::string written = ThroughStream(text, "UTF-8", format);
+        got[t].push_back(reads ? ThroughStream(written, format, "UTF-8") : written);
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (std::size_t k = 0; k < sizeof formats / sizeof formats[0]; ++k) {
+      const bool reads = t % 2 == 1 && std::string(formats[k]) != "BRAILLE";
+      const std::string written = ThroughStream(text, "UTF-8", formats[k]);
+      EXPECT_EQ(got[t][k], reads ? ThroughStream(written, formats[k], "UTF-8") : written) << formats[k] << " " << t;
+    }
+}
+
 TEST(Threads, MixedCallsKeepTheirResults) {
   const std::u16string keralam = u"\x0D15\x0D47\x0D30\x0D33\x0D02";
   std::u16string longText;
