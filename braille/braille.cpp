@@ -183,18 +183,6 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
-  // An escape of a unit that is neither a Western digit nor a Latin letter
-  // writes no cell; of the state it ends `afterDigit` and keeps `inNumber`
-  // only between two digits, as the general step does when no map has a
-  // key that starts with the escape code (the tables hold letters only).
-  if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesApart_ && remaining >= kEscapeLength) {
-    const char16_t unit = ReadEscapeUnit(at);
-    if (!IsWesternDigit(unit) && !IsLatinLetter(unit)) {
-      state.afterDigit = false;
-      state.inNumber = state.inNumber && DigitAt(at, 1, remaining);
-      return kEscapeLength;
-    }
-  }
   // The tables decide by three codes and by two: the word must hold them.
   const bool fast = FastPaths();
   int32_t n = fast && remaining >= 3 ? writePairs_.Take(at, piece) : 0;
@@ -202,6 +190,18 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
   if (n != 0) {
     state.afterDigit = false;
     return n;
+  }
+  // An escape of a unit that is neither a Western digit nor a Latin letter
+  // writes no cell; of the state it ends `afterDigit` and keeps `inNumber`
+  // only between two digits, as the general step does when no map has a
+  // key that starts with the escape code.
+  if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesApart_ && remaining >= kEscapeLength) {
+    const char16_t unit = ReadEscapeUnit(at);
+    if (!IsWesternDigit(unit) && !IsLatinLetter(unit)) {
+      state.afterDigit = false;
+      state.inNumber = state.inNumber && DigitAt(at, 1, remaining);
+      return kEscapeLength;
+    }
   }
   return GeneralUnitFromTvrCode(at, remaining, piece, state);
 }
