@@ -471,7 +471,7 @@ class DirectText {
     format_ = Format::Unknown;
     if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
     if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app);
-    int32_t count = 0;
+    int32_t count = 0, sharedUnits = common;  // the units both texts begin with
     const char16_t* units = units_;
     if (f == Format::Unicode) {
       units = static_cast<const char16_t*>(text);
@@ -481,7 +481,7 @@ class DirectText {
       int32_t i = 0;
       if (shared != nullptr) {
         // The units of the shared bytes, as `shared` decoded them.
-        count = shared->UnitsWithin(common);
+        count = sharedUnits = shared->UnitsWithin(common);
         std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
         std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
         i = count > 0 ? unitEnd_[count - 1] : 0;
@@ -518,7 +518,7 @@ class DirectText {
     steps_ = 0;
     if (shared != nullptr) {
       // The shared steps, as they are in `shared`.
-      const int32_t k = shared->SharedSteps(common);
+      const int32_t k = shared->SharedSteps(sharedUnits);
       i = shared->stepUnit_[k];
       w = shared->stepCode_[k];
       std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
@@ -592,6 +592,11 @@ class DirectText {
     return true;
   }
 
+  // The text held (Unknown: none), as given, and its length in its units.
+  Format TextFormat() const { return format_; }
+  const void* Source() const { return source_; }
+  int32_t SourceLength() const { return n_; }
+
   // The TvrCode, terminated.
   const char* Codes() const { return codes_; }
   int32_t Length() const { return length_; }
@@ -603,10 +608,9 @@ class DirectText {
   }
 
   // The steps from the first that another text which begins with the same
-  // first `common` units (bytes) takes alike: the fast steps before the
-  // first general one that read only units within them.
-  int32_t SharedSteps(int32_t common) const {
-    const int32_t units = format_ == Format::Utf8 ? UnitsWithin(common) : common;
+  // first `units` units takes alike: the fast steps before the first
+  // general one that read only units within them.
+  int32_t SharedSteps(int32_t units) const {
     int32_t k = 0;
     while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
     return k;
@@ -764,6 +768,23 @@ int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) 
   return static_cast<int32_t>(i / unit);
 }
 
+// `text` read on this thread (`n` units of `f`, one DirectText Reads): the
+// text read last if it is the same, else read into the other slot, taking
+// the last one's codes for the steps they share where it is of the same
+// format; null where it is not read.
+const DirectText* ReadAfterLast(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) {
+  DirectTexts& t = ThreadDirectTexts();
+  const DirectText& last = t.slot[t.last];
+  if (last.Holds(text, f, n)) return &last;
+  const bool same = last.TextFormat() == f;
+  const int32_t m = last.SourceLength() < n ? last.SourceLength() : n;
+  const int32_t common = same ? CommonPrefix(last.Source(), text, f, m) : 0;
+  DirectText& next = t.slot[1 - t.last];
+  if (!next.Read(text, f, n, app, common, same ? &last : nullptr)) return nullptr;
+  t.last = 1 - t.last;
+  return &next;
+}
+
 int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
                        int32_t n2) {
   if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
@@ -912,10 +933,10 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
   const int32_t n = MeasureText(text, format);
   if (DirectText::Reads(format)) {
     // A short text's form made as the comparison makes it.
+    // Read after the text before it, as the lines of a sort come.
     const CTvr_KorivaApp& app = TheApp();
-    DirectText t;
-    if (t.Read(text, format, n, app, 0, nullptr)) {
-      DirectUnits form(t, 0, app.collation.WriteTable());
+    if (const DirectText* t = ReadAfterLast(text, format, n, app)) {
+      DirectUnits form(*t, 0, app.collation.WriteTable());
       if (form.ReachEnd(app.collation)) {
         const std::size_t units = static_cast<std::size_t>(form.Made() - 1);
         if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form.Units(), static_cast<int32_t>(units), key);

@@ -306,6 +306,34 @@ TEST(CompareSteps, FormatNamesFoundWhateverTheirCase) {
   EXPECT_EQ(FindFormat(nullptr), Format::Unknown);
 }
 
+// Sort keys made one after another, as a sort makes them for its lines,
+// each text after one it shares a beginning with: words of the list in
+// order in three formats, with texts of another format between them now
+// and then.
+TEST(CompareSteps, KeysOneAfterAnother) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  int failures = 0;
+  for (Format f : {Format::Utf8, Format::Unicode, Format::MalTrans}) {
+    for (std::size_t i = 0; i < words.size() && i < 30000 && failures < 10; ++i) {
+      const Text t = f == Format::Utf8 ? Utf8(words[i]) : As(Utf8(words[i]), f);
+      const std::string expected = KeyOf(WholeForm(t));
+      std::string key(expected.size() + 4, '\x55');
+      const std::size_t n = koriva_sort_key(t.data(), Name(f), reinterpret_cast<unsigned char*>(&key[0]), key.size());
+      if (n != expected.size() || key.compare(0, n, expected) != 0) {
+        ++failures;
+        ADD_FAILURE() << Name(f) << " " << tvr_test::Hex(t.bytes) << tvr_test::Hex(t.units);
+      }
+      if (i % 97 == 0) {
+        const Text other = As(Utf8(words[i]), f == Format::Unicode ? Format::Utf8 : Format::Unicode);
+        unsigned char scratch[4096];
+        koriva_sort_key(other.data(), Name(other.format), scratch, sizeof scratch);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // A key that does not fit is not written, whatever its length.
 TEST(CompareSteps, KeysThatDoNotFitAreNotWritten) {
   for (std::size_t units : {1, 7, 300, 2000}) {
