@@ -19,6 +19,10 @@
 //        consumed (at least 1)
 //   void Finish(State& state, Piece<Out>& piece) const;
 //        after the last step of a text: what the state still holds
+// and may say more of itself (the traits below): kTwoChains, kLossless,
+// Copies or Maps (runs written without a step each), kReach (a step that
+// reads further than kStepReach), kPieceUnits (pieces longer than
+// kMaxPiece + 1 units), kGrowth (output units per input unit).
 #ifndef TVR_CORE_STAGE_H
 #define TVR_CORE_STAGE_H
 
