@@ -61,7 +61,7 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
   }
 }
 
-void CTvrCode_ANSI::BuildFastPaths() const {
+void CTvrCode_ANSI::BuildWritePaths() const {
   // The writer's fast paths.  A step that takes two codes is a consonant
   // with its vowel sign or its joiner: it reads the signs and the vowel at
   // the second code and the joiner of a half-u at the third, so three codes
@@ -85,7 +85,10 @@ void CTvrCode_ANSI::BuildFastPaths() const {
     return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
   });
 
-  // The reader's: a cluster whose first byte is its base (or a glyph that
+}
+
+void CTvrCode_ANSI::BuildReadPaths() const {
+  // The reader's fast paths: a cluster whose first byte is its base (or a glyph that
   // is no cluster) looks the maps up at its position only and reads one
   // byte past its end, so two bytes decide a step that takes one, three a
   // step that takes two (the base and its vowel sign or virama).  Pre-base

@@ -47,23 +47,31 @@ void CTvrCode_iso15919::Fill() {
   romanizationTable.AddPairs(iso15919::kNumberSigns);
 }
 
-void CTvrCode_iso15919::BuildFastPaths() const {
+void CTvrCode_iso15919::BuildWritePaths() const {
   KeyIndex<char> keys;
   keys.Add(romanizationTable);
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+}
+
+void CTvrCode_iso15919::BuildReadPaths() const {
   readTable_.Build(romanizationTable.ReverseRecords(),
                    [this](const char16_t* at, Piece<char>& piece) { return GeneralReadStep(at, piece); });
 }
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
+                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (FastPaths())
+  return WriteStepWith(WritePaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919::WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const {
+  if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
@@ -73,7 +81,11 @@ int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 }
 
 int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if (FastPaths())
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919::ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const {
+  if (tables)
     if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }
@@ -112,6 +124,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t loweredStart[kMost + 1];  // where each character's lower-case form starts, and the end
   int32_t inputStart[kMost + 1];    // where the character starts in the input
 
+  const bool tables = ReadPaths();
   int32_t at = 0;    // the input unit the stretch starts at
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
@@ -134,7 +147,9 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // Steps start in the stretch, or anywhere once the text's end is in.
     const int32_t stepsEnd = last ? n : loweredStart[stretchChars];
     const int32_t done = skip + RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                         [this](const char16_t* u, Piece<char>& piece) { return ReadStep(u, piece); });
+                                         [this, tables](const char16_t* u, Piece<char>& piece) {
+                                           return ReadStepWith(tables, u, piece);
+                                         });
     written += TextLength(output + written);
     // The characters whose lower-case forms are taken whole.
     int32_t c = 0;

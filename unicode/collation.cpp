@@ -7,22 +7,30 @@
 namespace tvr {
 
 int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
+                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (FastPaths())
+  return WriteStepWith(WritePaths(), at, piece);
+}
+
+int32_t CTvrCode_CollCode::WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const {
+  if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
 
-void CTvrCode_CollCode::BuildFastPaths() const {
+void CTvrCode_CollCode::BuildWritePaths() const {
   KeyIndex<char> keys;
   keys.Add(collationTable);
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+}
+
+void CTvrCode_CollCode::BuildReadPaths() const {
   // A unit of the page whose first match is decided by it alone reads as
   // the one code the general step writes for it.
   KeyIndex<char16_t> units;
@@ -52,12 +60,17 @@ int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 }
 
 int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = ReadPaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); });
+                  [this, tables](const char16_t* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if ((at[0] & 0xFF00) == kReadPage && FastPaths()) {
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_CollCode::ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const {
+  if (tables && (at[0] & 0xFF00) == kReadPage) {
     if (const char code = readByUnit_[at[0] & 0xFF]) {
       piece.Push(code);
       return 1;
