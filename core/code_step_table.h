@@ -55,6 +55,13 @@ bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initial
 // prefix).  Add the maps in lookup order, then Sort once before asking.
 template <class Unit>
 class KeyIndex {
+  struct Key {
+    Unit first;
+    int map;
+    const Unit* key;
+    int32_t length;
+  };
+
  public:
   // A map: its records in lookup order and `keyOf(record, length)`, their
   // key side.
@@ -100,11 +107,28 @@ class KeyIndex {
     const Key* k = Lower(u);
     return k != keys_.data() + keys_.size() && k->first == u;
   }
+  // The keys that start with a unit, found once for many prefixes that
+  // start with it.
+  struct Group {
+    const Key* begin;
+    const Key* end;
+  };
+  Group GroupOf(Unit u) const {
+    const Key* begin = Lower(u);
+    const Key* end = begin;
+    const Key* last = keys_.data() + keys_.size();
+    while (end != last && end->first == u) ++end;
+    return {begin, end};
+  }
   template <class Neutral>
   bool Decided(const Unit* prefix, int32_t length, Neutral neutral) const {
+    return Decided(GroupOf(prefix[0]), prefix, length, neutral);
+  }
+  // The same with the group of prefix[0].
+  template <class Neutral>
+  bool Decided(const Group& group, const Unit* prefix, int32_t length, Neutral neutral) const {
     int decided = 0;  // the last map whose first match is known
-    const Key* end = keys_.data() + keys_.size();
-    for (const Key* k = Lower(prefix[0]); k != end && k->first == prefix[0]; ++k) {
+    for (const Key* k = group.begin; k != group.end; ++k) {
       if (k->map == decided) continue;
       int32_t i = 1;
       while (i < k->length && i < length && k->key[i] == prefix[i]) ++i;
@@ -128,12 +152,6 @@ class KeyIndex {
 
  private:
   static constexpr bool kByteUnits = sizeof(Unit) == 1;
-  struct Key {
-    Unit first;
-    int map;
-    const Unit* key;
-    int32_t length;
-  };
   // Keys go by their first unit as an unsigned number.
   static unsigned Order(Unit u) { return kByteUnits ? static_cast<unsigned char>(u) : static_cast<unsigned>(u); }
   // The first key that starts with `u` or after it.
@@ -146,6 +164,17 @@ class KeyIndex {
   uint32_t start_[kByteUnits ? 257 : 1] = {};  // bytes: where each first byte's keys start
   int maps_ = 0;
 };
+
+// Whether two pieces hold the same units.  A loop: the pieces are short,
+// and the builders compare one per probe, where a library call costs more
+// than the comparison.
+template <class Out>
+bool SamePiece(const Piece<Out>& a, const Piece<Out>& b) {
+  if (a.length != b.length) return false;
+  for (int32_t i = 0; i < a.length; ++i)
+    if (a.units[i] != b.units[i]) return false;
+  return true;
+}
 
 #if defined(_MSC_VER)
 #define TVR_COLD_PATH __declspec(noinline)
@@ -216,8 +245,7 @@ class CodeStepTable {
         if (!decided(c0, c1)) continue;
         const char next[kMaxMapString + 1] = {c0, c1, ' ', ' '};
         Piece<Out> piece;
-        if (step(next, piece) != 1 || piece.length != first.length) continue;
-        if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+        if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
         e.followers[b1 >> 6] |= uint64_t{1} << (b1 & 63);
       }
     }
@@ -289,8 +317,7 @@ class CodePairStepTable {
           if (!decided(c0, c1, c2)) continue;
           const char next[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
           Piece<Out> piece;
-          if (step(next, piece) != 2 || piece.length != first.length) continue;
-          if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+          if (step(next, piece) != 2 || !SamePiece(piece, first)) continue;
           e.followers[b2 >> 6] |= uint64_t{1} << (b2 & 63);
         }
       }
