@@ -103,7 +103,9 @@ class Window {
   };
 
   bool Allocate(Origins origins = Origins::kPerUnit) {
-    data_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
+    own_.reset(new (std::nothrow) Unit[kWindowUnits + 1]);
+    data_ = own_.get();
+    capacity_ = kWindowUnits;
     const bool perUnit = origins == Origins::kPerUnit;
     origin_.reset(perUnit ? new (std::nothrow) uint64_t[kWindowUnits] : nullptr);
     base_ = 0;
@@ -117,21 +119,46 @@ class Window {
     if (data_ != nullptr) data_[0] = 0;
   }
 
+  // The stream's output window, empty: its writer writes straight into
+  // `units` + 1 units at `at` (the caller's output) until Reclaim, the
+  // last of them for the terminator.
+  void Lend(Unit* at, std::size_t units) {
+    assert(Unread() == 0 && origin_ == nullptr && units >= 1);
+    data_ = at;
+    capacity_ = units;
+    begin = end = 0;
+    data_[0] = 0;
+  }
+  // Back to its own units, empty; returns the units written at the lent
+  // place.
+  std::size_t Reclaim() {
+    const std::size_t written = end;
+    data_ = own_.get();
+    capacity_ = kWindowUnits;
+    begin = end = 0;
+    data_[0] = 0;
+    return written;
+  }
+  bool Lent() const { return data_ != own_.get(); }
+
+  // Units the window holds at most.
+  std::size_t Capacity() const { return capacity_; }
+
   // Room at the end, after moving the unread units to the front.
   std::size_t Room() {
-    if (begin > 0 && kWindowUnits - end < kWindowUnits / 2) {
-      std::memmove(data_.get(), data_.get() + begin, (end - begin) * sizeof(Unit));
+    if (begin > 0 && capacity_ - end < capacity_ / 2) {
+      std::memmove(data_, data_ + begin, (end - begin) * sizeof(Unit));
       if (origin_ != nullptr) std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
       base_ += begin;
       end -= begin;
       begin = 0;
       data_[end] = 0;
     }
-    return kWindowUnits - end;
+    return capacity_ - end;
   }
 
   std::size_t Unread() const { return end - begin; }
-  Unit* Data() { return data_.get(); }
+  Unit* Data() { return data_; }
   uint64_t* Origin() { return origin_.get(); }  // null unless kPerUnit
   // From now on kNone.
   void ForgetOrigins() { origin_.reset(); }
@@ -157,7 +184,9 @@ class Window {
   bool final = false;  // nothing more will be appended to this text
 
  private:
-  std::unique_ptr<Unit[]> data_;
+  std::unique_ptr<Unit[]> own_;
+  Unit* data_ = nullptr;  // own_, or the units lent
+  std::size_t capacity_ = kWindowUnits;
   std::unique_ptr<uint64_t[]> origin_;
   uint64_t base_ = 0;
 };
@@ -197,6 +226,16 @@ template <class Rule>
 struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
     : std::true_type {};
 
+// A rule with `int32_t Maps(In unit) const` says where a unit is a step of
+// its own that writes one unit, Maps' result, whatever follows and whatever
+// the state (negative where it is not): runs of such units are written at
+// once.
+template <class Rule, class = void>
+struct HasMaps : std::false_type {};
+template <class Rule>
+struct HasMaps<Rule, decltype(void(std::declval<const Rule&>().Maps(std::declval<typename Rule::In>())))>
+    : std::true_type {};
+
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
 struct IsLossless : std::false_type {};
@@ -214,6 +253,31 @@ struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : s
 // Units of input a chain takes at least, for two chains to be worth it.
 constexpr std::size_t kMinChain = 256;
 
+// A rule whose step looks further than kStepReach units (one that takes the
+// step after its own where the two belong together) says how far with
+// `static constexpr std::size_t kReach`.
+template <class Rule, class = void>
+struct ReachOf : std::integral_constant<std::size_t, kStepReach> {};
+template <class Rule>
+struct ReachOf<Rule, decltype(void(Rule::kReach))> : std::integral_constant<std::size_t, Rule::kReach> {};
+
+// A rule whose pieces may be longer than kMaxPiece + 1 units (UTF-8 bytes
+// of a UTF-16 piece) says how long with `static constexpr std::size_t
+// kPieceUnits`.
+template <class Rule, class = void>
+struct PieceUnitsOf : std::integral_constant<std::size_t, kMaxPiece + 1> {};
+template <class Rule>
+struct PieceUnitsOf<Rule, decltype(void(Rule::kPieceUnits))>
+    : std::integral_constant<std::size_t, Rule::kPieceUnits> {};
+
+// The output units per input unit a chain is given room for: 2, or the
+// rule's `static constexpr std::size_t kGrowth` (UTF-8 bytes of Malayalam
+// letters, three for a code or two).
+template <class Rule, class = void>
+struct GrowthOf : std::integral_constant<std::size_t, 2> {};
+template <class Rule>
+struct GrowthOf<Rule, decltype(void(Rule::kGrowth))> : std::integral_constant<std::size_t, Rule::kGrowth> {};
+
 template <class Rule>
 class StepStage final : public Stage {
  public:
@@ -227,6 +291,11 @@ class StepStage final : public Stage {
   Window<In>& Input() { return in_; }
 
   bool Run(LossLog& lost) override {
+    constexpr std::size_t reach = ReachOf<Rule>::value;
+    constexpr std::size_t pieceUnits = PieceUnitsOf<Rule>::value;
+    static_assert(pieceUnits >= static_cast<std::size_t>(kMaxPiece) + 1 && pieceUnits < kWindowUnits / 16,
+                  "a piece fits many times in a window");
+    static_assert(reach >= kStepReach && reach < kWindowUnits / 16, "a step's reach fits many times in a window");
     bool moved = false;
     // Each round runs steps from the input window into the output window
     // until either runs short, with the positions in locals (a store
@@ -234,13 +303,13 @@ class StepStage final : public Stage {
     // them once.
     for (;;) {
       const std::size_t begin = in_.begin, end = in_.end;
-      // Steps start before `stop`: where kStepReach units are buffered past
+      // Steps start before `stop`: where the rule's reach is buffered past
       // them, or anywhere once the text is final.
-      const std::size_t stop = in_.final ? end : end >= kStepReach ? end - kStepReach + 1 : 0;
+      const std::size_t stop = in_.final ? end : end >= reach ? end - reach + 1 : 0;
       if (begin >= stop) break;
-      // A piece is at most kMaxPiece + 1 units (the Braille level indicator
-      // and kMaxPiece cells).
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      // A piece is at most pieceUnits units (kMaxPiece + 1: the Braille
+      // level indicator and kMaxPiece cells).
+      if (out_->Room() < pieceUnits) return moved;
       const In* const data = in_.Data();
       // The input's offsets: one per unit, or in a row from `base`.
       const uint64_t* const origin = in_.Origin();
@@ -248,7 +317,7 @@ class StepStage final : public Stage {
       Out* const outBase = out_->Data();
       uint64_t* const outOrigin = out_->Origin();
       const std::size_t outStart = out_->end;
-      const std::size_t outLimit = kWindowUnits - static_cast<std::size_t>(kMaxPiece);  // `w` below it: room for a piece
+      const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
       // One step at `p` writing at `o`, its losses in `log`.
       auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
@@ -259,7 +328,7 @@ class StepStage final : public Stage {
         Loss loss(log, from);
         const int32_t consumed = rule_.Step(data + p, end - p, piece, state, loss);
         // A step's piece, and the Braille level indicator that may precede it.
-        assert(consumed >= 1 && piece.length >= 0 && piece.length <= kMaxPiece + 1);
+        assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
         if (outOrigin != nullptr) {
           if constexpr (HasUnitOffsets<State>::value) {
@@ -278,19 +347,19 @@ class StepStage final : public Stage {
         const std::size_t n = static_cast<std::size_t>(consumed);
         p = n > end - p ? end : p + n;
       };
-      if constexpr (TakesTwoChains<Rule>::value) {
+      if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
         // Two chains: the first from `pos` to `cut` (a space near the
         // middle) into the first half of the room, the second from `cut`
         // into the second half.  The second's steps are the one pass's
         // steps if the first's last step ends right at `cut` (no state
         // goes from step to step); otherwise its work is dropped.  Its
         // losses wait in a log of their own until then.
-        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / 4);
+        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / (2 * GrowthOf<Rule>::value));
         std::size_t cut = pos + half;
         while (cut < stop && data[cut] != static_cast<In>(' ')) ++cut;
         if (half >= kMinChain && cut < stop) {
           const std::size_t mid = w + (outLimit - w) / 2;
-          const std::size_t firstLimit = mid - static_cast<std::size_t>(kMaxPiece);
+          const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;
           State state2 = state_;
           LossLog later;
@@ -315,23 +384,39 @@ class StepStage final : public Stage {
           continue;
         }
       }
+      // After a run of `k` units that are their own pieces, each from itself.
+      auto ran = [&](std::size_t k) TVR_ALWAYS_INLINE {
+        if (outOrigin != nullptr) {
+          if (origin != nullptr)
+            std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
+          else
+            for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
+        }
+        lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        pos += k;
+        w += k;
+      };
       while (pos < stop && w < outLimit) {
         if constexpr (HasCopies<Rule>::value) {
           if (rule_.Copies(data[pos])) {
-            // A run of units that are their own pieces, each from itself.
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 1;
             while (k < limit && rule_.Copies(data[pos + k])) ++k;
             for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
-            if (outOrigin != nullptr) {
-              if (origin != nullptr)
-                std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
-              else
-                for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
+            ran(k);
+            continue;
+          }
+        }
+        if constexpr (HasMaps<Rule>::value) {
+          if (rule_.Maps(data[pos]) >= 0) {
+            const std::size_t limit = std::min(stop - pos, outLimit - w);
+            std::size_t k = 0;
+            for (; k < limit; ++k) {
+              const int32_t unit = rule_.Maps(data[pos + k]);
+              if (unit < 0) break;
+              outBase[w + k] = static_cast<Out>(unit);
             }
-            lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
-            pos += k;
-            w += k;
+            ran(k);
             continue;
           }
         }
@@ -342,7 +427,7 @@ class StepStage final : public Stage {
       moved = true;
     }
     if (in_.final && in_.Unread() == 0 && !finished_) {
-      if (out_->Room() <= static_cast<std::size_t>(kMaxPiece)) return moved;
+      if (out_->Room() < pieceUnits) return moved;
       Piece<Out> piece;
       piece.units = out_->Data() + out_->end;
       rule_.Finish(state_, piece);

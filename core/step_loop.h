@@ -91,11 +91,21 @@ struct NoLoopHooks {
 // Every step must consume at least one unit.  `copies(unit)`, where it
 // holds, says that the step at that unit writes the unit itself and takes
 // only it, whatever follows: a run of such units is copied at once, as far
-// as the pieces of one unit each would fit.
+// as the pieces of one unit each would fit.  Where `copies` returns a
+// number instead of a truth value, it is the one unit the step at that
+// unit writes, taking only it whatever follows, or negative where that is
+// not so: a run of such units is written by it the same way.
 template <class In, class Out, class Step, class Copies, class Hooks>
 int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity, Step&& step, Copies&& copies,
                  Hooks&& hooks) {
   using H = typename std::decay<Hooks>::type;
+  constexpr bool kMaps = !std::is_same<decltype(copies(In{})), bool>::value;
+  auto runs = [&copies](In u) {
+    if constexpr (kMaps)
+      return copies(u) >= 0;
+    else
+      return copies(u);
+  };
   static_assert(H::kPieceUnits >= 1 && H::kPieceUnits <= kMaxPiece + 1, "a piece is built in 32 units");
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
@@ -113,9 +123,17 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
     const int32_t limit = length - pos < room ? length - pos : room;
     if (limit <= 0) return false;
     int32_t k = 0;
-    while (k < limit && copies(input[pos + k])) {
-      output[written + k] = static_cast<Out>(input[pos + k]);
-      ++k;
+    if constexpr (kMaps) {
+      for (; k < limit; ++k) {
+        const auto unit = copies(input[pos + k]);
+        if (unit < 0) break;
+        output[written + k] = static_cast<Out>(unit);
+      }
+    } else {
+      while (k < limit && copies(input[pos + k])) {
+        output[written + k] = static_cast<Out>(input[pos + k]);
+        ++k;
+      }
     }
     written += k;
     pos += k;
@@ -126,7 +144,7 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   const int32_t directEnd = capacity - H::kPieceUnits;
   while (pos < length && written < directEnd) {
     if constexpr (!H::kCuts) {
-      if (copies(input[pos])) {
+      if (runs(input[pos])) {
         copyRun();
         continue;
       }
@@ -146,7 +164,7 @@ int32_t RunSteps(const In* input, int32_t length, Out* output, int32_t capacity,
   piece.units = piece.own;
   while (pos < length) {
     if constexpr (!H::kCuts) {
-      if (copies(input[pos])) {
+      if (runs(input[pos])) {
         if (!copyRun()) break;
         continue;
       }

@@ -80,7 +80,8 @@ KORIVA_API int KORIVA_CALL koriva_set(koriva_stream* stream, const char* key, co
  * Takes as much input as it can and writes only output that no later input
  * can change; output that does not fit is kept and handed out by the next
  * call, so any room, down to one unit, makes progress.  *in_used and
- * *out_made (either may be NULL) receive the units taken and written.
+ * *out_made (either may be NULL) receive the units taken and written; the
+ * units of `out` after those written may have been used as scratch.
  *
  * Returns KORIVA_OK when all of `in` was taken and all output final so far
  * was written, KORIVA_FULL when `out` filled up first (call again with the

@@ -76,6 +76,10 @@ void ForgetText(koriva_stream* s) {
   s->pipeline.output16.Clear();
 }
 
+// Output room from which the last stage writes straight into the caller's
+// output rather than into the output window.
+constexpr std::size_t kLendFrom = 1024;
+
 template <class InUnit, class OutUnit>
 int Convert(koriva_stream* s, Window<InUnit>& input, Window<OutUnit>& output, const InUnit* in, std::size_t inUnits,
             bool last, OutUnit* out, std::size_t outUnits, std::size_t& taken, std::size_t& made) {
@@ -95,7 +99,13 @@ int Convert(koriva_stream* s, Window<InUnit>& input, Window<OutUnit>& output, co
       input.final = true;
       moved = true;
     }
+    // With the output window empty and room enough, the last stage writes
+    // into the caller's output itself (the terminator it keeps after its
+    // units stays inside the room).
+    const bool lend = output.Unread() == 0 && outUnits - made > kLendFrom;
+    if (lend) output.Lend(out + made, outUnits - made - 1);
     for (auto& stage : s->pipeline.stages) moved = stage->Run(s->lost) || moved;
+    if (lend) made += output.Reclaim();
     if (!moved) break;
   }
   if (zero) return KORIVA_EZERO;

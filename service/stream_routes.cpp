@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
@@ -43,13 +45,18 @@ uint32_t CharacterOf(const char* at) {
   return piece.length > 0 ? piece.units[0] : U8(at[0]);
 }
 
-// After a writer step that wrote `written` units for the code at `at`.
-void CheckWritten(const char* at, int32_t written, Loss& loss) {
-  if (written > 0) return;
+// A writer step wrote nothing for the code at `at`.
+void LoseUnwritten(const char* at, Loss& loss) {
   const unsigned char code = U8(at[0]);
   if (code < 0x20 || code == kTvrJoiner || code == kTvrSeparator) return;
   const uint32_t c = CharacterOf(at);
   if (c != 0) loss.Add(c);
+}
+
+// After a writer step that wrote `written` units for the code at `at`: the
+// test in the loop, the rest apart.
+inline void CheckWritten(const char* at, int32_t written, Loss& loss) {
+  if (written <= 0) LoseUnwritten(at, loss);
 }
 
 // After an 8-bit writer step: "?" written for an escape of a unit the
@@ -88,6 +95,14 @@ struct MalTransReader {
   static constexpr bool kTwoChains = true;
   const CTvrCode_MalTrans* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+    // The reading table inline where the converter's step takes it (not at
+    // the accent mark), else that step.
+    if (at[0] != '#') {
+      if (const int32_t n = c->ReadTable().Take(at, piece)) {
+        if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
+        return n;
+      }
+    }
     const int32_t n = c->ReadStep(at, piece);
     if (at[0] != '#') CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;
@@ -113,6 +128,7 @@ struct InscriptReader {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CInscript_TvrCode* c;
   InscriptLanguage language;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
@@ -140,16 +156,30 @@ struct Iso15919AnsiReader {
   using In = char;
   using Out = char;
   using State = NoState;
+  static constexpr bool kTwoChains = true;
   const CTvrCode_iso15919Ansi* c;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    const int32_t n = c->ReadStep(at, piece);
-    CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
+    int32_t n = c->ReadTable().Take(at, piece);  // inline where the converter's step takes it
+    if (n == 0) n = c->ReadStep(at, piece);
+    if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
     return n;
   }
   void Finish(State&, Piece<char>&) const {}
 };
 
 
+
+// A converter whose steps take a table's step first, where the table
+// takes it (core/code_step_table.h), has the table: the stream rules take
+// it inline.
+template <class Converter, class = void>
+struct HasReadTable : std::false_type {};
+template <class Converter>
+struct HasReadTable<Converter, decltype(void(std::declval<const Converter&>().ReadTable()))> : std::true_type {};
+template <class Converter, class = void>
+struct HasWriteTable : std::false_type {};
+template <class Converter>
+struct HasWriteTable<Converter, decltype(void(std::declval<const Converter&>().WriteTable()))> : std::true_type {};
 
 // A reader that writes something for every unit it takes (the Unicode,
 // collation and ISO 15919 readers): its converter's ReadStep, or where
@@ -178,14 +208,20 @@ struct PlainReader {
         return c->GeneralReadStep(at, piece);
       }
     }
+    if constexpr (HasReadTable<Converter>::value) {
+      if (const int32_t n = c->ReadTable().Take(at, piece)) return n;  // inline where the converter's step takes it
+    }
     return c->ReadStep(at, piece);
   }
   void Finish(State&, Piece<char>&) const {}
 };
 using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
-using CollCodeReader = PlainReader<CTvrCode_CollCode, char16_t>;
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
+// The collation code: runs of units that read as one code each at once.
+struct CollCodeReader : PlainReader<CTvrCode_CollCode, char16_t> {
+  int32_t Maps(char16_t u) const { return c->CodeByUnit(u); }
+};
 // ISO 15919 is read lower-cased: this stage lowers, the next reads.
 struct LowerCase {
   using In = char16_t;
@@ -280,7 +316,9 @@ struct PlainWriter {
   static constexpr bool kTwoChains = true;
   const Converter* c;
   int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
-    const int32_t n = c->WriteStep(at, piece);
+    int32_t n = 0;
+    if constexpr (HasWriteTable<Converter>::value) n = c->WriteTable().Take(at, piece);  // inline, as above
+    if (n == 0) n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
     return n;
@@ -290,7 +328,10 @@ struct PlainWriter {
 using MalTransWriter = PlainWriter<CTvrCode_MalTrans, char>;
 using AnsiWriter = PlainWriter<CTvrCode_ANSI, char, true>;
 using Iso15919AnsiWriter = PlainWriter<CTvrCode_iso15919Ansi, char, true>;
-using CollCodeWriter = PlainWriter<CTvrCode_CollCode, char16_t>;
+// The collation code: runs of codes that write one unit each at once.
+struct CollCodeWriter : PlainWriter<CTvrCode_CollCode, char16_t> {
+  int32_t Maps(char b) const { return c->UnitByCode(U8(b)); }
+};
 using Iso15919Writer = PlainWriter<CTvrCode_iso15919, char16_t>;
 
 struct UnicodeWriter {
@@ -374,17 +415,95 @@ struct CopyTvrCode {
   void Finish(State&, Piece<char>&) const {}
 };
 
-struct Utf8Encode {
-  using In = char16_t;
+// UTF-8 out in one stage: a UTF-16 writer's pieces encoded as
+// platform::Utf16ToUtf8 encodes the whole UTF-16 text (a lone surrogate is
+// U+FFFD, and lost).  A pair may be split between two steps, a high
+// surrogate ending one piece and a low one starting the next (an escape of
+// each half): such a step takes the step after it too, so the rule reaches
+// two steps' units.  Where `kFastPath` (the Unicode writer with the chillus
+// as sequences), the fast path's entry in UTF-8 inline, as the whole text's
+// loop takes it, and the UTF-16 step where it does not take the step.
+template <class Writer16, bool kFastPath = false>
+struct Utf8Writer {
+  using In = char;
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
-  int32_t Step(const char16_t* at, std::size_t available, Piece<char>& piece, State&, Loss& loss) const {
-    bool replaced = false;
-    const int32_t n = platform::EncodeUtf8Sequence(at, available, reinterpret_cast<unsigned char*>(piece.units),
-                                                   piece.length, replaced);
-    if (replaced) loss.Add(at[0]);
+  static constexpr std::size_t kReach = 2 * kStepReach;
+  // Two pieces, each unit three bytes at most (four for a pair of two).
+  static constexpr std::size_t kPieceUnits = 2 * 3 * static_cast<std::size_t>(kMaxPiece);
+  static constexpr std::size_t kGrowth = 3;
+  Writer16 utf16;
+
+  static bool High(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+  static bool Low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state,
+                                 Loss& loss) const {
+    if constexpr (kFastPath) {
+      if (utf16.chillu == ChilluForm::Sequence && available >= 2) {  // at[2] is buffered, or the terminator
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::Utf8Entry& e = utf16.c->FastPaths().WriteUtf8Candidate(at, takes, consumed);
+        if (takes && e.plain) {
+          std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);  // room for it
+          piece.length += e.length;
+          CheckWritten(at, e.units, loss);
+          return consumed;
+        }
+      }
+    }
+    return Utf16Step(at, available, piece, state, loss);
+  }
+  // The UTF-16 writer's step, its piece encoded.
+  int32_t Utf16Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+    Piece<char16_t> units;
+    int32_t n = utf16.Step(at, available, units, state, loss);
+    unsigned char* const o = reinterpret_cast<unsigned char*>(piece.units + piece.length);
+    int32_t made = 0;
+    const int32_t length = units.length;
+    for (int32_t i = 0; i < length;) {
+      const char16_t u = units.units[i];
+      if (i + 1 == length && High(u) && static_cast<std::size_t>(n) < available) {
+        // The next step's piece, where it starts with the low half.  Taken,
+        // it loses nothing (it wrote a unit).
+        Piece<char16_t> next;
+        LossLog none;
+        Loss quiet(none, 0);
+        const int32_t m = utf16.Step(at + n, available - n, next, state, quiet);
+        if (next.length > 0 && Low(next.units[0])) {
+          units.units[i + 1] = next.units[0];
+          int32_t bytes;
+          bool replaced;
+          platform::EncodeUtf8Sequence(units.units + i, 2, o + made, bytes, replaced);
+          made += bytes;
+          made += Encode(next.units + 1, next.length - 1, o + made, loss);
+          n += m;
+          break;
+        }
+      }
+      int32_t bytes;
+      bool replaced;
+      i += platform::EncodeUtf8Sequence(units.units + i, static_cast<std::size_t>(length - i), o + made, bytes,
+                                        replaced);
+      made += bytes;
+      if (replaced) loss.Add(u);
+    }
+    piece.length += made;
     return n;
+  }
+  // `n` units at `s` into `o`; returns the bytes.
+  static int32_t Encode(const char16_t* s, int32_t n, unsigned char* o, Loss& loss) {
+    int32_t made = 0;
+    for (int32_t i = 0; i < n;) {
+      int32_t bytes;
+      bool replaced;
+      const char16_t u = s[i];
+      i += platform::EncodeUtf8Sequence(s + i, static_cast<std::size_t>(n - i), o + made, bytes, replaced);
+      made += bytes;
+      if (replaced) loss.Add(u);
+    }
+    return made;
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -429,7 +548,7 @@ Window<char>* UnicodeOut(StageBuilder& b, const ConversionOptions& options, Stre
   return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, &p.output16);
 }
 Window<char>* Utf8Out(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
-  return b.Add(UnicodeWriter{&TheApp().unicode, options.chillu}, b.Add(Utf8Encode{}, &p.output8));
+  return b.Add(Utf8Writer<UnicodeWriter, true>{{&TheApp().unicode, options.chillu}}, &p.output8);
 }
 Window<char>* CollCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(CollCodeWriter{&TheApp().collation}, &p.output16);
@@ -441,7 +560,7 @@ Window<char>* Iso15919Out(StageBuilder& b, const ConversionOptions&, StreamPipel
   return b.Add(Iso15919Writer{&TheApp().iso15919}, &p.output16);
 }
 Window<char>* Iso15919Utf8Out(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
-  return b.Add(Iso15919Writer{&TheApp().iso15919}, b.Add(Utf8Encode{}, &p.output8));
+  return b.Add(Utf8Writer<Iso15919Writer>{{&TheApp().iso15919}}, &p.output8);
 }
 Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, StreamPipeline& p) {
   return b.Add(BrailleWriter{&TheApp().braille}, &p.output8, BrailleWriter::State{CTvrCode_Braille::Start(options)});

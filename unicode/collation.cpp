@@ -8,8 +8,10 @@ namespace tvr {
 
 int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
   const bool tables = WritePaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
+  return RunSteps(
+      input, length, output, capacity,
+      [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); },
+      [this, tables](char b) { return tables ? unitByCode_[static_cast<unsigned char>(b)] : -1; });
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
@@ -28,6 +30,17 @@ void CTvrCode_CollCode::BuildWritePaths() const {
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  // A code whose first match is decided by it alone writes its record's
+  // one unit, as the general step does.
+  for (int b = 0; b < 256; ++b) {
+    unitByCode_[b] = -1;
+    const char text[kMaxMapString + 1] = {static_cast<char>(b)};  // as long as any key
+    if (b == 0 || !keys.Decided({text[0]})) continue;
+    Piece<char16_t> piece;
+    if (collationTable.FindForward(text) != nullptr && GeneralWriteStep(text, piece) == 1 && piece.length == 1 &&
+        piece.units[0] != 0)
+      unitByCode_[b] = piece.units[0];
+  }
 }
 
 void CTvrCode_CollCode::BuildReadPaths() const {
@@ -61,8 +74,13 @@ int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 
 int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = ReadPaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char16_t* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
+  return RunSteps(
+      input, length, output, capacity,
+      [this, tables](const char16_t* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); },
+      [this, tables](char16_t u) -> int32_t {
+        const char code = tables && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
+        return code != 0 ? static_cast<unsigned char>(code) : -1;
+      });
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {

@@ -36,6 +36,14 @@ class CTvrCode_CollCode {
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
   // The page of UTF-16 units the reading table covers.
   static constexpr char16_t kReadPage = 0xE800;
+  // The code a step at the unit `u` writes taking only it, whatever
+  // follows, or -1; and the unit so written for the code `b`, or -1 (both
+  // -1 without the fast paths).
+  int32_t CodeByUnit(char16_t u) const {
+    const char code = ReadPaths() && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
+    return code != 0 ? static_cast<unsigned char>(code) : -1;
+  }
+  int32_t UnitByCode(unsigned char b) const { return WritePaths() ? unitByCode_[b] : -1; }
 
   CByte2WordMap collationTable;
 
@@ -54,6 +62,9 @@ class CTvrCode_CollCode {
   mutable CodeStepTable<char16_t> writeTable_;
   // The code a unit of kReadPage reads as, whatever follows, or 0.
   mutable char readByUnit_[256] = {};
+  // The unit a code writes, whatever follows, or -1: runs of such codes are
+  // written a unit per code (RunSteps).
+  mutable int32_t unitByCode_[256] = {};
 };
 
 // The current generation of the collation table, filled by its constructor.

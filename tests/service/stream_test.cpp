@@ -380,6 +380,46 @@ TEST(Stream, FirstLossOffsetAnywhereInARound) {
   }
 }
 
+// UTF-8 out: the two halves of a surrogate pair, each an escape of its own
+// in TvrCode, make one four-byte character however the input is cut; a
+// half alone is U+FFFD and lost, at its escape's offset.
+TEST(Stream, SurrogateHalvesPairInUtf8) {
+  struct Case {
+    std::string input;  // TVRCODE
+    std::string utf8;
+    std::size_t lost;
+    uint64_t firstAt;
+  };
+  const Case cases[] = {
+      {" \xFF" "D83D\xFF" "DE00 ", " \xF0\x9F\x98\x80 ", 0, 0},
+      {"\xFF" "D83D\xFF" "DE00\xFF" "D83D\xFF" "DE01", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", 0, 0},
+      {" \xFF" "D83D \xFF" "DE00", " \xEF\xBF\xBD \xEF\xBF\xBD", 2, 1},
+      {"  \xFF" "D83D\xFF" "D83D\xFF" "DE00", "  \xEF\xBF\xBD\xF0\x9F\x98\x80", 1, 2},
+      {"   \xFF" "DBFF", "   \xEF\xBF\xBD", 1, 3},  // the text ends after the high half
+  };
+  const FormatRef tvrcode{"TVRCODE", 1};
+  for (const char* to : {"UTF-8", "ISO15919_UTF_8"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(to) + ": " + c.utf8);
+      const FormatRef out{to, 1};
+      const Units text = FromUtf8(c.input);
+      EXPECT_TRUE(FromUtf8(c.utf8) == ConvertWhole(text, tvrcode, out));
+      for (std::size_t piece : {1, 3, 100}) {
+        koriva_stream* s = koriva_open("TVRCODE", to);
+        ASSERT_NE(nullptr, s);
+        std::mt19937 rng(static_cast<uint32_t>(piece));
+        EXPECT_TRUE(FromUtf8(c.utf8) == ConvertInPieces(s, text, tvrcode, out, rng, piece, piece));
+        uint64_t at = 99;
+        EXPECT_EQ(c.lost, koriva_lost(s, &at, nullptr));
+        if (c.lost > 0) {
+          EXPECT_EQ(c.firstAt, at);
+        }
+        koriva_close(s);
+      }
+    }
+  }
+}
+
 struct LossCase {
   const char* from;
   const char* to;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -91,6 +92,61 @@ TEST(Collation, CapacityCut) {
   GuardedBuffer<char> bytes(5);
   EXPECT_EQ(c.ToTvrCode(u"\xE87A" "A", -1, bytes.data(), bytes.capacity()), 1);
   EXPECT_TRUE(bytes.Check());
+}
+
+// The whole-text loops write runs of codes (and of the page's units) a unit
+// per code without a step each; they give what the steps alone give, on
+// every text of two codes or units and random ones at every capacity, and
+// write nothing past the capacity.
+TEST(Collation, RunsEqualTheSteps) {
+  CTvrCode_CollCode50 c;
+  std::vector<std::string> codes;
+  for (int a = 1; a < 256; ++a)
+    for (int b = 0; b < 256; b += (b < 0x20 || b > 0xF0) ? 1 : 5) codes.push_back({static_cast<char>(a), static_cast<char>(b)});
+  std::vector<std::u16string> units;
+  for (int a = 0; a < 256; ++a)
+    for (char16_t b : {0x0000, 0x0009, 0x0041, 0xE820, 0xE87A, 0xE864, 0xE872, 0xE8FF})
+      units.push_back({static_cast<char16_t>(0xE800 + a), b});
+  uint32_t seed = 20261224;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char kCodes[] = {'\x7A', '\x64', '\x20', '\x73', '\x42', '\x0A', '\x09', '\xFF', '\x30', '\x41', '\xAA'};
+  const char16_t kUnits[] = {0xE87A, 0xE864, 0xE820, 0xE872, 0x0041, 0x000A, 0x0009, 0xE8FF, 0x0D15};
+  for (int t = 0; t < 300; ++t) {
+    std::string s;
+    std::u16string u;
+    for (int i = 0, n = 1 + t % 50; i < n; ++i) {
+      s.push_back(kCodes[next() % sizeof kCodes]);
+      u.push_back(kUnits[next() % (sizeof kUnits / sizeof kUnits[0])]);
+    }
+    codes.push_back(s);
+    units.push_back(u);
+  }
+  int failures = 0;
+  char16_t got16[256], want16[256];
+  for (const std::string& in : codes)
+    for (int32_t capacity = 0; capacity <= static_cast<int32_t>(in.size()) + 2; ++capacity) {
+      std::fill(std::begin(got16), std::end(got16), 0x5555);
+      std::fill(std::begin(want16), std::end(want16), 0x5555);
+      const int32_t g = c.FromTvrCode(in.c_str(), -1, got16, capacity);
+      const int32_t w = RunSteps(in.c_str(), -1, want16, capacity,
+                                 [&c](const char* at, Piece<char16_t>& p) { return c.WriteStep(at, p); });
+      const bool same = capacity == 0 ? got16[0] == 0x5555 : std::u16string(got16) == std::u16string(want16);
+      if ((g != w || !same || got16[capacity] != 0x5555) && ++failures <= 10)
+        ADD_FAILURE() << Hex(in) << " capacity " << capacity;
+    }
+  char got[256], want[256];
+  for (const std::u16string& in : units)
+    for (int32_t capacity = 0; capacity <= static_cast<int32_t>(5 * in.size()) + 2; ++capacity) {
+      std::memset(got, 0x55, sizeof got);
+      std::memset(want, 0x55, sizeof want);
+      const int32_t g = c.ToTvrCode(in.c_str(), -1, got, capacity);
+      const int32_t w = RunSteps(in.c_str(), -1, want, capacity,
+                                 [&c](const char16_t* at, Piece<char>& p) { return c.ReadStep(at, p); });
+      const bool same = capacity == 0 ? got[0] == 0x55 : std::string(got) == std::string(want);
+      if ((g != w || !same || got[capacity] != 0x55) && ++failures <= 10)
+        ADD_FAILURE() << Hex(in) << " capacity " << capacity;
+    }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
