@@ -4,17 +4,27 @@
 // collation form.  The two forms are compared byte by byte in memory order,
 // each UTF-16 unit low byte first.
 //
-// In a comparison the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
+// Short UNICODE, UTF-8 and MALTRANS texts (a word, a name: up to 64 units)
+// are read whole into TvrCode on the stack by a DirectText, by the steps the
+// whole text takes, and their forms are written only from the first code
+// that differs, as far as the first unit that differs.  The last two texts
+// read on a thread are kept (compared by content), so that a text compared
+// with its neighbours in turn is read once, and a text of the same format
+// as the one before it takes that one's codes for the steps they share.
+// Short texts' sort keys are made the same way.
+//
+// Longer texts of the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
 // are made into their forms a few steps at a time by a FormCursor, in small
 // windows on the stack, and the comparison stops at the first unit that
-// differs.  The other formats, and every sort key (which needs the whole
-// form), are read whole: TvrCompare in the shared workspace under its lock
-// (C for TvrCode, A and B for the forms), the reentrant comparison and the
-// sort keys in buffers of the calling thread.  TvrCompare takes the lock and
-// grows the workspace either way.
+// differs.  The other formats, and the other sort keys (which need the
+// whole form), are read whole: TvrCompare in the shared workspace under its
+// lock (C for TvrCode, A and B for the forms), the reentrant comparison and
+// the sort keys in buffers of the calling thread.  TvrCompare takes the lock
+// and grows the workspace either way.
 #include "service/compare.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -356,6 +366,369 @@ class FormCursor {
   bool done_ = false;
 };
 
+// The last step of a text, which the fast paths leave to the general step
+// (they take a step only where the units after it go on): the piece the
+// general step writes where one unit, or a consonant and a Malayalam unit,
+// end the text, made by the general step itself on exactly that text once,
+// for the units of ASCII, the Malayalam block and the general punctuation.
+class EndSteps {
+ public:
+  static const EndSteps& Get(const CMal_TvrCode_UNICODE& unicode) {
+    static const EndSteps steps(unicode);
+    return steps;
+  }
+
+  // The step at `at` where the text ends after at[0] (`two` false) or
+  // after at[1]: its codes (kReadPad written at `out`) and length, or -1
+  // where the table does not hold it.
+  int32_t Take(const char16_t* at, bool two, char* out) const {
+    const Entry* e;
+    if (two) {
+      const unsigned u0 = at[0] - kFirstConsonant, u1 = at[1] - 0x0D00u;
+      if (u0 >= kConsonants || u1 >= 128) return -1;
+      e = &pairs_[u0 * 128 + u1];
+    } else {
+      const int slot = SlotOf(at[0]);
+      if (slot < 0) return -1;
+      e = &singles_[slot];
+    }
+    if (e->length == kNone) return -1;
+    std::memcpy(out, e->codes, sizeof e->codes);
+    return e->length;
+  }
+
+  // The slot of a unit of the three blocks, -1 for any other.
+  static int SlotOf(char16_t u) {
+    if (u < 0x80u) return u;
+    if (u - 0x0D00u < 0x80u) return 128 + (u - 0x0D00);
+    if (u - 0x2000u < 0x80u) return 256 + (u - 0x2000);
+    return -1;
+  }
+  static char16_t UnitOf(int slot) {
+    return static_cast<char16_t>(slot < 128 ? slot : slot < 256 ? 0x0D00 + slot - 128 : 0x2000 + slot - 256);
+  }
+  static constexpr unsigned kFirstConsonant = 0x0D15, kConsonants = 0x0D39 - 0x0D15 + 1;
+
+ private:
+  static constexpr uint8_t kNone = 0xFF;
+  struct Entry {
+    char codes[UnicodeFastPaths::kReadPad];
+    uint8_t length = kNone;
+  };
+
+  explicit EndSteps(const CMal_TvrCode_UNICODE& unicode) {
+    // The text, its terminator, and zeros as far as any step reaches.
+    auto make = [&unicode](Entry& e, std::initializer_list<char16_t> units) {
+      char16_t text[kStepReach + 4] = {};
+      int32_t n = 0;
+      for (char16_t u : units) text[n++] = u;
+      Piece<char> piece;
+      if (unicode.ReadStep(text, piece) != n || piece.length > UnicodeFastPaths::kReadPad) return;
+      std::memcpy(e.codes, piece.units, static_cast<std::size_t>(piece.length));
+      e.length = static_cast<uint8_t>(piece.length);
+    };
+    for (int slot = 1; slot < 384; ++slot) make(singles_[slot], {UnitOf(slot)});
+    for (unsigned c = 0; c < kConsonants; ++c)
+      for (unsigned v = 0; v < 128; ++v)
+        make(pairs_[c * 128 + v], {static_cast<char16_t>(kFirstConsonant + c), static_cast<char16_t>(0x0D00 + v)});
+  }
+
+  Entry singles_[384];
+  Entry pairs_[kConsonants * 128];
+};
+
+// The direct path, for short UNICODE, UTF-8 and MALTRANS texts: the whole
+// text's units, read into TvrCode and written as collation units by the
+// steps the FormCursor takes on a text it holds whole (a fast path's step
+// where it takes one, the general step otherwise; a UNICODE text's last
+// step from EndSteps, made by the general step), so the forms are the
+// same.  Texts longer than the buffers, and UTF-8 with anything but ASCII
+// and whole three-byte sequences, go to the cursor.
+class DirectText {
+ public:
+  static constexpr int32_t kUnits = 64;
+  // Room for the TvrCode: a fast step writes at most kReadPad codes and
+  // takes at least one unit; a general step is taken only while a piece
+  // fits.
+  static constexpr int32_t kCodes = UnicodeFastPaths::kReadPad * kUnits + kMaxPiece + 2;
+
+  // Whether the direct path reads `f`.
+  static bool Reads(Format f) { return f == Format::Unicode || f == Format::Utf8 || f == Format::MalTrans; }
+
+  // Whether this holds `text` (`n` units of `f`) read.
+  bool Holds(const void* text, Format f, int32_t n) const {
+    return f == format_ && n == n_ && std::memcmp(source_, text, Bytes(f, n)) == 0;
+  }
+
+  // Reads `text` (`n` units of `f`, one it Reads) into TvrCode; false where
+  // it does not fit or UTF-8 holds anything but ASCII and whole three-byte
+  // sequences (which FormCursor::Decode decodes as these are decoded).
+  // Where `shared`, a text of the same format, begins with the same first
+  // `common` units (bytes for UTF-8), its fast steps that read only units
+  // within them are taken alike here: their codes are copied.
+  bool Read(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app, int32_t common,
+            const DirectText* shared) {
+    format_ = Format::Unknown;
+    if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
+    if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app);
+    int32_t count = 0, sharedUnits = common;  // the units both texts begin with
+    const char16_t* units = units_;
+    if (f == Format::Unicode) {
+      units = static_cast<const char16_t*>(text);
+      count = n;
+    } else {
+      const unsigned char* p = static_cast<const unsigned char*>(text);
+      int32_t i = 0;
+      if (shared != nullptr) {
+        // The units of the shared bytes, as `shared` decoded them.
+        count = sharedUnits = shared->UnitsWithin(common);
+        std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
+        std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
+        i = count > 0 ? unitEnd_[count - 1] : 0;
+      }
+      while (i < n) {
+        const unsigned b = p[i];
+        if (b < 0x80u) {
+          units_[count] = static_cast<char16_t>(b);
+          ++i;
+        } else {
+          if ((b & 0xF0u) != 0xE0u || n - i < 3) return false;
+          const unsigned b1 = p[i + 1], b2 = p[i + 2];
+          if (b == 0xE0u && (b1 & 0xFEu) == 0xB4u && (b2 & 0xC0u) == 0x80u) {
+            // The Malayalam block, U+0D00..U+0D7F.
+            units_[count] = static_cast<char16_t>(0x0D00u | ((b1 & 1u) << 6) | (b2 & 0x3Fu));
+          } else {
+            // Two continuations, neither an overlong form nor a surrogate.
+            const unsigned cp = ((b & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+            if ((b1 & 0xC0u) != 0x80u || (b2 & 0xC0u) != 0x80u || cp < 0x800u || (cp & 0xF800u) == 0xD800u)
+              return false;
+            units_[count] = static_cast<char16_t>(cp);
+          }
+          i += 3;
+        }
+        if (count == kUnits) return false;
+        unitEnd_[count++] = static_cast<uint8_t>(i);
+      }
+      units_[count] = 0;
+      count_ = count;
+    }
+    const UnicodeFastPaths& fast = app.unicode.FastPaths();
+    const EndSteps& ends = EndSteps::Get(app.unicode);
+    int32_t w = 0, i = 0;
+    steps_ = 0;
+    if (shared != nullptr) {
+      // The shared steps, as they are in `shared`.
+      const int32_t k = shared->SharedSteps(sharedUnits);
+      i = shared->stepUnit_[k];
+      w = shared->stepCode_[k];
+      std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
+      // Whole (a copy of fixed size), the steps from k on written below.
+      std::memcpy(stepUnit_, shared->stepUnit_, sizeof stepUnit_);
+      std::memcpy(stepCode_, shared->stepCode_, sizeof stepCode_);
+      steps_ = k;
+    }
+    fastSteps_ = -1;
+    while (i < count) {
+      if (w + kMaxPiece + 2 > kCodes || steps_ == kUnits) return false;
+      stepUnit_[steps_] = static_cast<uint8_t>(i);
+      stepCode_[steps_] = static_cast<uint16_t>(w);
+      // The fast path's candidate reads three units: the last unit goes
+      // to the table of last steps.
+      const int32_t left = count - i;
+      bool takes = false;
+      int32_t consumed = 0;
+      const UnicodeFastPaths::ReadEntry* e = left >= 2 ? &fast.ReadCandidate(units + i, takes, consumed) : nullptr;
+      if (takes) {
+        std::memcpy(codes_ + w, e->units, UnicodeFastPaths::kReadPad);
+        w += e->length;
+      } else {
+        if (fastSteps_ < 0) fastSteps_ = steps_;
+        // The text's last step, by the table where it holds one.
+        const int32_t end = left <= 2 ? ends.Take(units + i, left == 2, codes_ + w) : -1;
+        if (end >= 0) {
+          w += end;
+          consumed = left;
+        } else {
+          Piece<char> piece;
+          piece.units = codes_ + w;
+          consumed = app.unicode.ReadStep(units + i, piece);
+          w += piece.length;
+        }
+      }
+      i += consumed;
+      ++steps_;
+    }
+    if (fastSteps_ < 0) fastSteps_ = steps_;
+    stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
+    stepCode_[steps_] = static_cast<uint16_t>(w);
+    return Finish(text, f, n, w);
+  }
+
+  // MALTRANS, by the reader's steps on the text itself; no steps kept
+  // (none is shared).
+  bool ReadMalTrans(const char* text, int32_t n, const CTvr_KorivaApp& app) {
+    int32_t w = 0, i = 0;
+    steps_ = 0;
+    fastSteps_ = 0;
+    stepUnit_[0] = 0;
+    stepCode_[0] = 0;
+    while (i < n) {
+      if (w + kMaxPiece + 2 > kCodes) return false;
+      Piece<char> piece;
+      piece.units = codes_ + w;
+      i += app.malTrans.ReadStep(text + i, piece);
+      w += piece.length;
+    }
+    return Finish(text, Format::MalTrans, n, w);
+  }
+
+  // Ends the codes and keeps the source.
+  bool Finish(const void* text, Format f, int32_t n, int32_t w) {
+    codes_[w] = 0;
+    length_ = w;
+    format_ = f;
+    n_ = n;
+    std::memcpy(source_, text, Bytes(f, n));
+    return true;
+  }
+
+  // The text held (Unknown: none), as given, and its length in its units.
+  Format TextFormat() const { return format_; }
+  const void* Source() const { return source_; }
+  int32_t SourceLength() const { return n_; }
+
+  // The TvrCode, terminated.
+  const char* Codes() const { return codes_; }
+  int32_t Length() const { return length_; }
+
+ private:
+  static constexpr int32_t kFastReach = 3;  // the units a fast step reads
+  static std::size_t Bytes(Format f, int32_t n) {
+    return static_cast<std::size_t>(n) * (f == Format::Unicode ? sizeof(char16_t) : 1);
+  }
+
+  // The steps from the first that another text which begins with the same
+  // first `units` units takes alike: the fast steps before the first
+  // general one that read only units within them.
+  int32_t SharedSteps(int32_t units) const {
+    int32_t k = 0;
+    while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
+    return k;
+  }
+
+  // UTF-8: the units decoded from the first `common` bytes alone.
+  int32_t UnitsWithin(int32_t common) const {
+    int32_t units = 0;
+    while (units < count_ && unitEnd_[units] <= common) ++units;
+    return units;
+  }
+
+  Format format_ = Format::Unknown;  // Unknown: holds no text
+  int32_t count_ = 0;                // UTF-8: the units decoded
+  int32_t n_ = 0;
+  unsigned char source_[3 * kUnits];  // the text as given
+  char16_t units_[kUnits + 1];        // UTF-8's units
+  uint8_t unitEnd_[kUnits];           // UTF-8: the byte after each unit
+  char codes_[kCodes + 1];
+  int32_t length_ = 0;
+  // Where each step starts, and where the last ends (at steps_); the steps
+  // before fastSteps_ are fast steps.
+  uint8_t stepUnit_[kUnits + 1];
+  uint16_t stepCode_[kUnits + 1];
+  int32_t steps_ = 0, fastSteps_ = 0;
+};
+
+// The texts the direct path read last on this thread: a text compared
+// with its neighbours is read once.
+struct DirectTexts {
+  DirectText slot[2];
+  int last = 0;
+};
+
+DirectTexts& ThreadDirectTexts() {
+  static thread_local DirectTexts texts;
+  return texts;
+}
+
+// The collation units of a direct text's codes from a code on, written a
+// step at a time as WriteUnits writes them at the end of a text, then its
+// terminator.
+class DirectUnits {
+ public:
+  DirectUnits(const DirectText& t, int32_t from, const CodeStepTable<char16_t>& table)
+      : table_(table), codes_(t.Codes()), at_(from), length_(t.Length()) {}
+
+  // Makes units until more than `k` are made; false where they would not
+  // fit.
+  bool Reach(int32_t k, const CTvrCode_CollCode& collation) {
+    while (made_ <= k) {
+      if (made_ + kMaxPiece + 2 > kUnits) return false;
+      // A zero code ends the text, as a terminator does.
+      if (at_ >= length_ || codes_[at_] == 0) {
+        units_[made_++] = 0;
+        ended_ = true;
+        continue;
+      }
+      Piece<char16_t> piece;
+      piece.units = units_ + made_;
+      int32_t consumed = table_.Take(codes_ + at_, piece);
+      if (consumed == 0) consumed = collation.WriteStep(codes_ + at_, piece);
+      made_ += piece.length;
+      at_ += consumed;
+    }
+    return true;
+  }
+  // Makes all the units and the terminator; false where they would not
+  // fit.
+  bool ReachEnd(const CTvrCode_CollCode& collation) {
+    while (!ended_)
+      if (!Reach(made_, collation)) return false;
+    return true;
+  }
+  const char16_t* Units() const { return units_; }
+  int32_t Made() const { return made_; }
+
+ private:
+  // Four units a code at most from the table, a piece from a general step.
+  static constexpr int32_t kUnits = 4 * DirectText::kCodes + kMaxPiece + 2;
+  const CodeStepTable<char16_t>& table_;  // the collation converter's
+  const char* codes_;
+  int32_t at_, length_, made_ = 0;
+  bool ended_ = false;  // the terminator made
+  char16_t units_[kUnits];
+};
+
+// CompareCollationForms of two direct texts' forms, or -2 where they do
+// not fit.  Where the codes agree up to `d`, the table's steps at the
+// codes before d - 1 (each reads its code and the one after, equal in
+// both) write the same units in both forms and take one code each: both
+// forms are written from the first code past them, as far as the first
+// unit that differs.
+int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollCode& collation) {
+  const char* x = a.Codes();
+  const char* y = b.Codes();
+  // The codes both begin with, terminators included in the reach.
+  const int32_t n = (a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
+  int32_t d = 0;
+  for (uint64_t p, q; d + 8 <= n; d += 8) {
+    std::memcpy(&p, x + d, 8);
+    std::memcpy(&q, y + d, 8);
+    if (p != q) break;
+  }
+  while (d < n && x[d] == y[d] && x[d] != 0) ++d;
+  const CodeStepTable<char16_t>& table = collation.WriteTable();
+  int32_t from = 0;
+  while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
+    ++from;
+  DirectUnits ua(a, from, table), ub(b, from, table);
+  for (int32_t k = 0;; ++k) {
+    if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
+    const char16_t p = ua.Units()[k], q = ub.Units()[k];
+    if (p != q) return CompareUnits(p, q);
+    if (p == 0) return 0;
+  }
+}
+
 // CompareCollationForms over two cursors: past the end a form reads as
 // zeros, and a zero unit ends the comparison as a terminator would.
 int CompareCursors(FormCursor& a, FormCursor& b) {
@@ -378,8 +751,67 @@ int CompareCursors(FormCursor& a, FormCursor& b) {
   }
 }
 
+// The units (bytes for UTF-8) that two texts of `f` begin with, of the
+// first `n`.
+int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) {
+  const unsigned char* x = static_cast<const unsigned char*>(text1);
+  const unsigned char* y = static_cast<const unsigned char*>(text2);
+  const std::size_t unit = IsUtf16Format(f) ? 2 : 1, bytes = static_cast<std::size_t>(n) * unit;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) break;
+  }
+  while (i < bytes && x[i] == y[i]) ++i;
+  return static_cast<int32_t>(i / unit);
+}
+
+// `text` read on this thread (`n` units of `f`, one DirectText Reads): the
+// text read last if it is the same, else read into the other slot, taking
+// the last one's codes for the steps they share where it is of the same
+// format; null where it is not read.
+const DirectText* ReadAfterLast(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) {
+  DirectTexts& t = ThreadDirectTexts();
+  const DirectText& last = t.slot[t.last];
+  if (last.Holds(text, f, n)) return &last;
+  const bool same = last.TextFormat() == f;
+  const int32_t m = last.SourceLength() < n ? last.SourceLength() : n;
+  const int32_t common = same ? CommonPrefix(last.Source(), text, f, m) : 0;
+  DirectText& next = t.slot[1 - t.last];
+  if (!next.Read(text, f, n, app, common, same ? &last : nullptr)) return nullptr;
+  t.last = 1 - t.last;
+  return &next;
+}
+
 int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
                        int32_t n2) {
+  if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
+    const CTvr_KorivaApp& app = TheApp();
+    DirectTexts& t = ThreadDirectTexts();
+    // Each text as read before on this thread, or read into the other slot.
+    const int32_t common = format1 == format2 ? CommonPrefix(text1, text2, format1, n1 < n2 ? n1 : n2) : 0;
+    int xs = t.last;
+    if (!t.slot[xs].Holds(text1, format1, n1)) {
+      xs = 1 - t.last;
+      if (!t.slot[xs].Holds(text1, format1, n1) && !t.slot[xs].Read(text1, format1, n1, app, 0, nullptr)) xs = -1;
+    }
+    if (xs >= 0) {
+      int ys = 1 - xs;
+      if (!t.slot[ys].Holds(text2, format2, n2)) {
+        if (t.slot[xs].Holds(text2, format2, n2))
+          ys = xs;
+        else if (!t.slot[ys].Read(text2, format2, n2, app, common, format1 == format2 ? &t.slot[xs] : nullptr))
+          ys = -1;
+      }
+      if (ys >= 0) {
+        t.last = ys;
+        const int c = CompareDirect(t.slot[xs], t.slot[ys], app.collation);
+        if (c != -2) return c;
+      }
+    }
+  }
   FormCursor a, b;
   a.Start(text1, format1, n1);
   if (format1 == format2 && (format1 == Format::Unicode || format1 == Format::Utf8)) {
@@ -499,6 +931,19 @@ int CompareTextReentrant(const void* text1, Format format1, const void* text2, F
 std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std::size_t keyBytes) {
   if (!CanCompare(format)) return 0;
   const int32_t n = MeasureText(text, format);
+  if (DirectText::Reads(format)) {
+    // A short text's form made as the comparison makes it.
+    // Read after the text before it, as the lines of a sort come.
+    const CTvr_KorivaApp& app = TheApp();
+    if (const DirectText* t = ReadAfterLast(text, format, n, app)) {
+      DirectUnits form(*t, 0, app.collation.WriteTable());
+      if (form.ReachEnd(app.collation)) {
+        const std::size_t units = static_cast<std::size_t>(form.Made() - 1);
+        if (key != nullptr && 2 * units <= keyBytes) PutKeyUnits(form.Units(), static_cast<int32_t>(units), key);
+        return 2 * units;
+      }
+    }
+  }
   const int64_t size = RequiredBufferSize(n);
   // A key needs the whole form: made whole, by the converters' loops.
   ThreadBuffers& t = Buffers();

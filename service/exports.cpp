@@ -35,7 +35,8 @@ TVR_API int32_t TVR_CALL TvrCompare(const void* text1, const char* format1, cons
                                     const char* format2) {
   if (format1 == nullptr || format2 == nullptr) return -1;
   const Format f1 = FindFormat(format1);
-  const Format f2 = f1 == Format::Unknown ? Format::Unknown : FindFormat(format2);
+  // The same name twice is looked up once.
+  const Format f2 = f1 == Format::Unknown ? Format::Unknown : format2 == format1 ? f1 : FindFormat(format2);
   if (f1 == Format::Unknown || f2 == Format::Unknown) {
     platform::WriteStandardOutput("Invalid data format.\r\n");
     return -1;

@@ -59,8 +59,27 @@ const char* FormatName(Format f) { return kFormatDescriptors[static_cast<int>(f)
 
 Format FindFormat(const char* name) {
   if (name == nullptr) return Format::Unknown;
-  for (int i = 0; i < kFormatCount; ++i)
-    if (platform::AsciiEqualsIgnoreCase(name, kFormatDescriptors[i].name)) return static_cast<Format>(i);
+  // The formats whose name begins with each character, a bit each (the
+  // names are upper case): only those are compared.
+  static const struct ByFirst {
+    static_assert(kFormatCount <= 16, "a bit per format");
+    uint16_t formats[128] = {};
+    ByFirst() {
+      for (int i = 0; i < kFormatCount; ++i)
+        formats[static_cast<unsigned char>(kFormatDescriptors[i].name[0]) & 0x7F] |= static_cast<uint16_t>(1u << i);
+    }
+  } byFirst;
+  const unsigned char first = static_cast<unsigned char>(platform::AsciiUpper(name[0]));
+  if (first == 0 || first >= 0x80) return Format::Unknown;
+  const unsigned m = byFirst.formats[first];
+  for (int i = 0; (m >> i) != 0; ++i) {
+    if (((m >> i) & 1u) == 0) continue;
+    // The rest of the name, which has no lower case letters.
+    const char* a = name + 1;
+    const char* b = kFormatDescriptors[i].name + 1;
+    while (*b != 0 && platform::AsciiUpper(*a) == *b) ++a, ++b;
+    if (*b == 0 && *a == 0) return static_cast<Format>(i);
+  }
   return Format::Unknown;
 }
 

@@ -199,7 +199,9 @@ KORIVA_API const char* KORIVA_CALL koriva_version(void) { return TVR_KORIVA_VERS
 
 KORIVA_API int KORIVA_CALL koriva_compare(const void* a, const char* format_a, const void* b, const char* format_b) {
   if (a == nullptr || b == nullptr || !LibraryReady()) return -2;
-  return CompareTextReentrant(a, FindFormatOrAlias(format_a), b, FindFormatOrAlias(format_b));
+  // The same name twice is looked up once.
+  const Format fa = FindFormatOrAlias(format_a);
+  return CompareTextReentrant(a, fa, b, format_b == format_a ? fa : FindFormatOrAlias(format_b));
 }
 
 KORIVA_API size_t KORIVA_CALL koriva_sort_key(const void* text, const char* format, unsigned char* key,

@@ -15,6 +15,7 @@
 
 #include "core/step_loop.h"
 #include "koriva.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "service/compare.h"
 #include "service/pipeline.h"
@@ -187,6 +188,148 @@ TEST(CompareSteps, RandomTextsSharingPrefixes) {
     std::string m;
     for (char16_t c : u) m += c < 0x80 && c != 0 ? static_cast<char>(c) : '#';
     Agrees({Format::MalTrans, m, u""}, {Format::MalTrans, m.substr(0, cut) + "#0D15;", u""}, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Every way a text can end that the comparison's last steps look up: each
+// unit of ASCII, the Malayalam block and the general punctuation, and each
+// consonant followed by a Malayalam unit, after a few beginnings, each text
+// against the next one (they share the beginning) and against the same
+// ending after another beginning, in UNICODE and UTF-8.
+TEST(CompareSteps, EveryLastStep) {
+  std::vector<std::u16string> endings;
+  for (char16_t base : {0x0000, 0x0D00, 0x2000})
+    for (char16_t u = 1; u < 0x80; ++u) endings.push_back(std::u16string(1, static_cast<char16_t>(base + u)));
+  for (char16_t c = 0x0D15; c <= 0x0D39; ++c)
+    for (char16_t v = 0x0D00; v < 0x0D80; ++v) endings.push_back({c, v});
+  const std::u16string beginnings[] = {u"", u"\x0D15", u"\x0D15\x0D4D\x0D15", u"a\x0D2E\x0D32"};
+  int failures = 0;
+  for (const std::u16string& begin : beginnings) {
+    for (std::size_t i = 0; i + 1 < endings.size() && failures == 0; ++i) {
+      const Text a{Format::Unicode, "", begin + endings[i]}, b{Format::Unicode, "", begin + endings[i + 1]};
+      const Text c{Format::Unicode, "", u"\x0D15\x0D3F" + endings[i]};
+      Agrees(a, b, failures);
+      Agrees(b, a, failures);
+      Agrees(a, c, failures);
+      Agrees(As(a, Format::Utf8), As(b, Format::Utf8), failures);
+      Agrees(As(a, Format::Utf8), b, failures);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Texts about as long as the short ones compared on the stack, on either
+// side of that length: pairs sharing a prefix, in UNICODE, UTF-8 and
+// MALTRANS, and sort keys.
+TEST(CompareSteps, TextsAroundTheShortLength) {
+  std::mt19937 rng(64);
+  int failures = 0;
+  for (int round = 0; round < 600 && failures == 0; ++round) {
+    const std::size_t length = 56 + rng() % 20;
+    const std::u16string u = RandomUnits(rng, length);
+    const std::size_t cut = length - rng() % 12;
+    const Text a{Format::Unicode, "", u}, b{Format::Unicode, "", u.substr(0, cut) + RandomUnits(rng, rng() % 12)};
+    Agrees(a, b, failures);
+    Agrees(b, a, failures);
+    for (Format f : {Format::Utf8, Format::MalTrans}) Agrees(As(a, f), As(b, f), failures);
+    const std::string x = RandomUtf8(rng, 170 + rng() % 40);
+    const std::string y = x.substr(0, x.size() - rng() % 20) + RandomUtf8(rng, rng() % 20);
+    Agrees(Utf8(x), Utf8(y), failures);
+    Agrees(Utf8(y), Utf8(x), failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// A text changed in place between comparisons, and texts that come back as
+// either operand or in another format, compare by what they hold now.
+TEST(CompareSteps, TextsChangedInPlaceAndOperandsInTurn) {
+  std::mt19937 rng(7);
+  int failures = 0;
+  std::u16string buffer = u"\x0D15\x0D3E\x0D32\x0D02";
+  Text previous{Format::Unicode, "", buffer};
+  for (int round = 0; round < 2000 && failures == 0; ++round) {
+    // The same storage each time, one unit changed or the text cut.
+    if (rng() % 4 == 0 && buffer.size() > 1)
+      buffer.pop_back();
+    else
+      buffer[rng() % buffer.size()] = RandomUnits(rng, 1)[0];
+    if (buffer.size() < 40 && rng() % 3 == 0) buffer += RandomUnits(rng, 1);
+    const Text now{Format::Unicode, "", buffer};
+    // Through the changed storage itself, against the copy from before.
+    const int expected = CompareCollationForms(WholeForm(previous).c_str(), WholeForm(now).c_str());
+    EXPECT_EQ(expected, koriva_compare(previous.data(), "UNICODE", buffer.c_str(), "UNICODE")) << round;
+    EXPECT_EQ(-expected, TvrCompare(buffer.c_str(), "UNICODE", previous.data(), "UNICODE")) << round;
+    Agrees(previous, now, failures);
+    Agrees(now, previous, failures);
+    Agrees(As(now, Format::Utf8), now, failures);
+    Agrees(now, As(previous, Format::Utf8), failures);
+    previous = now;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Format names are found as a case-blind comparison with every name finds
+// them: each name in either case, cut short, lengthened, with a letter
+// changed, and every string of one or two bytes.
+TEST(CompareSteps, FormatNamesFoundWhateverTheirCase) {
+  auto expected = [](const std::string& name) {
+    for (int i = 0; i < kFormatCount; ++i)
+      if (platform::AsciiEqualsIgnoreCase(name.c_str(), kFormatDescriptors[i].name)) return static_cast<Format>(i);
+    return Format::Unknown;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < kFormatCount; ++i) {
+    const std::string name = kFormatDescriptors[i].name;
+    std::string lower = name, mixed = name;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      lower[k] = platform::AsciiLower(name[k]);
+      if (k % 2 == 1) mixed[k] = lower[k];
+      std::string changed = name;
+      changed[k] = static_cast<char>(changed[k] ^ 0x01);
+      names.push_back(changed);
+    }
+    for (const std::string& n : {name, lower, mixed}) {
+      names.push_back(n);
+      names.push_back(n + "X");
+      names.push_back(n + "-");
+      names.push_back(n.substr(0, n.size() - 1));
+      names.push_back(n.substr(1));
+    }
+  }
+  for (int a = 1; a < 256; ++a) {
+    names.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 1; b < 256; b += 7) names.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  names.push_back("");
+  for (const std::string& n : names) EXPECT_EQ(FindFormat(n.c_str()), expected(n)) << tvr_test::Hex(n);
+  EXPECT_EQ(FindFormat(nullptr), Format::Unknown);
+}
+
+// Sort keys made one after another, as a sort makes them for its lines,
+// each text after one it shares a beginning with: words of the list in
+// order in three formats, with texts of another format between them now
+// and then.
+TEST(CompareSteps, KeysOneAfterAnother) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  int failures = 0;
+  for (Format f : {Format::Utf8, Format::Unicode, Format::MalTrans}) {
+    for (std::size_t i = 0; i < words.size() && i < 30000 && failures < 10; ++i) {
+      const Text t = f == Format::Utf8 ? Utf8(words[i]) : As(Utf8(words[i]), f);
+      const std::string expected = KeyOf(WholeForm(t));
+      std::string key(expected.size() + 4, '\x55');
+      const std::size_t n = koriva_sort_key(t.data(), Name(f), reinterpret_cast<unsigned char*>(&key[0]), key.size());
+      if (n != expected.size() || key.compare(0, n, expected) != 0) {
+        ++failures;
+        ADD_FAILURE() << Name(f) << " " << tvr_test::Hex(t.bytes) << tvr_test::Hex(t.units);
+      }
+      if (i % 97 == 0) {
+        const Text other = As(Utf8(words[i]), f == Format::Unicode ? Format::Utf8 : Format::Unicode);
+        unsigned char scratch[4096];
+        koriva_sort_key(other.data(), Name(other.format), scratch, sizeof scratch);
+      }
+    }
   }
   EXPECT_EQ(failures, 0);
 }
