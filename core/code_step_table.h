@@ -141,6 +141,40 @@ class KeyIndex {
     }
     return true;
   }
+  // For every byte u at once, whether Decided(prefix + u, neutral) holds,
+  // in one pass over the keys (8-bit keys only): `decided[u]`.
+  template <class Neutral>
+  void DecidedAfter(const Unit* prefix, int32_t length, Neutral neutral, bool (&decided)[256]) const {
+    static_assert(kByteUnits, "a unit after the prefix is a byte");
+    bool known[256];  // the current map's answer is known for u
+    std::fill(decided, decided + 256, true);
+    int map = 0;
+    bool all = false;  // known for every u
+    const Group group = GroupOf(prefix[0]);
+    for (const Key* k = group.begin; k != group.end; ++k) {
+      if (k->map != map) {
+        map = k->map;
+        all = false;
+        std::fill(known, known + 256, false);
+      }
+      if (all) continue;
+      int32_t i = 1;
+      while (i < k->length && i < length && k->key[i] == prefix[i]) ++i;
+      if (i < k->length && i < length) continue;  // differs inside the prefix
+      if (k->length <= length) {
+        all = true;  // matches every such text
+        continue;
+      }
+      const unsigned u = Order(k->key[length]);  // it goes on only where u does
+      if (known[u]) continue;
+      if (k->length == length + 1) {
+        known[u] = true;
+      } else if (neutral(k->key[length + 1])) {
+        decided[u] = false;  // may match, depending on the text
+        known[u] = true;
+      }
+    }
+  }
   // Whatever follows the prefix.
   bool Decided(std::initializer_list<Unit> prefix) const {
     return Decided(prefix.begin(), static_cast<int32_t>(prefix.size()), [](Unit) { return true; });
@@ -175,6 +209,30 @@ bool SamePiece(const Piece<Out>& a, const Piece<Out>& b) {
     if (a.units[i] != b.units[i]) return false;
   return true;
 }
+
+// Whether `keys` are decided by three codes b0 b1 b2, whatever follows, for
+// a builder that asks every b2 after one b0 b1 before the next: each row of
+// b2 worked out in one pass (KeyIndex::DecidedAfter).
+class DecidedByThree {
+ public:
+  explicit DecidedByThree(const KeyIndex<char>& keys) : keys_(keys) {}
+  bool operator()(char b0, char b1, char b2) {
+    if (!valid_ || b0 != b0_ || b1 != b1_) {
+      const char prefix[2] = {b0, b1};
+      keys_.DecidedAfter(prefix, 2, [](char) { return true; }, row_);
+      b0_ = b0;
+      b1_ = b1;
+      valid_ = true;
+    }
+    return row_[static_cast<unsigned char>(b2)];
+  }
+
+ private:
+  const KeyIndex<char>& keys_;
+  bool valid_ = false;
+  char b0_ = 0, b1_ = 0;
+  bool row_[256];
+};
 
 #if defined(_MSC_VER)
 #define TVR_COLD_PATH __declspec(noinline)

@@ -120,8 +120,9 @@ TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
 }
 
 // KeyIndex decides as PrefixDecided over each map's records does, on
-// prefixes of one, two and three codes, with a neutral set that is not
-// every code.
+// prefixes of one, two and three codes (the third also as DecidedAfter
+// gives it for every code at once), with a neutral set that is not every
+// code.
 TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
   const CTvrCode_MalTrans m;
   const CByte2ByteMap* maps[] = {&m.Special(), &m.Vowels(), &m.Consonants(), &m.Symbols()};
@@ -151,9 +152,12 @@ TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
       for (int b1 = 0; b1 < 256; ++b1) {
         const char two[2] = {static_cast<char>(b0), static_cast<char>(b1)};
         check(two, 2);
+        bool after[256];  // every third code at once
+        index.DecidedAfter(two, 2, neutral, after);
         for (char b2 : thirds) {
           const char three[3] = {two[0], two[1], b2};
           check(three, 3);
+          differ += after[static_cast<unsigned char>(b2)] != index.Decided(three, 3, neutral);
         }
       }
     }
@@ -163,34 +167,45 @@ TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
 }
 
 // Small maps where the answer lies with a later map of the group: each
-// prefix as the plain scan says, and as written here.
+// prefix as the plain scan says, and as written here; and every code after
+// a prefix at once (DecidedAfter) as each is asked alone.
 TEST(CodeStepTable, KeyIndexAsksEveryMapOfTheGroup) {
-  CByte2ByteMap first, second;
+  CByte2ByteMap first, second, third;
   first.Add("a", "1");
   first.Add("b", "2");
   second.Add("ab", "3");
   second.Add("bcd", "4");
+  third.Add("abcd", "5");
   KeyIndex<char> index;
   index.Add(first);
   index.Add(second);
+  index.Add(third);
   index.Sort();
   auto key = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
   auto any = [](char) { return true; };
   const struct {
     const char* prefix;
     bool decided;
-  } cases[] = {{"a", false}, {"ab", true}, {"ax", true}, {"b", false}, {"bc", false}, {"bcd", true}, {"bx", true}, {"c", true}};
+  } cases[] = {{"a", false}, {"ab", false}, {"abc", false}, {"abx", true}, {"ax", true},
+               {"b", false}, {"bc", false}, {"bcd", true}, {"bx", true}, {"c", true}};
   for (const auto& c : cases) {
     const int32_t n = static_cast<int32_t>(std::strlen(c.prefix));
     EXPECT_EQ(index.Decided(c.prefix, n, any), c.decided) << c.prefix;
     bool scan = true;
-    for (const CByte2ByteMap* map : {&first, &second}) {
+    for (const CByte2ByteMap* map : {&first, &second, &third}) {
       const char* p = c.prefix;
       scan = scan && (n == 1   ? PrefixDecided<char>(map->ForwardRecords(), key, {p[0]}, any)
                       : n == 2 ? PrefixDecided<char>(map->ForwardRecords(), key, {p[0], p[1]}, any)
                                : PrefixDecided<char>(map->ForwardRecords(), key, {p[0], p[1], p[2]}, any));
     }
     EXPECT_EQ(scan, c.decided) << c.prefix;
+    if (n == 3) continue;
+    bool after[256];
+    index.DecidedAfter(c.prefix, n, any, after);
+    for (int u = 0; u < 256; ++u) {
+      const char longer[4] = {c.prefix[0], n > 1 ? c.prefix[1] : static_cast<char>(u), static_cast<char>(u)};
+      EXPECT_EQ(after[u], index.Decided(longer, n + 1, any)) << c.prefix << " + " << u;
+    }
   }
 }
 
