@@ -53,6 +53,12 @@ char16_t EscapeUnit(const char* at, int32_t remaining) {
   return ReadEscapeUnit(at);
 }
 
+// Whether a digit, of either kind, starts at byte `i` (< remaining) of the
+// word at `at`.
+bool DigitAt(const char* at, int32_t i, int32_t remaining) {
+  return IsDigitCode(static_cast<unsigned char>(at[i])) || IsWesternDigit(EscapeUnit(at + i, remaining - i));
+}
+
 // The whole text's loop: words are written whole, a separator ends one;
 // the level indicator of a final empty word comes last.
 struct WordLoop : NoLoopHooks {
@@ -73,6 +79,11 @@ void CTvrCode_Braille::Fill() {
   AddTable(symbolCells, braille::kSymbolCells);
   AddTable(nemethCells, braille::kNemethCells);
   AddTable(numberPunctuationCells, braille::kNumberPunctuationCells);
+  // The maps an escape's step looks up (letters aside: 0xFF is none).
+  escapesApart_ = true;
+  for (const CByte2ByteMap* m : {&numberPunctuationCells, &nemethCells, &symbolCells})
+    for (const SConversionByte2Byte& r : m->ForwardRecords())
+      if (r.keyLength > 0 && static_cast<unsigned char>(r.key[0]) == kTvrEscape) escapesApart_ = false;
 }
 
 void CTvrCode_Braille::BuildFastPaths() const {
@@ -180,6 +191,18 @@ int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaini
     state.afterDigit = false;
     return n;
   }
+  // An escape of a unit that is neither a Western digit nor a Latin letter
+  // writes no cell; of the state it ends `afterDigit` and keeps `inNumber`
+  // only between two digits, as the general step does when no map has a
+  // key that starts with the escape code.
+  if (static_cast<unsigned char>(at[0]) == kTvrEscape && escapesApart_ && remaining >= kEscapeLength) {
+    const char16_t unit = ReadEscapeUnit(at);
+    if (!IsWesternDigit(unit) && !IsLatinLetter(unit)) {
+      state.afterDigit = false;
+      state.inNumber = state.inNumber && DigitAt(at, 1, remaining);
+      return kEscapeLength;
+    }
+  }
   return GeneralUnitFromTvrCode(at, remaining, piece, state);
 }
 
@@ -213,9 +236,7 @@ int32_t CTvrCode_Braille::GeneralUnitFromTvrCode(const char* at, int32_t remaini
     }
   }
   // Whether a digit, of either kind, starts at byte `i`.
-  auto digitAt = [&](int32_t i) {
-    return IsDigitCode(byteAt(i)) || (i < remaining && IsWesternDigit(EscapeUnit(at + i, remaining - i)));
-  };
+  auto digitAt = [&](int32_t i) { return i < remaining && DigitAt(at, i, remaining); };
 
   // Letters.  Number state is left as it is: a letter inside a number
   // (a unit, a suffix) does not end it.

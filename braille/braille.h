@@ -105,7 +105,8 @@ class CTvrCode_Braille {
   // One step at `at`, with `remaining` bytes of the word left (>= 1): writes
   // its cells into `piece` and returns the bytes consumed (1..remaining).
   // A letter goes by the tables built from the general step where the word
-  // runs on past what they decide by.
+  // runs on past what they decide by, an escape that writes no cell by the
+  // general step's rule for it.
   int32_t ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
   // The same step without its fast paths.
   int32_t GeneralUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
@@ -141,6 +142,7 @@ class CTvrCode_Braille {
   BuiltOnFirstUse fast_;
   mutable CodePairStepTable<char> writePairs_;
   mutable CodeStepTable<char> writeCodes_;
+  bool escapesApart_ = false;  // no key of the symbol maps starts with 0xFF (Fill)
 };
 
 }  // namespace tvr

@@ -19,6 +19,10 @@
 //        consumed (at least 1)
 //   void Finish(State& state, Piece<Out>& piece) const;
 //        after the last step of a text: what the state still holds
+// and may say more of itself (the traits below): kTwoChains, kLossless,
+// Copies or Maps (runs written without a step each), kReach (a step that
+// reads further than kStepReach), kPieceUnits (pieces longer than
+// kMaxPiece + 1 units), kGrowth (output units per input unit).
 #ifndef TVR_CORE_STAGE_H
 #define TVR_CORE_STAGE_H
 
@@ -252,6 +256,9 @@ struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : s
 
 // Units of input a chain takes at least, for two chains to be worth it.
 constexpr std::size_t kMinChain = 256;
+// Units after the middle of a round searched for the space the second
+// chain starts from.
+constexpr std::size_t kCutSearch = 512;
 
 // A rule whose step looks further than kStepReach units (one that takes the
 // step after its own where the two belong together) says how far with
@@ -355,9 +362,12 @@ class StepStage final : public Stage {
         // goes from step to step); otherwise its work is dropped.  Its
         // losses wait in a log of their own until then.
         const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / (2 * GrowthOf<Rule>::value));
+        // The space is looked for a little way only: a text without
+        // spaces runs as one chain rather than being scanned each round.
         std::size_t cut = pos + half;
-        while (cut < stop && data[cut] != static_cast<In>(' ')) ++cut;
-        if (half >= kMinChain && cut < stop) {
+        const std::size_t searchEnd = std::min(stop, cut + kCutSearch);
+        while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
+        if (half >= kMinChain && cut < searchEnd) {
           const std::size_t mid = w + (outLimit - w) / 2;
           const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;

@@ -4,7 +4,7 @@
 
 namespace tvr {
 
-char16_t ReadEscapeUnit(const char* escape) {
+char16_t ReadEscapeUnitAsText(const char* escape) {
   return static_cast<char16_t>(static_cast<unsigned long>(ParseHex(escape + 1, 4)) & 0xFFFFu);
 }
 

@@ -63,24 +63,56 @@ inline void WriteEscape(char16_t unit, char* out) {
   out[4] = kHex[unit & 0xF];
 }
 
+// The value of each digit the readers write in an escape (0-9 A-F), and
+// kNotWrittenDigit for every other byte, the terminator among them.
+constexpr uint8_t kNotWrittenDigit = 0x10;
+struct WrittenDigits {
+  uint8_t value[256];
+};
+constexpr WrittenDigits MakeWrittenDigits() {
+  WrittenDigits d{};
+  for (int b = 0; b < 256; ++b)
+    d.value[b] = b >= '0' && b <= '9' ? static_cast<uint8_t>(b - '0')
+                 : b >= 'A' && b <= 'F' ? static_cast<uint8_t>(b - 'A' + 10)
+                                        : kNotWrittenDigit;
+  return d;
+}
+inline constexpr WrittenDigits kWrittenDigits = MakeWrittenDigits();
+
+// The value of the four digits after the 0xFF at `escape` where they are
+// all 0-9 A-F, else -1; reads nothing past the first byte that is not such
+// a digit (so nothing past the terminator).  One look-up a digit, no
+// branch on which kind it is.
+inline int32_t WrittenEscapeValue(const char* escape) {
+  int32_t value = 0;
+  for (int32_t i = 1; i < kEscapeLength; ++i) {
+    const uint8_t d = kWrittenDigits.value[static_cast<unsigned char>(escape[i])];
+    if (d == kNotWrittenDigit) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
 // Whether the escape at `escape` is one WriteEscape writes: four upper-case
 // hexadecimal digits, not all zero (ReadEscapeUnit gives a unit, and
 // WriteEscape of it gives the same digits).
-inline bool IsWrittenEscape(const char* escape) {
-  int32_t zeros = 0;
-  for (int32_t i = 1; i < kEscapeLength; ++i) {
-    const char c = escape[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    zeros += c == '0';
-  }
-  return zeros < kEscapeLength - 1;
-}
+inline bool IsWrittenEscape(const char* escape) { return WrittenEscapeValue(escape) > 0; }
+
+// ReadEscapeUnit of an escape in any other form than four digits 0-9 A-F.
+char16_t ReadEscapeUnitAsText(const char* escape);
 
 // The UTF-16 unit an escape stands for: the (at most four) bytes after the
 // 0xFF at `escape`, stopping early at the text's terminator, read as base 16
 // the way strtol does, low 16 bits.  0 means the escape writes nothing.
 // Readers always advance by kEscapeLength, whatever was read.
-char16_t ReadEscapeUnit(const char* escape);
+//
+// Four digits 0-9 A-F, the form the readers write, hold no white space,
+// sign or "0x" for strtol to skip: their value is the unit.  Any other form
+// goes to ReadEscapeUnitAsText.
+inline char16_t ReadEscapeUnit(const char* escape) {
+  const int32_t value = WrittenEscapeValue(escape);
+  return value >= 0 ? static_cast<char16_t>(value) : ReadEscapeUnitAsText(escape);
+}
 
 // Copies the escape at `at` unchanged (fewer digits where the text ends
 // first); it always counts as kEscapeLength bytes.

@@ -61,6 +61,13 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
     // the table is defined).
     vowelAfterSign_[vowelSignRow_[r.glyph]][r.before - kVowelColumnBase] = r.after;
   }
+
+  // Whether an escape's step may skip the maps the general step tries
+  // before its escape rule.
+  escapesApart_ = true;
+  for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols})
+    for (const SConversionByte2Byte& r : m->ForwardRecords())
+      if (r.keyLength > 0 && Byte(r.key, 0) == kTvrEscape) escapesApart_ = false;
 }
 
 void CTvrCode_ANSI::BuildWritePaths() const {
@@ -163,16 +170,9 @@ int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& pi
   }
   const unsigned char b = Byte(input, 0);
   if (b < 0x20) return CopyControlRun(input, piece);
-  if (b == kTvrEscape) {
-    // A character with no TvrCode code: the font can carry it only as a
-    // single byte.
-    const char16_t unit = ReadEscapeUnit(input);
-    if (unit >= 1 && unit <= 0xFF)
-      PushByte(piece, static_cast<unsigned char>(unit));
-    else
-      piece.Push('?');
-    return kEscapeLength;
-  }
+  // A character with no TvrCode code: the font can carry it only as a
+  // single byte.
+  if (b == kTvrEscape) return EscapeFromTvrCode(input, piece);
   return 1;  // a code the font has no glyph for
 }
 

@@ -21,6 +21,7 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "core/tvrcode.h"
 #include "font/ansi_fast.h"
 
 namespace tvr {
@@ -156,7 +157,11 @@ class CTvrCode_ANSI {
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
   // ConvertUnitFromTvrCode (core/code_step_table.h).
+  // An escape goes straight to the general step's escape rule where no key
+  // of the maps it tries first starts with the escape code (no table holds
+  // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
+    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     if (WritePaths()) {
       if (const int32_t n = writePairs_.Take(input, piece)) return n;
       if (const int32_t n = writeCodes_.Take(input, piece)) return n;
@@ -167,6 +172,14 @@ class CTvrCode_ANSI {
   const ansi::SyllableTable& WriteSyllableTable() const { return WritePaths(), writeSyllables_; }
   const CodePairStepTable<char>& WritePairTable() const { return WritePaths(), writePairs_; }
   const CodeStepTable<char>& WriteCodeTable() const { return WritePaths(), writeCodes_; }
+
+  // The general step's rule for an escape (0xFF and four digits): the
+  // unit as one byte where it fits one, else "?".
+  static int32_t EscapeFromTvrCode(const char* input, Piece<char>& piece) {
+    const char16_t unit = ReadEscapeUnit(input);
+    piece.Push(unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?');
+    return kEscapeLength;
+  }
 
   const CByte2ByteMap& IndependentVowels() const { return independentVowels; }
   const CByte2ByteMap& VowelSigns() const { return vowelSigns; }
@@ -192,6 +205,7 @@ class CTvrCode_ANSI {
   mutable CodePairStepTable<char> readPairs_;
   mutable CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   mutable CodeStepTable<char> readCodes_;
+  bool escapesApart_ = false;  // no key of the writer's maps starts with 0xFF
 
   // The writer's code classes, derived from the fixed tables by the
   // constructor: a code's final form (with the joiner) and its sign as a

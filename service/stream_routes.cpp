@@ -464,6 +464,11 @@ struct Utf8Writer {
     const int32_t length = units.length;
     for (int32_t i = 0; i < length;) {
       const char16_t u = units.units[i];
+      if (u < 0x80) {  // ASCII (romanized text): a byte each
+        o[made++] = static_cast<unsigned char>(u);
+        ++i;
+        continue;
+      }
       if (i + 1 == length && High(u) && static_cast<std::size_t>(n) < available) {
         // The next step's piece, where it starts with the low half.  Taken,
         // it loses nothing (it wrote a unit).

@@ -108,24 +108,6 @@ int32_t CTvrCode_MalTrans::GeneralReadStep(const char* at, Piece<char>& piece) c
   return CopyControlRun(at, piece);
 }
 
-int32_t CTvrCode_MalTrans::WriteStep(const char* at, Piece<char>& piece) const {
-  return WriteStepWith(WritePaths(), at, piece);
-}
-
-int32_t CTvrCode_MalTrans::WriteStepWith(bool tables, const char* at, Piece<char>& piece) const {
-  if (tables)
-    if (const int32_t n = writeTable_.Take(at, piece)) return n;
-  // An escape as the readers write it, four upper-case digits not all
-  // zero: its spelling "#hhhh;" has the same digits.
-  if (U(at[0]) == kTvrEscape && IsWrittenEscape(at)) {
-    piece.Push('#');
-    piece.Append(at + 1, kEscapeLength - 1);
-    piece.Push(';');
-    return kEscapeLength;
-  }
-  return GeneralWriteStep(at, piece);
-}
-
 int32_t CTvrCode_MalTrans::GeneralWriteStep(const char* at, Piece<char>& piece) const {
   const unsigned char b = U(at[0]);
   if (const SConversionByte2Byte* r = special.FindReverse(at)) return Take(r, piece);

@@ -14,10 +14,12 @@
 #define TVR_TRANSLIT_MALTRANS_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "core/tvrcode.h"
 
 namespace tvr {
 
@@ -53,7 +55,25 @@ class CTvrCode_MalTrans {
 
   // One step of each direction, for the stream stages.
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
-  int32_t WriteStep(const char* at, Piece<char>& piece) const;
+  // Inline, so that the loops over a text and the stream stage take the
+  // one-code entries and the escapes without a call.
+  int32_t WriteStep(const char* at, Piece<char>& piece) const { return WriteStepWith(WritePaths(), at, piece); }
+  // The same with the table where `tables` (asked once per text).
+  int32_t WriteStepWith(bool tables, const char* at, Piece<char>& piece) const {
+    if (tables)
+      if (const int32_t n = writeTable_.Take(at, piece)) return n;
+    // An escape as the readers write it, four upper-case digits not all
+    // zero: its spelling "#hhhh;" has the same digits.
+    if (static_cast<unsigned char>(at[0]) == kTvrEscape && IsWrittenEscape(at)) {
+      char* d = piece.units + piece.length;
+      d[0] = '#';
+      std::memcpy(d + 1, at + 1, kEscapeLength - 1);
+      d[kEscapeLength] = ';';
+      piece.length += kEscapeLength + 1;
+      return kEscapeLength;
+    }
+    return GeneralWriteStep(at, piece);
+  }
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
@@ -74,7 +94,6 @@ class CTvrCode_MalTrans {
   void BuildWritePaths() const;
   // The steps, with the tables where `tables` (asked once per text).
   inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
-  inline int32_t WriteStepWith(bool tables, const char* at, Piece<char>& piece) const;
   BuiltOnFirstUse readFast_, writeFast_;
   mutable CodeStepTable<char> readTable_;
   mutable CodeStepTable<char> writeTable_;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/stage.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
@@ -33,6 +34,37 @@ int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<
   return 1;
 }
 
+// One step at `at` where two units follow and kMaxPiece units are free at
+// `out`: `candidate(at, takes, consumed)` gives the fast path's entry
+// (UnicodeFastPaths::ReadCandidate or WriteCandidate), whose padded piece
+// is copied straight to `out` where it takes the step; else
+// `general(at, piece)`, the general step, writes there.  Moves `out` past
+// the piece; returns the units consumed.
+template <class In, class Out, class Candidate, class General>
+[[gnu::always_inline]] inline int32_t DirectStep(const In* at, Out*& out, Candidate&& candidate, General&& general) {
+  bool takes;
+  int32_t consumed;
+  const auto& e = candidate(at, takes, consumed);
+  if (takes) {
+    std::memcpy(out, e.units, sizeof e.units);  // room for it
+    out += e.length;
+    return consumed;
+  }
+  Piece<Out> piece;
+  piece.units = out;
+  consumed = general(at, piece);
+  out += piece.length;
+  return consumed;
+}
+
+// Steps go in runs of kRun, the text and the room checked once a run: no
+// step takes more than kStepReach units (it reads no further), nor writes
+// more than kMaxPiece.  Where a run has the units and the room, each of
+// its steps has two units after its first and kMaxPiece units free.
+constexpr int32_t kRun = 8;
+constexpr int32_t kRunUnits = (kRun - 1) * static_cast<int32_t>(kStepReach) + 3;  // more than: the text left
+constexpr int32_t kRunRoom = kRun * kMaxPiece;                                    // more than: the room left
+
 // RunSteps (core/step_loop.h) with the fast path inlined: while more than
 // kMaxPiece units are free and two units follow the step's first,
 // `candidate(at, takes, consumed)` gives the fast path's entry
@@ -53,20 +85,16 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   int32_t written = 0;
   Piece<Out> piece;
   while (at < end) {
+    if (capacity - written > kRunRoom && end - at > kRunUnits) {
+      Out* out = output + written;
+      for (int32_t i = 0; i < kRun; ++i) at += DirectStep(at, out, candidate, step);
+      written = static_cast<int32_t>(out - output);
+      continue;
+    }
     if (capacity - written > kMaxPiece && end - at > 2) {
-      bool takes;
-      int32_t consumed;
-      const auto& e = candidate(at, takes, consumed);
-      if (takes) {
-        std::memcpy(output + written, e.units, sizeof e.units);  // room for it
-        written += e.length;
-        at += consumed;
-        continue;
-      }
-      piece.units = output + written;
-      piece.length = 0;
-      at += step(at, piece);
-      written += piece.length;
+      Out* out = output + written;
+      at += DirectStep(at, out, candidate, step);
+      written = static_cast<int32_t>(out - output);
       continue;
     }
     piece.units = piece.own;
@@ -93,11 +121,13 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // `n` is the units before which steps start (the text, terminated, may go
 // on after them).  `step(at, end, out)` takes one step at `at` of a half
 // ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
-// and returns the units consumed and in `out` the end of its piece.
+// and returns the units consumed and in `out` the end of its piece;
+// `direct(at, out)` the same where two units follow `at` (DirectStep), for
+// the runs of kRun steps where both halves have the units and the room.
 // Returns the units consumed, as RunSteps.
 constexpr int32_t kLongText = 1 << 14;
-template <class In, class Out, class Step>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step) {
+template <class In, class Out, class Step, class Direct>
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
   while (cut < n - 3 && input[cut] != ' ') ++cut;
@@ -121,9 +151,18 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
     h.at += step(h.at, h.end, h.out);
     return true;
   };
+  auto runs = [](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > kRunRoom; };
   bool room = true;
-  while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end)
+  while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
+    if (runs(halves[0]) && runs(halves[1])) {
+      for (int32_t i = 0; i < kRun; ++i) {
+        halves[0].at += direct(halves[0].at, halves[0].out);
+        halves[1].at += direct(halves[1].at, halves[1].out);
+      }
+      continue;
+    }
     room = stepOf(halves[0]) && stepOf(halves[1]);
+  }
   for (Half& h : halves)
     while (room && h.at < h.end) room = stepOf(h);
   if (!room || halves[0].at != halves[0].end) return -1;
@@ -139,16 +178,7 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
 // WriteCandidate), where two units follow; else `general(at, piece)`.
 template <class In, class Out, class Candidate, class General>
 int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, General&& general) {
-  if (end - at > 2 || (at[1] != 0 && at[2] != 0)) {
-    bool takes;
-    int32_t consumed;
-    const auto& e = candidate(at, takes, consumed);
-    if (takes) {
-      std::memcpy(out, e.units, sizeof e.units);
-      out += e.length;
-      return consumed;
-    }
-  }
+  if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return DirectStep(at, out, candidate, general);
   Piece<Out> piece;
   piece.units = out;
   const int32_t consumed = general(at, piece);
@@ -164,7 +194,8 @@ int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity,
     const int32_t actual = TextLength(input);
     const int32_t taken =
         RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
-                     [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); });
+                     [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
+                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); });
     if (taken >= 0) return taken;
   }
   return RunFastSteps(input, length, output, capacity, candidate, step);
@@ -369,6 +400,25 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output,
   Utf8Sink sink(output, capacity);
   Piece<char16_t> piece;
   while (at < end) {
+    // Runs of the fast path's steps, the text and the room checked once a
+    // run (a fast step takes at most two units and writes at most
+    // kWritePad units, kUtf8Pad bytes copied); the first step it does not
+    // take goes below.
+    if (end - at > 2 * kRun + 2 && unitCapacity - units > kMaxPiece + kRun * UnicodeFastPaths::kWritePad &&
+        sink.Room() > kRun * UnicodeFastPaths::kUtf8Pad && !sink.Pending()) {
+      int32_t i = 0;
+      for (; i < kRun; ++i) {
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
+        if (!takes || !e.plain) break;
+        std::memcpy(sink.At(), e.bytes, UnicodeFastPaths::kUtf8Pad);  // room for it
+        sink.Advance(e.length);
+        units += e.units;
+        at += consumed;
+      }
+      if (i == kRun) continue;
+    }
     const bool direct = unitCapacity - units > kMaxPiece;
     if (direct && end - at > 2 && sink.Room() > UnicodeFastPaths::kUtf8Pad && !sink.Pending()) {
       bool takes;

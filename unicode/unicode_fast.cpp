@@ -220,6 +220,8 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
       followWrite(p, {c0, c1}, codeKeys.Decided(pair, 2, isNeutralCode) && codeKeys.Decided(&c1, 1, isNeutralCode));
     }
   }
+  for (size_t i = 0; i < sizeof readEntries_ / sizeof readEntries_[0]; ++i) readFollow_[i] = readEntries_[i].follow;
+  for (size_t i = 0; i < sizeof writeEntries_ / sizeof writeEntries_[0]; ++i) writeFollow_[i] = writeEntries_[i].follow;
   // The pieces in UTF-8, as platform/utf8_sequence.h encodes them.
   for (size_t i = 0; i < sizeof writeEntries_ / sizeof writeEntries_[0]; ++i) {
     const WriteEntry& e = writeEntries_[i];

@@ -20,7 +20,9 @@
 // The tables stay small enough for the first-level cache: UTF-16 units are
 // indexed through four regions of 128 (ASCII, the Malayalam block, the
 // general punctuation with the joiners, and an empty one for every other
-// unit), and the pairs only through the columns that occur.
+// unit), and the pairs only through the columns that occur.  The loops
+// find a unit's slot in a table of all units (kUnitSlots), of which they
+// read only the lines of the units that occur.
 #ifndef TVR_UNICODE_UNICODE_FAST_H
 #define TVR_UNICODE_UNICODE_FAST_H
 
@@ -47,6 +49,18 @@ constexpr UnicodeRegionBases MakeUnicodeRegionBases() {
   return r;
 }
 inline constexpr UnicodeRegionBases kRegionBases = MakeUnicodeRegionBases();
+
+// The slot of every unit, for the loops: one load a unit, of which only the
+// lines of the units that occur are read.
+struct UnicodeUnitSlots {
+  uint16_t slot[0x10000];
+};
+constexpr UnicodeUnitSlots MakeUnicodeUnitSlots() {
+  UnicodeUnitSlots r{};
+  for (unsigned u = 0; u < 0x10000; ++u) r.slot[u] = static_cast<uint16_t>(kRegionBases.base[u >> 7] | (u & 0x7Fu));
+  return r;
+}
+inline constexpr UnicodeUnitSlots kUnitSlots = MakeUnicodeUnitSlots();
 
 class UnicodeFastPaths {
  public:
@@ -131,10 +145,10 @@ class UnicodeFastPaths {
   // not the entry, to keep the entry's load off the chain of steps).
   // at[2] must be readable (at[1] need not be the end).
   const ReadEntry& ReadCandidate(const char16_t* at, bool& takes, int32_t& consumed) const {
-    const unsigned s0 = SlotOf(at[0]), s1 = SlotOf(at[1]), s2 = SlotOf(at[2]);
+    const unsigned s0 = kUnitSlots.slot[at[0]], s1 = kUnitSlots.slot[at[1]], s2 = kUnitSlots.slot[at[2]];
     const unsigned pair = readRowBase_[s0] + readColumn_[s1];
-    const unsigned first = (readEntries_[s0].follow >> readClass_[s1]) & 1u;
-    const unsigned second = (readEntries_[pair].follow >> readClass_[s2]) & 1u;
+    const unsigned first = (readFollow_[s0] >> readClass_[s1]) & 1u;
+    const unsigned second = (readFollow_[pair] >> readClass_[s2]) & 1u;
     takes = (first | second) != 0;
     consumed = static_cast<int32_t>(2 - first);
     return readEntries_[pair ^ ((pair ^ s0) & (0u - first))];
@@ -156,8 +170,8 @@ class UnicodeFastPaths {
     const unsigned b0 = static_cast<unsigned char>(at[0]), b1 = static_cast<unsigned char>(at[1]),
                    b2 = static_cast<unsigned char>(at[2]);
     const unsigned pair = writeRowBase_[b0] + writeColumn_[b1];
-    const unsigned first = (writeEntries_[b0].follow >> writeClass_[b1]) & 1u;
-    const unsigned second = (writeEntries_[pair].follow >> writeClass_[b2]) & 1u;
+    const unsigned first = (writeFollow_[b0] >> writeClass_[b1]) & 1u;
+    const unsigned second = (writeFollow_[pair] >> writeClass_[b2]) & 1u;
     takes = (first | second) != 0;
     consumed = static_cast<int32_t>(2 - first);
     return pair ^ ((pair ^ b0) & (0u - first));
@@ -171,15 +185,6 @@ class UnicodeFastPaths {
   static constexpr int kMaxColumns = 0x80 + 1;
 
   static unsigned Slot(char16_t u) { return kRegionBases.base[u >> 7] | (u & 0x7Fu); }
-  // The same by arithmetic, no load on the loops' chain of steps.
-  static unsigned SlotOf(char16_t u) {
-    const unsigned x = u;
-    unsigned base = kEmptyRegion;
-    base = x - 0x2000u < 0x80u ? 2 * 128 : base;
-    base = x - 0x0D00u < 0x80u ? 1 * 128 : base;
-    base = x < 0x80u ? 0 : base;
-    return base | (x & 0x7Fu);
-  }
 
   // The entries of the first units by slot, then the pairs, a row of
   // columns for each consonant after an empty row 0 (column 0 empty too).
@@ -192,6 +197,9 @@ class UnicodeFastPaths {
   uint8_t writeClass_[256] = {};
   uint16_t writeRowBase_[256] = {};
   uint8_t writeColumn_[256] = {};
+  // The entries' follow bits apart, for the loops.
+  uint32_t readFollow_[sizeof readEntries_ / sizeof readEntries_[0]] = {};
+  uint32_t writeFollow_[sizeof writeEntries_ / sizeof writeEntries_[0]] = {};
 };
 
 }  // namespace tvr

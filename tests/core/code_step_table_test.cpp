@@ -96,6 +96,29 @@ void ExpectPairTableAgrees(const Converter& c, const CodePairStepTable<Out>& tab
       general, name, least);
 }
 
+// Escapes: every unit's, then each of its digits made lower-case, one cut
+// short, each before a letter, a digit's escape and the end of the text.
+template <class Converter, class Step>
+void ExpectEscapesAgree(const Converter& c, Step step, Step general, const char* name) {
+  int failures = 0;
+  for (uint32_t u = 0; u <= 0xFFFF; ++u)
+    for (const char* tail : {"\x7A\x64", "\xFF" "0031", ""})
+      for (int variant = 0; variant < 3; ++variant) {
+        char text[16];
+        WriteEscape(static_cast<char16_t>(u), text);
+        std::strcpy(text + kEscapeLength, tail);
+        char& digit = text[1 + u % 4];
+        if (variant == 1) digit = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
+        if (variant == 2) text[4] = 0;
+        Piece<char> fast, slow;
+        const int32_t n = (c.*step)(text, fast), k = (c.*general)(text, slow);
+        if ((n != k || std::string(fast.units, fast.length) != std::string(slow.units, slow.length)) &&
+            ++failures <= 10)
+          ADD_FAILURE() << name << " escape " << Hex(std::string(text));
+      }
+  EXPECT_EQ(failures, 0) << name;
+}
+
 // The index decides as PrefixDecided over each map's records does.
 TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
   const CTvrCode_MalTrans m;
@@ -249,23 +272,8 @@ TEST(CodeStepTable, MalTrans) {
                     "MALTRANS reader");
   ExpectTableAgrees(m, m.WriteTable(), &CTvrCode_MalTrans::WriteStep, &CTvrCode_MalTrans::GeneralWriteStep,
                     "MALTRANS writer");
-  // Escapes, written by the fast path as "#hhhh;": every unit's, then
-  // each of its digits made lower-case, a zero unit and one cut short.
-  int failures = 0;
-  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
-    char text[12];
-    WriteEscape(static_cast<char16_t>(u), text);
-    std::strcpy(text + kEscapeLength, "\x7A\x64");
-    for (int variant = 0; variant < 3; ++variant) {
-      if (variant == 1) text[1 + u % 4] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[1 + u % 4])));
-      if (variant == 2) text[4] = 0;
-      Piece<char> fast, slow;
-      const int32_t n = m.WriteStep(text, fast), k = m.GeneralWriteStep(text, slow);
-      if ((n != k || std::string(fast.units, fast.length) != std::string(slow.units, slow.length)) && ++failures <= 10)
-        ADD_FAILURE() << "escape " << Hex(std::string(text));
-    }
-  }
-  EXPECT_EQ(failures, 0);
+  // Escapes, written by the fast path as "#hhhh;".
+  ExpectEscapesAgree(m, &CTvrCode_MalTrans::WriteStep, &CTvrCode_MalTrans::GeneralWriteStep, "MALTRANS writer");
 }
 
 TEST(CodeStepTable, Iso15919Writers) {
@@ -328,6 +336,7 @@ TEST(CodeStepTable, AnsiWriter) {
       a,
       [&syllables](unsigned char b0, unsigned char b1, unsigned char b2) { return syllables.Takes(b0, b1, b2, ' '); },
       &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode, "ANSI writer, syllables", 100L * 12);
+  ExpectEscapesAgree(a, &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode, "ANSI writer");
 }
 
 // The Braille step with and without its fast paths, from two states (the
@@ -392,6 +401,7 @@ TEST(CodeStepTable, BrailleWriter) {
   EXPECT_GT(taken, 40L * 128);
   ExpectPairTableAgrees(b, b.braille.WritePairTable(), &BrailleSteps::Fast, &BrailleSteps::General,
                         "Braille writer, two codes", 30L * 12 * 128);
+  ExpectEscapesAgree(b, &BrailleSteps::Fast, &BrailleSteps::General, "Braille writer");
 }
 
 TEST(CodeStepTable, CollationWriter) {

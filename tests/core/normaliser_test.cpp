@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/hex.h"
 #include "core/tvrcode.h"
 
 #include <cstring>
@@ -128,6 +129,30 @@ TEST(TvrCode, EscapeReadsLikeStrtol) {
   EXPECT_EQ(Hex(out), "FF 30 30 34 31");
   WriteEscape(0xABCD, out);
   EXPECT_EQ(std::string(out + 1), "ABCD");
+}
+
+// Every unit's escape reads back as the unit (and is a written escape but
+// for the zero unit's), and every escape that has another byte in place of
+// one of its digits (a lower-case digit, white space, a sign, "0x", a
+// letter past F, the terminator) reads as strtol reads it and is none.
+TEST(TvrCode, EscapeOfEveryUnitReadsAsStrtol) {
+  const char others[] = {'a', 'f', 'x', 'X', 'g', 'G', ' ', '\t', '+', '-', '@', '[', '/', ':', '`', 0};
+  int failures = 0;
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    char escape[kEscapeLength + 1] = {};
+    WriteEscape(static_cast<char16_t>(u), escape);
+    if ((ReadEscapeUnit(escape) != u || IsWrittenEscape(escape) != (u != 0)) && ++failures <= 10)
+      ADD_FAILURE() << Hex(escape);
+    for (char other : others) {
+      char changed[kEscapeLength + 1];
+      std::memcpy(changed, escape, sizeof changed);
+      changed[1 + u % 4] = other;
+      const char16_t strtol = static_cast<char16_t>(static_cast<unsigned long>(ParseHex(changed + 1, 4)) & 0xFFFFu);
+      if ((ReadEscapeUnit(changed) != strtol || IsWrittenEscape(changed)) && ++failures <= 10)
+        ADD_FAILURE() << Hex(changed);
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // The runs the normaliser copies whole: each such byte's step writes that

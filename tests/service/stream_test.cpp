@@ -380,6 +380,48 @@ TEST(Stream, FirstLossOffsetAnywhereInARound) {
   }
 }
 
+// With room enough the last stage writes straight into the caller's
+// output: never past the room given, whatever the room, and the output is
+// the whole conversion's.
+TEST(Stream, WritesNothingPastTheRoom) {
+  ResetProperties();
+  static const std::vector<std::string> lines = tvr_test::LoadCorpusLines(200);
+  std::string joined;
+  for (const std::string& l : lines) joined += l + "\n";
+  const FormatRef utf8{"UTF-8", 1};
+  const FormatRef pairs[][2] = {{{"TVRCODE", 1}, {"UTF-8", 1}},
+                                {{"UNICODE", 2}, {"UNICODE", 2}},
+                                {{"UTF-8", 1}, {"BRAILLE", 1}},
+                                {{"MALTRANS", 1}, {"COLLCODE", 2}},
+                                {{"COLLCODE", 2}, {"ISO15919_UTF_8", 1}}};
+  constexpr std::size_t kGuard = 64;
+  for (const auto& pair : pairs) {
+    const FormatRef from = pair[0], to = pair[1];
+    const Units text = ConvertWhole(FromUtf8(joined), utf8, from);
+    const Units whole = ConvertWhole(text, from, to);
+    for (std::size_t room : {1024, 1025, 1031, 3000, 65536}) {
+      SCOPED_TRACE(std::string(from.name) + " -> " + to.name + ", room " + std::to_string(room));
+      koriva_stream* s = koriva_open(from.name, to.name);
+      ASSERT_NE(nullptr, s);
+      std::vector<unsigned char> buffer((room + kGuard) * to.unitBytes, 0x5A);
+      Units out;
+      const std::size_t units = text.size() / from.unitBytes;
+      for (std::size_t pos = 0;;) {
+        std::size_t used = 0, made = 0;
+        const int status =
+            koriva_convert(s, text.data() + pos * from.unitBytes, units - pos, 1, buffer.data(), room, &used, &made);
+        ASSERT_GE(status, 0);
+        ASSERT_TRUE(std::all_of(buffer.begin() + room * to.unitBytes, buffer.end(), [](unsigned char b) { return b == 0x5A; }));
+        out.insert(out.end(), buffer.begin(), buffer.begin() + made * to.unitBytes);
+        pos += used;
+        if (status == KORIVA_OK) break;
+      }
+      EXPECT_TRUE(whole == out);
+      koriva_close(s);
+    }
+  }
+}
+
 // UTF-8 out: the two halves of a surrogate pair, each an escape of its own
 // in TvrCode, make one four-byte character however the input is cut; a
 // half alone is U+FFFD and lost, at its escape's offset.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -258,6 +259,66 @@ TEST(UnicodeFastTest, Utf8WritingAgreesOnTheWordList) {
   c.ToTvrCode(text.c_str(), -1, code.data(), static_cast<int32_t>(code.size()));
   int failures = 0;
   EXPECT_TRUE(Utf8WritingAgrees(c, std::string(code.data()), failures));
+}
+
+// The loops (which take the fast path's steps in runs, the text and the
+// room checked once a run) against RunSteps over the general steps, at
+// every capacity and with the text cut short: a text of pieces of every
+// kind, long enough for runs, in an order that changes from piece to piece
+// (control runs past the longest a step copies, escapes, surrogates, the
+// chillu and half-u spellings, signs with no consonant before them).
+std::u16string MixedText(size_t units) {
+  const std::u16string pieces[] = {u"കേരളം ", u"ക്ഷേത്രം", u"അവൻ", u"അവന്\u200D ", u"കു്", u"ഉ്", u"\u0D3E",
+                                   u"\u0D4D\u0D4D", u"\u200C", u"\u200D", u"\t\r\n", u"A. ", u"\u00A0", u"\U0001F600",
+                                   u"\xD800", u"ൺ", u"ഔ", u"൧൨", std::u16string(40, u'\x01'), u"\x1F "};
+  std::u16string text;
+  uint32_t state = 12345;
+  while (text.size() < units) {
+    state = state * 1103515245u + 12345u;
+    text += pieces[(state >> 16) % (sizeof pieces / sizeof pieces[0])];
+  }
+  return text;
+}
+
+// `convert(text, length, output, capacity)` against RunSteps over
+// `general`: every capacity up to `room` with the whole text and with a
+// cut, and every cut with room for all.
+template <class In, class Out, class Convert, class General>
+void LoopAgrees(const std::basic_string<In>& text, int32_t room, Convert convert, General general, int& failures) {
+  const int32_t n = static_cast<int32_t>(text.size());
+  std::vector<std::pair<int32_t, int32_t>> cases;  // length, capacity
+  for (int32_t capacity = 1; capacity <= room; ++capacity) {
+    cases.push_back({-1, capacity});
+    cases.push_back({n - 7, capacity});
+  }
+  for (int32_t cut = 0; cut <= n; ++cut) cases.push_back({cut, room});
+  for (const auto& [length, capacity] : cases) {
+    tvr_test::GuardedBuffer<Out> got(capacity);
+    std::vector<Out> want(static_cast<size_t>(capacity));
+    const int32_t a = convert(text.c_str(), length, got.data(), capacity);
+    const int32_t b = RunSteps(text.c_str(), length, want.data(), capacity, general);
+    if (a == b && got.Check() && got.Text() == std::basic_string<Out>(want.data())) continue;
+    if (++failures <= 10) ADD_FAILURE() << Hex(text.substr(0, 8)) << "..., length " << length << ", capacity " << capacity;
+  }
+}
+
+TEST(UnicodeFastTest, LoopsAgreeWithTheGeneralStepsAtEveryCapacity) {
+  const CMal_TvrCode_UNICODE c;
+  const std::u16string text = MixedText(900);
+  std::vector<char> code(8 * text.size() + 8);
+  c.ToTvrCode(text.c_str(), -1, code.data(), static_cast<int32_t>(code.size()));
+  const std::string codes(code.data());
+  int failures = 0;
+  LoopAgrees<char16_t, char>(
+      text, static_cast<int32_t>(codes.size()) + 40,
+      [&c](const char16_t* in, int32_t length, char* out, int32_t capacity) { return c.ToTvrCode(in, length, out, capacity); },
+      [&c](const char16_t* at, Piece<char>& piece) { return c.GeneralReadStep(at, piece); }, failures);
+  LoopAgrees<char, char16_t>(
+      codes, static_cast<int32_t>(text.size()) + 64,
+      [&c](const char* in, int32_t length, char16_t* out, int32_t capacity) { return c.FromTvrCode(in, length, out, capacity); },
+      [&c](const char* at, Piece<char16_t>& piece) { return c.GeneralWriteStep(at, piece); }, failures);
+  EXPECT_TRUE(Utf8WritingAgrees(c, codes, failures));
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
