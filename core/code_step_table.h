@@ -55,6 +55,13 @@ bool PrefixDecided(const std::vector<Record>& records, KeyOf keyOf, std::initial
 // prefix).  Add the maps in lookup order, then Sort once before asking.
 template <class Unit>
 class KeyIndex {
+  struct Key {
+    Unit first;
+    int map;
+    const Unit* key;
+    int32_t length;
+  };
+
  public:
   // A map: its records in lookup order and `keyOf(record, length)`, their
   // key side.
@@ -100,11 +107,28 @@ class KeyIndex {
     const Key* k = Lower(u);
     return k != keys_.data() + keys_.size() && k->first == u;
   }
+  // The keys that start with a unit, found once for many prefixes that
+  // start with it.
+  struct Group {
+    const Key* begin;
+    const Key* end;
+  };
+  Group GroupOf(Unit u) const {
+    const Key* begin = Lower(u);
+    const Key* end = begin;
+    const Key* last = keys_.data() + keys_.size();
+    while (end != last && end->first == u) ++end;
+    return {begin, end};
+  }
   template <class Neutral>
   bool Decided(const Unit* prefix, int32_t length, Neutral neutral) const {
+    return Decided(GroupOf(prefix[0]), prefix, length, neutral);
+  }
+  // The same with the group of prefix[0].
+  template <class Neutral>
+  bool Decided(const Group& group, const Unit* prefix, int32_t length, Neutral neutral) const {
     int decided = 0;  // the last map whose first match is known
-    const Key* end = keys_.data() + keys_.size();
-    for (const Key* k = Lower(prefix[0]); k != end && k->first == prefix[0]; ++k) {
+    for (const Key* k = group.begin; k != group.end; ++k) {
       if (k->map == decided) continue;
       int32_t i = 1;
       while (i < k->length && i < length && k->key[i] == prefix[i]) ++i;
@@ -117,6 +141,40 @@ class KeyIndex {
     }
     return true;
   }
+  // For every byte u at once, whether Decided(prefix + u, neutral) holds,
+  // in one pass over the keys (8-bit keys only): `decided[u]`.
+  template <class Neutral>
+  void DecidedAfter(const Unit* prefix, int32_t length, Neutral neutral, bool (&decided)[256]) const {
+    static_assert(kByteUnits, "a unit after the prefix is a byte");
+    bool known[256];  // the current map's answer is known for u
+    std::fill(decided, decided + 256, true);
+    int map = 0;
+    bool all = false;  // known for every u
+    const Group group = GroupOf(prefix[0]);
+    for (const Key* k = group.begin; k != group.end; ++k) {
+      if (k->map != map) {
+        map = k->map;
+        all = false;
+        std::fill(known, known + 256, false);
+      }
+      if (all) continue;
+      int32_t i = 1;
+      while (i < k->length && i < length && k->key[i] == prefix[i]) ++i;
+      if (i < k->length && i < length) continue;  // differs inside the prefix
+      if (k->length <= length) {
+        all = true;  // matches every such text
+        continue;
+      }
+      const unsigned u = Order(k->key[length]);  // it goes on only where u does
+      if (known[u]) continue;
+      if (k->length == length + 1) {
+        known[u] = true;
+      } else if (neutral(k->key[length + 1])) {
+        decided[u] = false;  // may match, depending on the text
+        known[u] = true;
+      }
+    }
+  }
   // Whatever follows the prefix.
   bool Decided(std::initializer_list<Unit> prefix) const {
     return Decided(prefix.begin(), static_cast<int32_t>(prefix.size()), [](Unit) { return true; });
@@ -128,12 +186,6 @@ class KeyIndex {
 
  private:
   static constexpr bool kByteUnits = sizeof(Unit) == 1;
-  struct Key {
-    Unit first;
-    int map;
-    const Unit* key;
-    int32_t length;
-  };
   // Keys go by their first unit as an unsigned number.
   static unsigned Order(Unit u) { return kByteUnits ? static_cast<unsigned char>(u) : static_cast<unsigned>(u); }
   // The first key that starts with `u` or after it.
@@ -145,6 +197,41 @@ class KeyIndex {
   std::vector<Key> keys_;
   uint32_t start_[kByteUnits ? 257 : 1] = {};  // bytes: where each first byte's keys start
   int maps_ = 0;
+};
+
+// Whether two pieces hold the same units.  A loop: the pieces are short,
+// and the builders compare one per probe, where a library call costs more
+// than the comparison.
+template <class Out>
+bool SamePiece(const Piece<Out>& a, const Piece<Out>& b) {
+  if (a.length != b.length) return false;
+  for (int32_t i = 0; i < a.length; ++i)
+    if (a.units[i] != b.units[i]) return false;
+  return true;
+}
+
+// Whether `keys` are decided by three codes b0 b1 b2, whatever follows, for
+// a builder that asks every b2 after one b0 b1 before the next: each row of
+// b2 worked out in one pass (KeyIndex::DecidedAfter).
+class DecidedByThree {
+ public:
+  explicit DecidedByThree(const KeyIndex<char>& keys) : keys_(keys) {}
+  bool operator()(char b0, char b1, char b2) {
+    if (!valid_ || b0 != b0_ || b1 != b1_) {
+      const char prefix[2] = {b0, b1};
+      keys_.DecidedAfter(prefix, 2, [](char) { return true; }, row_);
+      b0_ = b0;
+      b1_ = b1;
+      valid_ = true;
+    }
+    return row_[static_cast<unsigned char>(b2)];
+  }
+
+ private:
+  const KeyIndex<char>& keys_;
+  bool valid_ = false;
+  char b0_ = 0, b1_ = 0;
+  bool row_[256];
 };
 
 #if defined(_MSC_VER)
@@ -216,8 +303,7 @@ class CodeStepTable {
         if (!decided(c0, c1)) continue;
         const char next[kMaxMapString + 1] = {c0, c1, ' ', ' '};
         Piece<Out> piece;
-        if (step(next, piece) != 1 || piece.length != first.length) continue;
-        if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+        if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
         e.followers[b1 >> 6] |= uint64_t{1} << (b1 & 63);
       }
     }
@@ -289,8 +375,7 @@ class CodePairStepTable {
           if (!decided(c0, c1, c2)) continue;
           const char next[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
           Piece<Out> piece;
-          if (step(next, piece) != 2 || piece.length != first.length) continue;
-          if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length) * sizeof(Out)) != 0) continue;
+          if (step(next, piece) != 2 || !SamePiece(piece, first)) continue;
           e.followers[b2 >> 6] |= uint64_t{1} << (b2 & 63);
         }
       }

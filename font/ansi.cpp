@@ -3,6 +3,8 @@
 // in ansi_tables.cpp.
 #include "font/ansi.h"
 
+#include <vector>
+
 #include "core/tvrcode.h"
 
 namespace tvr {
@@ -68,7 +70,7 @@ CTvrCode_ANSI::CTvrCode_ANSI() {
       if (r.keyLength > 0 && Byte(r.key, 0) == kTvrEscape) escapesApart_ = false;
 }
 
-void CTvrCode_ANSI::BuildFastPaths() const {
+void CTvrCode_ANSI::BuildWritePaths() const {
   // The writer's fast paths.  A step that takes two codes is a consonant
   // with its vowel sign or its joiner: it reads the signs and the vowel at
   // the second code and the joiner of a half-u at the third, so three codes
@@ -79,20 +81,34 @@ void CTvrCode_ANSI::BuildFastPaths() const {
   atStart.Sort();
   vowels.Add(vowelSigns);
   vowels.Sort();
+  // What the signs decide from the second code on is the same whatever the
+  // first: asked once for every table below, by one code and by two.
+  bool signsByOne[256];
+  std::vector<bool> signsByTwo(256 * 256);
+  for (unsigned b1 = 0; b1 < 256; ++b1) {
+    signsByOne[b1] = vowels.Decided({static_cast<char>(b1)});
+    for (unsigned b2 = 0; b2 < 256; ++b2)
+      signsByTwo[b1 * 256 + b2] = vowels.Decided({static_cast<char>(b1), static_cast<char>(b2)});
+  }
+  auto signs = [&](char b1, char b2) {
+    const unsigned u1 = static_cast<unsigned char>(b1), u2 = static_cast<unsigned char>(b2);
+    return signsByTwo[u1 * 256 + u2] && signsByOne[u2];
+  };
+  DecidedByThree atStartByThree(atStart);
   auto general = [this](const char* at, Piece<char>& piece) { return ConvertUnitFromTvrCode(at, piece); };
   writePairs_.Build([](unsigned char b) { return IsConsonantCode(b); },
                     [](unsigned char b) { return IsVowelCode(b) || b == kTvrJoiner; }, general,
-                    [&](char b0, char b1, char b2) {
-                      return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
-                    });
-  writeCodes_.Build(general, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
+                    [&](char b0, char b1, char b2) { return signs(b1, b2) && atStartByThree(b0, b1, b2); });
+  writeCodes_.Build(general, [&](char b0, char b1) {
+    return signsByOne[static_cast<unsigned char>(b1)] && atStart.Decided({b0, b1});
+  });
   // Two consonants and a vowel: the signs are read at the second and third
   // codes, the vowel at the third.
-  writeSyllables_.Build(general, [&](char b0, char b1, char b2) {
-    return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
-  });
+  writeSyllables_.Build(general, [&](char b0, char b1, char b2) { return signs(b1, b2) && atStartByThree(b0, b1, b2); });
+}
 
-  // The reader's: a cluster whose first byte is its base (or a glyph that
+void CTvrCode_ANSI::BuildReadPaths() const {
+  // The reader's fast paths: a cluster whose first byte is its base (or a glyph that
   // is no cluster) looks the maps up at its position only and reads one
   // byte past its end, so two bytes decide a step that takes one, three a
   // step that takes two (the base and its vowel sign or virama).  Pre-base
@@ -112,7 +128,7 @@ void CTvrCode_ANSI::BuildFastPaths() const {
     if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
   readPairs_.Build([this, &base](unsigned char b) { return base[b] || finalFormOfGlyph_[b] != nullptr; },
                    [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
-                   [&glyphs](char b0, char b1, char b2) { return glyphs.Decided({b0, b1, b2}); });
+                   DecidedByThree(glyphs));
   readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
 
   // A pre-base sign (the e, ē or ra sign) and the base after it: the base
@@ -128,8 +144,9 @@ void CTvrCode_ANSI::BuildFastPaths() const {
     return state.afterVirama ? 0 : n;
   };
   readPreBase_.Build([](unsigned char b) { return b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph; },
-                     [&base](unsigned char b) { return base[b]; }, preBase, [&](char b0, char b1, char b2) {
-                       return glyphs.Decided({b0, b1, b2}) && bases.Decided({b1, b2}) && bases.Decided({b2});
+                     [&base](unsigned char b) { return base[b]; }, preBase,
+                     [&, glyphsByThree = DecidedByThree(glyphs)](char b0, char b1, char b2) mutable {
+                       return bases.Decided({b1, b2}) && bases.Decided({b2}) && glyphsByThree(b0, b1, b2);
                      });
 }
 

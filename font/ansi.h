@@ -143,16 +143,16 @@ class CTvrCode_ANSI {
   // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
   // virama came before (the tables hold steps that end without one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
-    if (!state.afterVirama && FastPaths()) {
+    if (!state.afterVirama && ReadPaths()) {
       if (const int32_t n = readPairs_.Take(input, piece)) return n;
       if (const int32_t n = readPreBase_.Take(input, piece)) return n;
       if (const int32_t n = readCodes_.Take(input, piece)) return n;
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
-  const CodePairStepTable<char>& ReadPairTable() const { return FastPaths(), readPairs_; }
-  const CodePairStepTable<char>& ReadPreBaseTable() const { return FastPaths(), readPreBase_; }
-  const CodeStepTable<char>& ReadCodeTable() const { return FastPaths(), readCodes_; }
+  const CodePairStepTable<char>& ReadPairTable() const { return ReadPaths(), readPairs_; }
+  const CodePairStepTable<char>& ReadPreBaseTable() const { return ReadPaths(), readPreBase_; }
+  const CodeStepTable<char>& ReadCodeTable() const { return ReadPaths(), readCodes_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
@@ -162,16 +162,16 @@ class CTvrCode_ANSI {
   // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
     if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
-    if (FastPaths()) {
+    if (WritePaths()) {
       if (const int32_t n = writePairs_.Take(input, piece)) return n;
       if (const int32_t n = writeCodes_.Take(input, piece)) return n;
       if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
     }
     return ConvertUnitFromTvrCode(input, piece);
   }
-  const ansi::SyllableTable& WriteSyllableTable() const { return FastPaths(), writeSyllables_; }
-  const CodePairStepTable<char>& WritePairTable() const { return FastPaths(), writePairs_; }
-  const CodeStepTable<char>& WriteCodeTable() const { return FastPaths(), writeCodes_; }
+  const ansi::SyllableTable& WriteSyllableTable() const { return WritePaths(), writeSyllables_; }
+  const CodePairStepTable<char>& WritePairTable() const { return WritePaths(), writePairs_; }
+  const CodeStepTable<char>& WriteCodeTable() const { return WritePaths(), writeCodes_; }
 
   // The general step's rule for an escape (0xFF and four digits): the
   // unit as one byte where it fits one, else "?".
@@ -192,11 +192,13 @@ class CTvrCode_ANSI {
   CByte2ByteMap symbols;
   CByte2ByteMap consonants;
 
-  // The fast paths, built from the general steps on the first step that
-  // wants them (BuildFastPaths): whether they are there.
-  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
-  void BuildFastPaths() const;
-  BuiltOnFirstUse fast_;
+  // The fast paths of each direction, built from its general step on the
+  // first step that wants them: whether they are there.
+  bool WritePaths() const { return writeFast_.Use([this] { BuildWritePaths(); }); }
+  bool ReadPaths() const { return readFast_.Use([this] { BuildReadPaths(); }); }
+  void BuildWritePaths() const;
+  void BuildReadPaths() const;
+  BuiltOnFirstUse writeFast_, readFast_;
   mutable CodePairStepTable<char> writePairs_;
   mutable CodeStepTable<char> writeCodes_;
   mutable ansi::SyllableTable writeSyllables_;  // two consonants and a vowel

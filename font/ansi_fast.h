@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/code_step_table.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 
@@ -95,8 +96,7 @@ class SyllableTable {
     e.length = static_cast<uint8_t>(piece.length);
     const char joined[kMaxMapString + 1] = {c0, c1, c2, static_cast<char>(kTvrJoiner), ' '};
     Piece<char> other;
-    e.beforeJoiner = step(joined, other) == 3 && other.length == piece.length &&
-                     std::memcmp(other.units, piece.units, static_cast<size_t>(piece.length)) == 0;
+    e.beforeJoiner = step(joined, other) == 3 && SamePiece(other, piece);
   }
 
   const Entry* Find(unsigned char b0, unsigned char b1, unsigned char b2) const {

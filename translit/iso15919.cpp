@@ -51,23 +51,31 @@ void CTvrCode_iso15919::Fill() {
     if (r.bytesLength > 0 && static_cast<unsigned char>(r.bytes[0]) == kTvrEscape) escapesUnpaired_ = false;
 }
 
-void CTvrCode_iso15919::BuildFastPaths() const {
+void CTvrCode_iso15919::BuildWritePaths() const {
   KeyIndex<char> keys;
   keys.Add(romanizationTable);
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+}
+
+void CTvrCode_iso15919::BuildReadPaths() const {
   readTable_.Build(romanizationTable.ReverseRecords(),
                    [this](const char16_t* at, Piece<char>& piece) { return GeneralReadStep(at, piece); });
 }
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
+  const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); });
+                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (FastPaths())
+  return WriteStepWith(WritePaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919::WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const {
+  if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;
   // An escape (what the romanization does not spell, a virama after a
   // virama among them) where no pair starts with one: the general step
@@ -83,6 +91,16 @@ int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) con
 
 int32_t CTvrCode_iso15919::GeneralWriteStep(const char* at, Piece<char16_t>& piece) const {
   return translit::Iso15919WriteStep<Utf16Form>(romanizationTable, at, piece);
+}
+
+int32_t CTvrCode_iso15919::ReadStep(const char16_t* at, Piece<char>& piece) const {
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919::ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const {
+  if (tables)
+    if (const int32_t n = readTable_.Take(at, piece)) return n;
+  return GeneralReadStep(at, piece);
 }
 
 int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piece) const {
@@ -106,7 +124,6 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   // A length, where given, may be longer than the text: the stretches stop
   // at its terminator (no stretch copied as it is holds one).
   if (length < 0) length = TextLength(input);
-  const bool fast = FastPaths();
 
   // Matching is case-insensitive: the steps read a lower-cased copy (Ā as
   // ā, Ṭ as ṭ), which may be longer than the input (İ lowers to i + dot
@@ -121,6 +138,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t loweredStart[kMost + 1];  // where each character's lower-case form starts, and the end
   int32_t inputStart[kMost + 1];    // where the character starts in the input
 
+  const bool tables = ReadPaths();
   int32_t at = 0;    // the input unit the stretch starts at
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
@@ -158,7 +176,7 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // where the last ones join steps after the stretch), no step's piece is
     // cut: the table's steps go by runs.
     const int32_t steps = stepsEnd - skip + translit::Iso15919ReadTable::kRun;
-    const bool room = fast && capacity - written > kMaxPiece * (steps + 1) + 1;
+    const bool room = tables && capacity - written > kMaxPiece * (steps + 1) + 1;
     const int32_t done =
         skip + (room ? RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
                                 [this](const char16_t* u, Piece<char>& piece) {
@@ -166,7 +184,9 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
                                   return GeneralReadStep(u, piece);
                                 })
                      : RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                [this](const char16_t* u, Piece<char>& piece) { return ReadStep(u, piece); }));
+                                [this, tables](const char16_t* u, Piece<char>& piece) {
+                                  return ReadStepWith(tables, u, piece);
+                                }));
     written += TextLength(output + written);
     // The characters whose lower-case forms are taken whole.
     int32_t c = 0;

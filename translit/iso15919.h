@@ -64,27 +64,27 @@ class CTvrCode_iso15919 {
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
-  const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
-  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const {
-    if (FastPaths())
-      if (const int32_t n = readTable_.Take(at, piece)) return n;
-    return GeneralReadStep(at, piece);
-  }
+  const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
+  int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
-  const translit::Iso15919ReadTable& ReadTable() const { return FastPaths(), readTable_; }
+  const translit::Iso15919ReadTable& ReadTable() const { return ReadPaths(), readTable_; }
 
   const CByte2WordMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2WordMap romanizationTable;
   bool escapesUnpaired_ = false;  // set by Fill: no pair's TvrCode starts with an escape
-  // The fast paths, built from the table and the general steps on the
-  // first step after Fill that wants them (BuildFastPaths): whether they
-  // are there.
-  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
-  void BuildFastPaths() const;
-  BuiltOnFirstUse fast_;
+  // The fast path of each direction, built from the table and its general
+  // step on the first step after Fill that wants it: whether it is there.
+  bool WritePaths() const { return writeFast_.Use([this] { BuildWritePaths(); }); }
+  bool ReadPaths() const { return readFast_.Use([this] { BuildReadPaths(); }); }
+  void BuildWritePaths() const;
+  void BuildReadPaths() const;
+  // The steps, with the tables where `tables` (asked once per text).
+  inline int32_t WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const;
+  inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
+  BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
   mutable translit::Iso15919ReadTable readTable_;
 };

@@ -41,25 +41,34 @@ void CTvrCode_iso15919Ansi::Fill() {
   romanizationTable.AddPairs(kDigitsByCode);
 }
 
-void CTvrCode_iso15919Ansi::BuildFastPaths() const {
-  KeyIndex<char> write, read;
+void CTvrCode_iso15919Ansi::BuildWritePaths() const {
+  KeyIndex<char> write;
   write.Add(romanizationTable, false);
-  read.Add(romanizationTable, true);
   write.Sort();
-  read.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
+}
+
+void CTvrCode_iso15919Ansi::BuildReadPaths() const {
+  KeyIndex<char> read;
+  read.Add(romanizationTable, true);
+  read.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+                  [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
-  if (FastPaths())
+  return WriteStepWith(WritePaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919Ansi::WriteStepWith(bool tables, const char* at, Piece<char>& piece) const {
+  if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
@@ -69,12 +78,17 @@ int32_t CTvrCode_iso15919Ansi::GeneralWriteStep(const char* at, Piece<char>& pie
 }
 
 int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = ReadPaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return ReadStep(at, piece); });
+                  [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_iso15919Ansi::ReadStep(const char* at, Piece<char>& piece) const {
-  if (FastPaths())
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_iso15919Ansi::ReadStepWith(bool tables, const char* at, Piece<char>& piece) const {
+  if (tables)
     if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }

@@ -53,22 +53,26 @@ class CTvrCode_iso15919Ansi {
   int32_t WriteStep(const char* at, Piece<char>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& WriteTable() const { return FastPaths(), writeTable_; }
+  const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   // The same step without its fast path.
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& ReadTable() const { return FastPaths(), readTable_; }
+  const CodeStepTable<char>& ReadTable() const { return ReadPaths(), readTable_; }
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
 
  private:
   CByte2ByteMap romanizationTable;
-  // The fast paths, built from the table and the general steps on the
-  // first step after Fill that wants them (BuildFastPaths): whether they
-  // are there.
-  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
-  void BuildFastPaths() const;
-  BuiltOnFirstUse fast_;
+  // The fast path of each direction, built from the table and its general
+  // step on the first step after Fill that wants it: whether it is there.
+  bool WritePaths() const { return writeFast_.Use([this] { BuildWritePaths(); }); }
+  bool ReadPaths() const { return readFast_.Use([this] { BuildReadPaths(); }); }
+  void BuildWritePaths() const;
+  void BuildReadPaths() const;
+  // The steps, with the tables where `tables` (asked once per text).
+  inline int32_t WriteStepWith(bool tables, const char* at, Piece<char>& piece) const;
+  inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
+  BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char> writeTable_;
   mutable CodeStepTable<char> readTable_;
 };

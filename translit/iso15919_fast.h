@@ -53,7 +53,11 @@ class Iso15919ReadTable {
     // Control characters go by runs: not here.
     for (unsigned s0 = 0x20; s0 < kSlots; ++s0) {
       const char16_t u0 = UnitOf(s0);
-      auto decided = [&](char16_t u1) { return keys.Decided(u0, u1); };
+      const KeyIndex<char16_t>::Group group = keys.GroupOf(u0);
+      auto decided = [&](char16_t u1) {
+        const char16_t prefix[2] = {u0, u1};
+        return keys.Decided(group, prefix, 2, [](char16_t) { return true; });
+      };
       Entry& e = entries_[s0];
       Piece<char> first;
       const char16_t text[] = {u0, u' ', u' ', u' ', 0};
@@ -65,8 +69,7 @@ class Iso15919ReadTable {
         if (!decided(u1)) continue;
         const char16_t next[] = {u0, u1, u' ', u' ', 0};
         Piece<char> piece;
-        if (step(next, piece) != 1 || piece.length != first.length) continue;
-        if (std::memcmp(piece.units, first.units, static_cast<size_t>(first.length)) != 0) continue;
+        if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
         e.followers[s1 >> 6] |= uint64_t{1} << (s1 & 63);
       }
     }

@@ -70,19 +70,25 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 }  // namespace
 
 int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = ReadPaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return ReadStep(at, piece); });
+                  [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+                  [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); });
 }
 
 int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_MalTrans::ReadStepWith(bool tables, const char* at, Piece<char>& piece) const {
   // The table holds a '#' as the accent mark: where an escape follows it,
   // the general step reads that.
-  if (FastPaths() && (at[0] != '#' || !translit::HashEscapeFollows(at)))
+  if (tables && (at[0] != '#' || !translit::HashEscapeFollows(at)))
     if (const int32_t n = readTable_.Take(at, piece)) return n;
   return GeneralReadStep(at, piece);
 }
@@ -149,16 +155,18 @@ CTvrCode_MalTrans::CTvrCode_MalTrans() {
   symbols.AddPairs(kDigitsByAscii);
 }
 
-void CTvrCode_MalTrans::BuildFastPaths() const {
-  KeyIndex<char> read, write;
-  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) {
-    read.Add(*m, false);
-    write.Add(*m, true);
-  }
+void CTvrCode_MalTrans::BuildReadPaths() const {
+  KeyIndex<char> read;
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) read.Add(*m, false);
   read.Sort();
-  write.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
+}
+
+void CTvrCode_MalTrans::BuildWritePaths() const {
+  KeyIndex<char> write;
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) write.Add(*m, true);
+  write.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
 }

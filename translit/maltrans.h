@@ -57,8 +57,10 @@ class CTvrCode_MalTrans {
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   // Inline, so that the loops over a text and the stream stage take the
   // one-code entries and the escapes without a call.
-  int32_t WriteStep(const char* at, Piece<char>& piece) const {
-    if (FastPaths())
+  int32_t WriteStep(const char* at, Piece<char>& piece) const { return WriteStepWith(WritePaths(), at, piece); }
+  // The same with the table where `tables` (asked once per text).
+  int32_t WriteStepWith(bool tables, const char* at, Piece<char>& piece) const {
+    if (tables)
       if (const int32_t n = writeTable_.Take(at, piece)) return n;
     // An escape as the readers write it, four upper-case digits not all
     // zero: its spelling "#hhhh;" has the same digits.
@@ -75,8 +77,8 @@ class CTvrCode_MalTrans {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
-  const CodeStepTable<char>& ReadTable() const { return FastPaths(), readTable_; }
-  const CodeStepTable<char>& WriteTable() const { return FastPaths(), writeTable_; }
+  const CodeStepTable<char>& ReadTable() const { return ReadPaths(), readTable_; }
+  const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
 
  private:
 
@@ -84,11 +86,15 @@ class CTvrCode_MalTrans {
   CByte2ByteMap vowels;
   CByte2ByteMap consonants;
   CByte2ByteMap symbols;
-  // The fast paths, built from the tables and the general steps on the
-  // first step that wants them (BuildFastPaths): whether they are there.
-  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
-  void BuildFastPaths() const;
-  BuiltOnFirstUse fast_;
+  // The fast path of each direction, built from the tables and its general
+  // step on the first step that wants it: whether it is there.
+  bool ReadPaths() const { return readFast_.Use([this] { BuildReadPaths(); }); }
+  bool WritePaths() const { return writeFast_.Use([this] { BuildWritePaths(); }); }
+  void BuildReadPaths() const;
+  void BuildWritePaths() const;
+  // The steps, with the tables where `tables` (asked once per text).
+  inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
+  BuiltOnFirstUse readFast_, writeFast_;
   mutable CodeStepTable<char> readTable_;
   mutable CodeStepTable<char> writeTable_;
 };

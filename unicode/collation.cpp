@@ -7,19 +7,24 @@
 namespace tvr {
 
 int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
-  const bool fast = FastPaths();
+  const bool tables = WritePaths();
   return RunSteps(
-      input, length, output, capacity, [this](const char* at, Piece<char16_t>& piece) { return WriteStep(at, piece); },
-      [this, fast](char b) { return fast ? unitByCode_[static_cast<unsigned char>(b)] : -1; });
+      input, length, output, capacity,
+      [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); },
+      [this, tables](char b) { return tables ? unitByCode_[static_cast<unsigned char>(b)] : -1; });
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
-  if (FastPaths())
+  return WriteStepWith(WritePaths(), at, piece);
+}
+
+int32_t CTvrCode_CollCode::WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const {
+  if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;
   return GeneralWriteStep(at, piece);
 }
 
-void CTvrCode_CollCode::BuildFastPaths() const {
+void CTvrCode_CollCode::BuildWritePaths() const {
   KeyIndex<char> keys;
   keys.Add(collationTable);
   keys.Sort();
@@ -36,6 +41,9 @@ void CTvrCode_CollCode::BuildFastPaths() const {
         piece.units[0] != 0)
       unitByCode_[b] = piece.units[0];
   }
+}
+
+void CTvrCode_CollCode::BuildReadPaths() const {
   // A unit of the page whose first match is decided by it alone reads as
   // the one code the general step writes for it.
   KeyIndex<char16_t> units;
@@ -65,16 +73,22 @@ int32_t CTvrCode_CollCode::GeneralWriteStep(const char* at, Piece<char16_t>& pie
 }
 
 int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  const bool tables = ReadPaths();
   return RunSteps(
-      input, length, output, capacity, [this](const char16_t* at, Piece<char>& piece) { return ReadStep(at, piece); },
-      [this, fast = FastPaths()](char16_t u) -> int32_t {
-        const char code = fast && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
+      input, length, output, capacity,
+      [this, tables](const char16_t* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); },
+      [this, tables](char16_t u) -> int32_t {
+        const char code = tables && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
         return code != 0 ? static_cast<unsigned char>(code) : -1;
       });
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {
-  if ((at[0] & 0xFF00) == kReadPage && FastPaths()) {
+  return ReadStepWith(ReadPaths(), at, piece);
+}
+
+int32_t CTvrCode_CollCode::ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const {
+  if (tables && (at[0] & 0xFF00) == kReadPage) {
     if (const char code = readByUnit_[at[0] & 0xFF]) {
       piece.Push(code);
       return 1;

@@ -29,7 +29,7 @@ class CTvrCode_CollCode {
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
-  const CodeStepTable<char16_t>& WriteTable() const { return FastPaths(), writeTable_; }
+  const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path: a table of the collation units'
   // page, built from this step.
@@ -40,23 +40,28 @@ class CTvrCode_CollCode {
   // follows, or -1; and the unit so written for the code `b`, or -1 (both
   // -1 without the fast paths).
   int32_t CodeByUnit(char16_t u) const {
-    const char code = FastPaths() && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
+    const char code = ReadPaths() && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
     return code != 0 ? static_cast<unsigned char>(code) : -1;
   }
-  int32_t UnitByCode(unsigned char b) const { return FastPaths() ? unitByCode_[b] : -1; }
+  int32_t UnitByCode(unsigned char b) const { return WritePaths() ? unitByCode_[b] : -1; }
 
   CByte2WordMap collationTable;
 
  private:
-  // The fast paths, built from collationTable (filled by the constructor)
-  // and the general steps on the first step that wants them: whether they
-  // are there.
-  bool FastPaths() const { return fast_.Use([this] { BuildFastPaths(); }); }
-  void BuildFastPaths() const;
-  BuiltOnFirstUse fast_;
+  // The fast path of each direction, built from collationTable (filled by
+  // the constructor) and its general step on the first step that wants it:
+  // whether it is there.
+  bool WritePaths() const { return writeFast_.Use([this] { BuildWritePaths(); }); }
+  bool ReadPaths() const { return readFast_.Use([this] { BuildReadPaths(); }); }
+  void BuildWritePaths() const;
+  void BuildReadPaths() const;
+  // The steps, with the tables where `tables` (asked once per text).
+  inline int32_t WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const;
+  inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
+  BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
   // The code a unit of kReadPage reads as, whatever follows, or 0.
-mutable char readByUnit_[256] = {};
+  mutable char readByUnit_[256] = {};
   // The unit a code writes, whatever follows, or -1: runs of such codes are
   // written a unit per code (RunSteps).
   mutable int32_t unitByCode_[256] = {};

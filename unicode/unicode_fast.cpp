@@ -71,9 +71,10 @@ bool SameAfter(const Entry& e, const Out* units, Step step, const Unit* prefix, 
 template <class Unit>
 uint32_t DecidedFollowers(const KeyIndex<Unit>& keys, Unit u, const std::vector<Unit>& followers, size_t count) {
   uint32_t bits = 0;
+  const typename KeyIndex<Unit>::Group group = keys.GroupOf(u);
   for (size_t k = 0; k < followers.size() && k < count; ++k) {
     const Unit p[2] = {u, followers[k]};
-    if (!keys.Starts(u) || keys.Decided(p, 2, [](Unit) { return true; })) bits |= 1u << (k + 1);
+    if (group.begin == group.end || keys.Decided(group, p, 2, AnyFollows<Unit>)) bits |= 1u << (k + 1);
   }
   return bits;
 }

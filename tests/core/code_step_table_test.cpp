@@ -21,6 +21,7 @@
 #include "translit/iso15919_ansi.h"
 #include "translit/maltrans.h"
 #include "unicode/collation.h"
+#include "unicode/unicode.h"
 
 namespace tvr {
 namespace {
@@ -142,8 +143,9 @@ TEST(CodeStepTable, KeyIndexDecidesAsThePlainScan) {
 }
 
 // KeyIndex decides as PrefixDecided over each map's records does, on
-// prefixes of one, two and three codes, with a neutral set that is not
-// every code.
+// prefixes of one, two and three codes (the third also as DecidedAfter
+// gives it for every code at once), with a neutral set that is not every
+// code.
 TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
   const CTvrCode_MalTrans m;
   const CByte2ByteMap* maps[] = {&m.Special(), &m.Vowels(), &m.Consonants(), &m.Symbols()};
@@ -173,14 +175,94 @@ TEST(CodeStepTable, KeyIndexOfAnyPrefixDecidesAsThePlainScan) {
       for (int b1 = 0; b1 < 256; ++b1) {
         const char two[2] = {static_cast<char>(b0), static_cast<char>(b1)};
         check(two, 2);
+        bool after[256];  // every third code at once
+        index.DecidedAfter(two, 2, neutral, after);
         for (char b2 : thirds) {
           const char three[3] = {two[0], two[1], b2};
           check(three, 3);
+          differ += after[static_cast<unsigned char>(b2)] != index.Decided(three, 3, neutral);
         }
       }
     }
     EXPECT_EQ(differ, 0) << (reverse ? "written" : "read");
   }
+  EXPECT_GT(undecided, 0);
+}
+
+// Small maps where the answer lies with a later map of the group: each
+// prefix as the plain scan says, and as written here; and every code after
+// a prefix at once (DecidedAfter) as each is asked alone.
+TEST(CodeStepTable, KeyIndexAsksEveryMapOfTheGroup) {
+  CByte2ByteMap first, second, third;
+  first.Add("a", "1");
+  first.Add("b", "2");
+  second.Add("ab", "3");
+  second.Add("bcd", "4");
+  third.Add("abcd", "5");
+  KeyIndex<char> index;
+  index.Add(first);
+  index.Add(second);
+  index.Add(third);
+  index.Sort();
+  auto key = [](const SConversionByte2Byte& r, int32_t& n) { return n = r.keyLength, r.key; };
+  auto any = [](char) { return true; };
+  const struct {
+    const char* prefix;
+    bool decided;
+  } cases[] = {{"a", false}, {"ab", false}, {"abc", false}, {"abx", true}, {"ax", true},
+               {"b", false}, {"bc", false}, {"bcd", true}, {"bx", true}, {"c", true}};
+  for (const auto& c : cases) {
+    const int32_t n = static_cast<int32_t>(std::strlen(c.prefix));
+    EXPECT_EQ(index.Decided(c.prefix, n, any), c.decided) << c.prefix;
+    bool scan = true;
+    for (const CByte2ByteMap* map : {&first, &second, &third}) {
+      const char* p = c.prefix;
+      scan = scan && (n == 1   ? PrefixDecided<char>(map->ForwardRecords(), key, {p[0]}, any)
+                      : n == 2 ? PrefixDecided<char>(map->ForwardRecords(), key, {p[0], p[1]}, any)
+                               : PrefixDecided<char>(map->ForwardRecords(), key, {p[0], p[1], p[2]}, any));
+    }
+    EXPECT_EQ(scan, c.decided) << c.prefix;
+    if (n == 3) continue;
+    bool after[256];
+    index.DecidedAfter(c.prefix, n, any, after);
+    for (int u = 0; u < 256; ++u) {
+      const char longer[4] = {c.prefix[0], n > 1 ? c.prefix[1] : static_cast<char>(u), static_cast<char>(u)};
+      EXPECT_EQ(after[u], index.Decided(longer, n + 1, any)) << c.prefix << " + " << u;
+    }
+  }
+}
+
+// The same for UTF-16 keys, whose first units are found by a binary search
+// rather than a table of first bytes: the reading side of the Unicode
+// converter's maps, on ASCII and Malayalam units and pairs of them, each
+// asked alone and through the group of its first unit.
+TEST(CodeStepTable, KeyIndexOfUtf16KeysDecidesAsThePlainScan) {
+  const CMal_TvrCode_UNICODE u;
+  const CByte2WordMap* maps[] = {&u.special, &u.independentVowels, &u.vowelSigns, &u.consonants, &u.symbols};
+  auto key = [](const SConversionByte2Word& r, int32_t& n) { return n = r.textLength, r.text; };
+  auto any = [](char16_t) { return true; };
+  KeyIndex<char16_t> index;
+  for (const CByte2WordMap* map : maps) index.Add(map->ReverseRecords());
+  index.Sort();
+  std::vector<char16_t> units = {0x200C, 0x200D};
+  for (char16_t c = 0x20; c < 0x80; ++c) units.push_back(c);
+  for (char16_t c = 0x0D00; c < 0x0D80; ++c) units.push_back(c);
+  int differ = 0, undecided = 0;
+  for (char16_t u0 : units) {
+    const KeyIndex<char16_t>::Group group = index.GroupOf(u0);
+    bool alone = true;
+    for (const CByte2WordMap* map : maps) alone = alone && PrefixDecided<char16_t>(map->ReverseRecords(), key, {u0}, any);
+    differ += (alone != index.Decided({u0})) + (alone != index.Decided(group, &u0, 1, any));
+    undecided += !alone;
+    for (char16_t u1 : units) {
+      bool scan = true;
+      for (const CByte2WordMap* map : maps) scan = scan && PrefixDecided<char16_t>(map->ReverseRecords(), key, {u0, u1}, any);
+      const char16_t prefix[2] = {u0, u1};
+      differ += (scan != index.Decided(u0, u1)) + (scan != index.Decided(group, prefix, 2, any));
+      undecided += !scan;
+    }
+  }
+  EXPECT_EQ(differ, 0);
   EXPECT_GT(undecided, 0);
 }
 
