@@ -1,6 +1,7 @@
 // Steps of the Unicode converter.
 #include "unicode/unicode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/stage.h"
@@ -71,10 +72,13 @@ constexpr int32_t kRunRoom = kRun * kMaxPiece;                                  
 // (UnicodeFastPaths::ReadCandidate or WriteCandidate), whose padded piece
 // is copied straight to the destination where it takes the step; else
 // `step(at, piece)`, the general step, runs.  The contract and the result
-// are those of RunSteps.
-template <class In, class Out, class Candidate, class Step>
+// are those of RunSteps.  At the start of each run of kRun steps,
+// `copies(at, n, out)` copies the run of units there whose step writes one
+// unit and takes only it, whatever follows (UnicodeFastPaths::ReadRun), at
+// most `n` of them, and returns the units copied.
+template <class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate,
-                     Step&& step) {
+                     Step&& step, Copies&& copies) {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
@@ -87,6 +91,11 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   while (at < end) {
     if (capacity - written > kRunRoom && end - at > kRunUnits) {
       Out* out = output + written;
+      if (const int32_t k = copies(at, std::min<int64_t>(end - at, capacity - written - 1), out)) {
+        at += k;
+        written += k;
+        continue;
+      }
       for (int32_t i = 0; i < kRun; ++i) at += DirectStep(at, out, candidate, step);
       written = static_cast<int32_t>(out - output);
       continue;
@@ -123,11 +132,13 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
 // and returns the units consumed and in `out` the end of its piece;
 // `direct(at, out)` the same where two units follow `at` (DirectStep), for
-// the runs of kRun steps where both halves have the units and the room.
+// the runs of kRun steps where both halves have the units and the room,
+// each half's run starting with `copies` as in RunFastSteps.
 // Returns the units consumed, as RunSteps.
 constexpr int32_t kLongText = 1 << 14;
-template <class In, class Out, class Step, class Direct>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct) {
+template <class In, class Out, class Step, class Direct, class Copies>
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
+                     Copies&& copies) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
   while (cut < n - 3 && input[cut] != ' ') ++cut;
@@ -155,6 +166,14 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
   bool room = true;
   while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
     if (runs(halves[0]) && runs(halves[1])) {
+      bool copied = false;
+      for (Half& h : halves)
+        if (const int32_t k = copies(h.at, std::min<int64_t>(h.end - h.at, h.limit - h.out), h.out)) {
+          h.at += k;
+          h.out += k;
+          copied = true;
+        }
+      if (copied) continue;
       for (int32_t i = 0; i < kRun; ++i) {
         halves[0].at += direct(halves[0].at, halves[0].out);
         halves[1].at += direct(halves[1].at, halves[1].out);
@@ -188,17 +207,18 @@ int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, 
 
 // A conversion: in two halves where RunTwoHalves can, else by
 // RunFastSteps.  `length` as RunSteps takes it: the steps start before it.
-template <class In, class Out, class Candidate, class Step>
-int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step) {
+template <class In, class Out, class Candidate, class Step, class Copies>
+int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step,
+                 Copies&& copies) {
   if (input != nullptr) {
     const int32_t actual = TextLength(input);
     const int32_t taken =
         RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
                      [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
-                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); });
+                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); }, copies);
     if (taken >= 0) return taken;
   }
-  return RunFastSteps(input, length, output, capacity, candidate, step);
+  return RunFastSteps(input, length, output, capacity, candidate, step, copies);
 }
 
 // UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
@@ -386,7 +406,10 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
     return fast_.ReadCandidate(at, takes, consumed);
   };
   auto general = [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); };
-  return RunWhole(input, length, output, capacity, candidate, general);
+  auto copies = [this](const char16_t* at, int64_t n, char* out) {
+    return fast_.ReadRun(at, static_cast<int32_t>(n), out);
+  };
+  return RunWhole(input, length, output, capacity, candidate, general, copies);
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
@@ -457,7 +480,8 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
   auto general = [this](const char* at, Piece<char16_t>& piece) {
     return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
   };
-  return RunWhole(input, length, output, capacity, candidate, general);
+  return RunWhole(input, length, output, capacity, candidate, general,
+                  [](const char*, int64_t, char16_t*) { return int32_t{0}; });
 }
 
 CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {

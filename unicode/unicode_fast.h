@@ -161,6 +161,24 @@ class UnicodeFastPaths {
     return writeUtf8_[WriteIndex(at, takes, consumed)];
   }
 
+  // Copies the run of units at `at` whose reading step writes one byte and
+  // takes only the unit, whatever follows (ASCII punctuation and the
+  // space), at most `n` of them, as their bytes to `out`; returns the
+  // units copied.  Checks two units first, to leave a lone space to the
+  // steps.  at[0] and at[1] must be readable.
+  int32_t ReadRun(const char16_t* at, int32_t n, char* out) const {
+    if (at[0] >= 0x80 || at[1] >= 0x80 || readByte_[at[0]] == 0 || readByte_[at[1]] == 0) return 0;
+    int32_t k = 0;
+    while (k < n && at[k] < 0x80 && readByte_[at[k]] != 0) {
+      out[k] = static_cast<char>(readByte_[at[k]]);
+      ++k;
+    }
+    return k;
+  }
+  // The byte the reading step writes at an ASCII unit, taking only it
+  // whatever follows, or 0 where it does not.
+  unsigned char ReadByte(char16_t u) const { return u < 0x80 ? readByte_[u] : 0; }
+
   // Whether a unit counts as neutral after a step's units.
   bool ReadNeutral(char16_t u) const { return readClass_[Slot(u)] == 0; }
   bool WriteNeutral(unsigned char b) const { return writeClass_[b] == 0; }
@@ -192,6 +210,7 @@ class UnicodeFastPaths {
   uint8_t readClass_[kSlots] = {};
   uint16_t readRowBase_[kSlots] = {};  // where the row of a slot's pairs starts
   uint8_t readColumn_[kSlots] = {};    // 0: no pair has it second
+  unsigned char readByte_[0x80] = {};  // ReadByte
   WriteEntry writeEntries_[256 + kMaxWriteRows * kMaxColumns] = {};
   Utf8Entry writeUtf8_[256 + kMaxWriteRows * kMaxColumns] = {};  // beside writeEntries_
   uint8_t writeClass_[256] = {};
