@@ -80,6 +80,33 @@ TEST(UnicodeFastTest, ReadingAgreesWithTheGeneralStep) {
   EXPECT_EQ(failures, 0);
 }
 
+// The units read as one byte whatever follows (the runs the loops copy):
+// the general step at each, before every unit and a few after that, takes
+// only it and writes that byte.  The punctuation is among them, the
+// letters and digits (escapes) are not.
+TEST(UnicodeFastTest, UnitsReadAsOneByteAgreeWithTheGeneralStep) {
+  const CMal_TvrCode_UNICODE c;
+  const char16_t third[] = {0x0000, 0x0020, 0x0D15, 0x0D3E, 0x0D4D, 0x200D};
+  int failures = 0, units = 0;
+  for (char16_t u0 = 0; u0 < 0x80; ++u0) {
+    const unsigned char byte = c.FastPaths().ReadByte(u0);
+    if (byte == 0) continue;
+    ++units;
+    for (uint32_t u1 = 0; u1 < 0x10000; ++u1)
+      for (char16_t u2 : third) {
+        const char16_t text[] = {u0, static_cast<char16_t>(u1), u1 == 0 ? char16_t{0} : u2, 0x0D15, 0};
+        Piece<char> piece;
+        const int32_t n = c.GeneralReadStep(text, piece);
+        if (n == 1 && PieceText(piece) == std::string(1, static_cast<char>(byte))) continue;
+        if (++failures <= 10) ADD_FAILURE() << Hex(std::u16string(text)) << ": general " << n << " " << Hex(PieceText(piece));
+      }
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GE(units, 20);
+  for (char16_t u : {u' ', u'#', u',', u'.', u';'}) EXPECT_NE(c.FastPaths().ReadByte(u), 0) << Hex(std::u16string(1, u));
+  for (char16_t u : {u'\n', u'\t', u'0', u'9', u'A', u'z'}) EXPECT_EQ(c.FastPaths().ReadByte(u), 0) << Hex(std::u16string(1, u));
+}
+
 TEST(UnicodeFastTest, WritingAgreesWithTheGeneralStep) {
   const CMal_TvrCode_UNICODE c;
   int failures = 0;
@@ -139,8 +166,8 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
 constexpr int32_t kOnePass = 6;
 TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
   const CMal_TvrCode_UNICODE c;
-  const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
-  const std::vector<char16_t> after = {0x0D15, 0x0D4D, 0x0D3E, 0x0D05, 0x200D, 0x000A, 0x0020, 0xDC00};
+  const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x0023, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
+  const std::vector<char16_t> after = {0x0D15, 0x0D4D, 0x0D3E, 0x0D05, 0x200D, 0x000A, 0x0020, 0x0023, 0xDC00};
   const size_t half = 1 << 13;
   std::u16string text;
   for (size_t i = 0; text.size() < 2 * half; ++i) text += i % 3 == 0 ? u"\u0D15\u0D3F" : u"\u0D2E";  // no space
@@ -270,7 +297,8 @@ TEST(UnicodeFastTest, Utf8WritingAgreesOnTheWordList) {
 std::u16string MixedText(size_t units) {
   const std::u16string pieces[] = {u"കേരളം ", u"ക്ഷേത്രം", u"അവൻ", u"അവന്\u200D ", u"കു്", u"ഉ്", u"\u0D3E",
                                    u"\u0D4D\u0D4D", u"\u200C", u"\u200D", u"\t\r\n", u"A. ", u"\u00A0", u"\U0001F600",
-                                   u"\xD800", u"ൺ", u"ഔ", u"൧൨", std::u16string(40, u'\x01'), u"\x1F "};
+                                   u"\xD800", u"ൺ", u"ഔ", u"൧൨", std::u16string(40, u'\x01'), u"\x1F ",
+                                   u"#$%&()*+,-./:;<=>?@[\\]^_{|}~!\"'`", u"## #", u"#0041;", u"''."};
   std::u16string text;
   uint32_t state = 12345;
   while (text.size() < units) {
