@@ -73,16 +73,18 @@ constexpr int32_t kRunRoom = kRun * kMaxPiece;                                  
 // is copied straight to the destination where it takes the step; else
 // `step(at, piece)`, the general step, runs.  The contract and the result
 // are those of RunSteps.  At the start of each run of kRun steps,
-// `copies(at, n, out)` copies the run of units there whose step writes one
-// unit and takes only it, whatever follows (UnicodeFastPaths::ReadRun), at
-// most `n` of them, and returns the units copied.
+// `copies(at, n, out, limit)` takes the run of units there whose step
+// takes only the unit and writes the same piece whatever follows
+// (UnicodeFastPaths::ReadRun), at most `n` of them, their padded pieces
+// written before `limit`, and returns the units taken.  `actual`, where
+// not negative, is the text's length, already known.
 template <class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate,
-                     Step&& step, Copies&& copies) {
+                     Step&& step, Copies&& copies, int32_t actual = -1) {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
-  const int32_t actual = TextLength(input);
+  if (actual < 0) actual = TextLength(input);
   if (length < 0 || length > actual) length = actual;
   const In* at = input;
   const In* const end = input + length;
@@ -91,9 +93,9 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   while (at < end) {
     if (capacity - written > kRunRoom && end - at > kRunUnits) {
       Out* out = output + written;
-      if (const int32_t k = copies(at, std::min<int64_t>(end - at, capacity - written - 1), out)) {
+      if (const int32_t k = copies(at, end - at, out, output + capacity - 1)) {
         at += k;
-        written += k;
+        written = static_cast<int32_t>(out - output);
         continue;
       }
       for (int32_t i = 0; i < kRun; ++i) at += DirectStep(at, out, candidate, step);
@@ -136,13 +138,17 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // each half's run starting with `copies` as in RunFastSteps.
 // Returns the units consumed, as RunSteps.
 constexpr int32_t kLongText = 1 << 14;
+constexpr int32_t kCutSearch = 1 << 10;
 template <class In, class Out, class Step, class Direct, class Copies>
 int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
                      Copies&& copies) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
-  while (cut < n - 3 && input[cut] != ' ') ++cut;
-  if (cut >= n - 3) return -1;
+  // The space is looked for a little way only: a text without spaces goes
+  // in one pass rather than being scanned up to its end.
+  const int32_t searchEnd = std::min(n - 3, cut + kCutSearch);
+  while (cut < searchEnd && input[cut] != ' ') ++cut;
+  if (cut >= searchEnd) return -1;
   // Each half's region: 8 units for each of its units, more than the steps
   // write (an escape is five bytes for a unit, or one unit for five codes).
   const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
@@ -168,9 +174,8 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
     if (runs(halves[0]) && runs(halves[1])) {
       bool copied = false;
       for (Half& h : halves)
-        if (const int32_t k = copies(h.at, std::min<int64_t>(h.end - h.at, h.limit - h.out), h.out)) {
+        if (const int32_t k = copies(h.at, h.end - h.at, h.out, h.limit)) {
           h.at += k;
-          h.out += k;
           copied = true;
         }
       if (copied) continue;
@@ -210,15 +215,16 @@ int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, 
 template <class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step,
                  Copies&& copies) {
+  int32_t actual = -1;
   if (input != nullptr) {
-    const int32_t actual = TextLength(input);
+    actual = TextLength(input);
     const int32_t taken =
         RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
                      [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
                      [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); }, copies);
     if (taken >= 0) return taken;
   }
-  return RunFastSteps(input, length, output, capacity, candidate, step, copies);
+  return RunFastSteps(input, length, output, capacity, candidate, step, copies, actual);
 }
 
 // UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
@@ -406,8 +412,8 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
     return fast_.ReadCandidate(at, takes, consumed);
   };
   auto general = [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); };
-  auto copies = [this](const char16_t* at, int64_t n, char* out) {
-    return fast_.ReadRun(at, static_cast<int32_t>(n), out);
+  auto copies = [this](const char16_t* at, int64_t n, char*& out, const char* limit) {
+    return fast_.ReadRun(at, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)), out, limit);
   };
   return RunWhole(input, length, output, capacity, candidate, general, copies);
 }
@@ -481,7 +487,7 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
     return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
   };
   return RunWhole(input, length, output, capacity, candidate, general,
-                  [](const char*, int64_t, char16_t*) { return int32_t{0}; });
+                  [](const char*, int64_t, char16_t*&, const char16_t*) { return int32_t{0}; });
 }
 
 CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {

@@ -2,6 +2,7 @@
 // filled from its general steps.
 #include "unicode/unicode_fast.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -138,24 +139,27 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
     if (!Keep(e, general, text, 1, kReadPad, e.units)) continue;
     followRead(e, {u0}, !keys.Starts(u0) || keys.Decided(&u0, 1, readNeutral));
   }
-  // The units read as one byte whatever follows: every lookup at the unit
-  // is decided by it alone, and the step takes only it and writes the same
-  // byte before every unit that may change a step (those of the three
+  // The units read alone whatever follows: every lookup at the unit is
+  // decided by it alone, and the step takes only it and writes the same
+  // piece before every unit that may change a step (those of the three
   // regions, one of the empty region, and the end).
   for (char16_t u0 = 1; u0 < 0x80; ++u0) {
     if (keys.Starts(u0) && !keys.Decided(&u0, 1, AnyFollows<char16_t>)) continue;
-    unsigned char byte = 0;
+    ReadUnit& r = readUnits_[u0];
     bool same = true;
     for (unsigned s1 = 0; s1 <= kSlots && same; ++s1) {
-      const char16_t u1 = s1 == kSlots ? char16_t{0} : s1 >= kEmptyRegion ? char16_t{0xFFFF} : unitOf[s1];
       if (s1 > kEmptyRegion && s1 < kSlots) continue;
+      const char16_t u1 = s1 == kSlots ? char16_t{0} : s1 == kEmptyRegion ? char16_t{0xFFFF} : unitOf[s1];
       const char16_t text[] = {u0, u1, u1 == 0 ? char16_t{0} : kNeutral, 0};
       Piece<char> piece;
-      same = general(text, piece) == 1 && piece.length == 1 && piece.units[0] != 0 &&
-             (byte == 0 || static_cast<unsigned char>(piece.units[0]) == byte);
-      byte = static_cast<unsigned char>(piece.units[0]);
+      same = general(text, piece) == 1 && piece.length >= 1 && piece.length <= kReadPad &&
+             (s1 == 0 || (piece.length == r.length && std::memcmp(piece.units, r.units, static_cast<size_t>(r.length)) == 0));
+      if (s1 == 0 && same) {
+        std::memcpy(r.units, piece.units, static_cast<size_t>(piece.length));
+        r.length = static_cast<uint8_t>(piece.length);
+      }
     }
-    if (same) readByte_[u0] = byte;
+    if (!same) r = ReadUnit{};
   }
   // The pairs of a consonant and the sign or virama after it, through the
   // columns of the units that occur second.

@@ -161,23 +161,33 @@ class UnicodeFastPaths {
     return writeUtf8_[WriteIndex(at, takes, consumed)];
   }
 
-  // Copies the run of units at `at` whose reading step writes one byte and
-  // takes only the unit, whatever follows (ASCII punctuation and the
-  // space), at most `n` of them, as their bytes to `out`; returns the
-  // units copied.  Checks two units first, to leave a lone space to the
-  // steps.  at[0] and at[1] must be readable.
-  int32_t ReadRun(const char16_t* at, int32_t n, char* out) const {
-    if (at[0] >= 0x80 || at[1] >= 0x80 || readByte_[at[0]] == 0 || readByte_[at[1]] == 0) return 0;
+  // Takes the run of units at `at` whose reading step takes only the unit
+  // and writes the same piece whatever follows (ASCII punctuation, the
+  // space, and the letters and digits as escapes), at most `n` of them,
+  // writing their pieces at `out` while a padded piece fits before
+  // `limit`; moves `out` past them and returns the units taken.  Checks
+  // two units first, to leave a lone space to the steps.  at[0] and at[1]
+  // must be readable.
+  int32_t ReadRun(const char16_t* at, int32_t n, char*& out, const char* limit) const {
+    if (at[0] >= 0x80 || at[1] >= 0x80 || readUnits_[at[0]].length == 0 || readUnits_[at[1]].length == 0) return 0;
     int32_t k = 0;
-    while (k < n && at[k] < 0x80 && readByte_[at[k]] != 0) {
-      out[k] = static_cast<char>(readByte_[at[k]]);
+    char* o = out;
+    while (k < n && limit - o >= kReadPad && at[k] < 0x80 && readUnits_[at[k]].length != 0) {
+      const ReadUnit& r = readUnits_[at[k]];
+      std::memcpy(o, r.units, kReadPad);  // room for it
+      o += r.length;
       ++k;
     }
+    out = o;
     return k;
   }
-  // The byte the reading step writes at an ASCII unit, taking only it
-  // whatever follows, or 0 where it does not.
-  unsigned char ReadByte(char16_t u) const { return u < 0x80 ? readByte_[u] : 0; }
+  // The piece the reading step writes at an ASCII unit, taking only it
+  // whatever follows: its length, or 0 where there is none, and its units.
+  int32_t ReadUnitPiece(char16_t u, const char*& units) const {
+    if (u >= 0x80) return 0;
+    units = readUnits_[u].units;
+    return readUnits_[u].length;
+  }
 
   // Whether a unit counts as neutral after a step's units.
   bool ReadNeutral(char16_t u) const { return readClass_[Slot(u)] == 0; }
@@ -210,7 +220,11 @@ class UnicodeFastPaths {
   uint8_t readClass_[kSlots] = {};
   uint16_t readRowBase_[kSlots] = {};  // where the row of a slot's pairs starts
   uint8_t readColumn_[kSlots] = {};    // 0: no pair has it second
-  unsigned char readByte_[0x80] = {};  // ReadByte
+  struct ReadUnit {
+    char units[kReadPad];
+    uint8_t length;
+  };
+  ReadUnit readUnits_[0x80] = {};  // ReadRun
   WriteEntry writeEntries_[256 + kMaxWriteRows * kMaxColumns] = {};
   Utf8Entry writeUtf8_[256 + kMaxWriteRows * kMaxColumns] = {};  // beside writeEntries_
   uint8_t writeClass_[256] = {};

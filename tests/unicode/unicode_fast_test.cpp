@@ -80,31 +80,37 @@ TEST(UnicodeFastTest, ReadingAgreesWithTheGeneralStep) {
   EXPECT_EQ(failures, 0);
 }
 
-// The units read as one byte whatever follows (the runs the loops copy):
-// the general step at each, before every unit and a few after that, takes
-// only it and writes that byte.  The punctuation is among them, the
-// letters and digits (escapes) are not.
-TEST(UnicodeFastTest, UnitsReadAsOneByteAgreeWithTheGeneralStep) {
+// The units read alone whatever follows (the runs the loops take at
+// once): the general step at each, before every unit and a few after
+// that, takes only it and writes its piece.  The punctuation is among
+// them, and the letters and digits (escapes); the control characters
+// (which go by runs) are not.
+TEST(UnicodeFastTest, UnitsReadAloneAgreeWithTheGeneralStep) {
   const CMal_TvrCode_UNICODE c;
   const char16_t third[] = {0x0000, 0x0020, 0x0D15, 0x0D3E, 0x0D4D, 0x200D};
   int failures = 0, units = 0;
   for (char16_t u0 = 0; u0 < 0x80; ++u0) {
-    const unsigned char byte = c.FastPaths().ReadByte(u0);
-    if (byte == 0) continue;
+    const char* p = nullptr;
+    const int32_t length = c.FastPaths().ReadUnitPiece(u0, p);
+    if (length == 0) continue;
     ++units;
+    const std::string want(p, static_cast<size_t>(length));
     for (uint32_t u1 = 0; u1 < 0x10000; ++u1)
       for (char16_t u2 : third) {
         const char16_t text[] = {u0, static_cast<char16_t>(u1), u1 == 0 ? char16_t{0} : u2, 0x0D15, 0};
         Piece<char> piece;
         const int32_t n = c.GeneralReadStep(text, piece);
-        if (n == 1 && PieceText(piece) == std::string(1, static_cast<char>(byte))) continue;
-        if (++failures <= 10) ADD_FAILURE() << Hex(std::u16string(text)) << ": general " << n << " " << Hex(PieceText(piece));
+        if (n == 1 && PieceText(piece) == want) continue;
+        if (++failures <= 10)
+          ADD_FAILURE() << Hex(std::u16string(text)) << ": alone " << Hex(want) << ", general " << n << " "
+                        << Hex(PieceText(piece));
       }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_GE(units, 20);
-  for (char16_t u : {u' ', u'#', u',', u'.', u';'}) EXPECT_NE(c.FastPaths().ReadByte(u), 0) << Hex(std::u16string(1, u));
-  for (char16_t u : {u'\n', u'\t', u'0', u'9', u'A', u'z'}) EXPECT_EQ(c.FastPaths().ReadByte(u), 0) << Hex(std::u16string(1, u));
+  EXPECT_GE(units, 80);
+  const char* p = nullptr;
+  for (char16_t u : {u' ', u'#', u',', u';', u'0', u'A', u'z'}) EXPECT_NE(c.FastPaths().ReadUnitPiece(u, p), 0) << Hex(std::u16string(1, u));
+  for (char16_t u : {u'\0', u'\n', u'\t', u'\x1F'}) EXPECT_EQ(c.FastPaths().ReadUnitPiece(u, p), 0) << Hex(std::u16string(1, u));
 }
 
 TEST(UnicodeFastTest, WritingAgreesWithTheGeneralStep) {
@@ -298,7 +304,7 @@ std::u16string MixedText(size_t units) {
   const std::u16string pieces[] = {u"കേരളം ", u"ക്ഷേത്രം", u"അവൻ", u"അവന്\u200D ", u"കു്", u"ഉ്", u"\u0D3E",
                                    u"\u0D4D\u0D4D", u"\u200C", u"\u200D", u"\t\r\n", u"A. ", u"\u00A0", u"\U0001F600",
                                    u"\xD800", u"ൺ", u"ഔ", u"൧൨", std::u16string(40, u'\x01'), u"\x1F ",
-                                   u"#$%&()*+,-./:;<=>?@[\\]^_{|}~!\"'`", u"## #", u"#0041;", u"''."};
+                                   u"#$%&()*+,-./:;<=>?@[\\]^_{|}~!\"'`", u"## #", u"#0041;", u"''.", u"Ab0 9z"};
   std::u16string text;
   uint32_t state = 12345;
   while (text.size() < units) {
