@@ -73,10 +73,11 @@ constexpr int32_t kRunRoom = kRun * kMaxPiece;                                  
 // is copied straight to the destination where it takes the step; else
 // `step(at, piece)`, the general step, runs.  The contract and the result
 // are those of RunSteps.  At the start of each run of kRun steps,
-// `copies(at, n, out, limit)` takes the run of units there whose step
-// takes only the unit and writes the same piece whatever follows
+// `copies(at, n, out, limit, made)` takes the run of units there whose
+// step takes only the unit and writes the same piece whatever follows
 // (UnicodeFastPaths::ReadRun), at most `n` of them, their padded pieces
-// written before `limit`, and returns the units taken.  `actual`, where
+// written before `limit`, and returns the units taken and in `made` the
+// units written.  `actual`, where
 // not negative, is the text's length, already known.
 template <class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate,
@@ -93,9 +94,10 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   while (at < end) {
     if (capacity - written > kRunRoom && end - at > kRunUnits) {
       Out* out = output + written;
-      if (const int32_t k = copies(at, end - at, out, output + capacity - 1)) {
+      int32_t made;
+      if (const int32_t k = copies(at, end - at, out, output + capacity - 1, made)) {
         at += k;
-        written = static_cast<int32_t>(out - output);
+        written += made;
         continue;
       }
       for (int32_t i = 0; i < kRun; ++i) at += DirectStep(at, out, candidate, step);
@@ -134,21 +136,17 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
 // and returns the units consumed and in `out` the end of its piece;
 // `direct(at, out)` the same where two units follow `at` (DirectStep), for
-// the runs of kRun steps where both halves have the units and the room,
-// each half's run starting with `copies` as in RunFastSteps.
+// the runs of kRun steps where both halves have the units and the room.
+// (Runs of units read alone are left to the steps here: checking for them
+// costs the two chains more than it saves in running text.)
 // Returns the units consumed, as RunSteps.
 constexpr int32_t kLongText = 1 << 14;
-constexpr int32_t kCutSearch = 1 << 10;
-template <class In, class Out, class Step, class Direct, class Copies>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
-                     Copies&& copies) {
+template <class In, class Out, class Step, class Direct>
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
-  // The space is looked for a little way only: a text without spaces goes
-  // in one pass rather than being scanned up to its end.
-  const int32_t searchEnd = std::min(n - 3, cut + kCutSearch);
-  while (cut < searchEnd && input[cut] != ' ') ++cut;
-  if (cut >= searchEnd) return -1;
+  while (cut < n - 3 && input[cut] != ' ') ++cut;
+  if (cut >= n - 3) return -1;
   // Each half's region: 8 units for each of its units, more than the steps
   // write (an escape is five bytes for a unit, or one unit for five codes).
   const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
@@ -172,13 +170,6 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
   bool room = true;
   while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
     if (runs(halves[0]) && runs(halves[1])) {
-      bool copied = false;
-      for (Half& h : halves)
-        if (const int32_t k = copies(h.at, h.end - h.at, h.out, h.limit)) {
-          h.at += k;
-          copied = true;
-        }
-      if (copied) continue;
       for (int32_t i = 0; i < kRun; ++i) {
         halves[0].at += direct(halves[0].at, halves[0].out);
         halves[1].at += direct(halves[1].at, halves[1].out);
@@ -221,7 +212,7 @@ int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity,
     const int32_t taken =
         RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
                      [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
-                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); }, copies);
+                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); });
     if (taken >= 0) return taken;
   }
   return RunFastSteps(input, length, output, capacity, candidate, step, copies, actual);
@@ -412,8 +403,8 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
     return fast_.ReadCandidate(at, takes, consumed);
   };
   auto general = [this](const char16_t* at, Piece<char>& piece) { return ReadStepOf(*this, at, piece); };
-  auto copies = [this](const char16_t* at, int64_t n, char*& out, const char* limit) {
-    return fast_.ReadRun(at, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)), out, limit);
+  auto copies = [this](const char16_t* at, int64_t n, char* out, const char* limit, int32_t& made) {
+    return fast_.ReadRun(at, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)), out, limit, made);
   };
   return RunWhole(input, length, output, capacity, candidate, general, copies);
 }
@@ -487,7 +478,7 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
     return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
   };
   return RunWhole(input, length, output, capacity, candidate, general,
-                  [](const char*, int64_t, char16_t*&, const char16_t*) { return int32_t{0}; });
+                  [](const char*, int64_t, char16_t*, const char16_t*, int32_t&) { return int32_t{0}; });
 }
 
 CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {

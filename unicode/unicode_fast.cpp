@@ -82,6 +82,19 @@ uint32_t DecidedFollowers(const KeyIndex<Unit>& keys, Unit u, const std::vector<
 
 }  // namespace
 
+int32_t UnicodeFastPaths::CopyRun(const char16_t* at, int32_t n, char* out, const char* limit, int32_t& made) const {
+  int32_t k = 0;
+  char* o = out;
+  while (k < n && limit - o >= kReadPad && at[k] < 0x80 && readUnits_[at[k]].length != 0) {
+    const ReadUnit& r = readUnits_[at[k]];
+    std::memcpy(o, r.units, kReadPad);  // room for it
+    o += r.length;
+    ++k;
+  }
+  made = static_cast<int32_t>(o - out);
+  return k;
+}
+
 void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
   // ---- reading ----
   // The unit of each slot, and 0 for the empty region.

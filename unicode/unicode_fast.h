@@ -165,21 +165,15 @@ class UnicodeFastPaths {
   // and writes the same piece whatever follows (ASCII punctuation, the
   // space, and the letters and digits as escapes), at most `n` of them,
   // writing their pieces at `out` while a padded piece fits before
-  // `limit`; moves `out` past them and returns the units taken.  Checks
-  // two units first, to leave a lone space to the steps.  at[0] and at[1]
-  // must be readable.
-  int32_t ReadRun(const char16_t* at, int32_t n, char*& out, const char* limit) const {
-    if (at[0] >= 0x80 || at[1] >= 0x80 || readUnits_[at[0]].length == 0 || readUnits_[at[1]].length == 0) return 0;
-    int32_t k = 0;
-    char* o = out;
-    while (k < n && limit - o >= kReadPad && at[k] < 0x80 && readUnits_[at[k]].length != 0) {
-      const ReadUnit& r = readUnits_[at[k]];
-      std::memcpy(o, r.units, kReadPad);  // room for it
-      o += r.length;
-      ++k;
-    }
-    out = o;
-    return k;
+  // `limit`; returns the units taken and in `made` the units written.
+  // Checks two units first, to leave a lone space to the steps.  at[0] and
+  // at[1] must be readable.
+  int32_t ReadRun(const char16_t* at, int32_t n, char* out, const char* limit, int32_t& made) const {
+    // One branch in running Malayalam text, where a run of steps often
+    // starts at a space but seldom at two ASCII units.
+    if ((at[0] | at[1]) >= 0x80) return 0;
+    if ((readUnits_[at[0]].length == 0) | (readUnits_[at[1]].length == 0)) return 0;
+    return CopyRun(at, n, out, limit, made);
   }
   // The piece the reading step writes at an ASCII unit, taking only it
   // whatever follows: its length, or 0 where there is none, and its units.
@@ -212,6 +206,8 @@ class UnicodeFastPaths {
   static constexpr int kMaxWriteRows = 0xA2 - 0x7A + 1;      // the consonant codes, and none
   static constexpr int kMaxColumns = 0x80 + 1;
 
+  int32_t CopyRun(const char16_t* at, int32_t n, char* out, const char* limit, int32_t& made) const;
+
   static unsigned Slot(char16_t u) { return kRegionBases.base[u >> 7] | (u & 0x7Fu); }
 
   // The entries of the first units by slot, then the pairs, a row of
@@ -220,11 +216,6 @@ class UnicodeFastPaths {
   uint8_t readClass_[kSlots] = {};
   uint16_t readRowBase_[kSlots] = {};  // where the row of a slot's pairs starts
   uint8_t readColumn_[kSlots] = {};    // 0: no pair has it second
-  struct ReadUnit {
-    char units[kReadPad];
-    uint8_t length;
-  };
-  ReadUnit readUnits_[0x80] = {};  // ReadRun
   WriteEntry writeEntries_[256 + kMaxWriteRows * kMaxColumns] = {};
   Utf8Entry writeUtf8_[256 + kMaxWriteRows * kMaxColumns] = {};  // beside writeEntries_
   uint8_t writeClass_[256] = {};
@@ -233,6 +224,12 @@ class UnicodeFastPaths {
   // The entries' follow bits apart, for the loops.
   uint32_t readFollow_[sizeof readEntries_ / sizeof readEntries_[0]] = {};
   uint32_t writeFollow_[sizeof writeEntries_ / sizeof writeEntries_[0]] = {};
+  // The pieces of the units read alone (ReadRun), length 0 for the rest.
+  struct ReadUnit {
+    char units[kReadPad];
+    uint8_t length;
+  };
+  ReadUnit readUnits_[0x80] = {};
 };
 
 }  // namespace tvr
