@@ -72,13 +72,14 @@ constexpr int32_t kRunRoom = kRun * kMaxPiece;                                  
 // (UnicodeFastPaths::ReadCandidate or WriteCandidate), whose padded piece
 // is copied straight to the destination where it takes the step; else
 // `step(at, piece)`, the general step, runs.  The contract and the result
-// are those of RunSteps.  At the start of each run of kRun steps,
+// are those of RunSteps.  At the start of a run of kRun steps after one
+// whose steps took one unit each (and at the first),
 // `copies(at, n, out, limit, made)` takes the run of units there whose
 // step takes only the unit and writes the same piece whatever follows
 // (UnicodeFastPaths::ReadRun), at most `n` of them, their padded pieces
 // written before `limit`, and returns the units taken and in `made` the
-// units written.  `actual`, where
-// not negative, is the text's length, already known.
+// units written.  `actual`, where not negative, is the text's length,
+// already known.
 template <class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate,
                      Step&& step, Copies&& copies, int32_t actual = -1) {
@@ -91,17 +92,23 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   const In* const end = input + length;
   int32_t written = 0;
   Piece<Out> piece;
+  // Whether the last run's steps took one unit each: only then is a run of
+  // units read alone looked for, which costs running text nothing.
+  bool alone = true;
   while (at < end) {
     if (capacity - written > kRunRoom && end - at > kRunUnits) {
       Out* out = output + written;
-      int32_t made;
-      if (const int32_t k = copies(at, end - at, out, output + capacity - 1, made)) {
+      int32_t made = 0;
+      const int32_t k = alone ? copies(at, end - at, out, output + capacity - 1, made) : 0;
+      if (k != 0) {
         at += k;
         written += made;
         continue;
       }
+      const In* const from = at;
       for (int32_t i = 0; i < kRun; ++i) at += DirectStep(at, out, candidate, step);
       written = static_cast<int32_t>(out - output);
+      alone = at - from == kRun;
       continue;
     }
     if (capacity - written > kMaxPiece && end - at > 2) {
