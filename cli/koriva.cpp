@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -731,38 +732,48 @@ int Sort(int argc, char** argv) {
     return a.head == b.head && a.keyLength == b.keyLength &&
            (a.keyLength <= 8 || std::memcmp(a.key, b.key, a.keyLength - 8) == 0);
   };
-  struct Part {
+  // A piece of the text, and a bucket of the sorted records, as the
+  // threads take them in turn (a thread slowed down takes fewer).
+  struct Chunk {
     size_t from = 0, to = 0;      // its text
-    size_t first = 0, count = 0;  // its records (and, once sorted, its bucket's)
+    size_t first = 0, count = 0;  // its records
     std::unique_ptr<unsigned char[]> larger, bucket;  // its keys when the arena is too small; its records' buckets
     std::vector<uint64_t> sample;
     std::vector<size_t> counts;  // its records in each bucket
-    size_t bytes = 0;            // the bytes of its bucket's lines written
+    size_t bytes = 0;            // as a bucket: the bytes of its lines written
   };
-  constexpr size_t kSample = 64, kSlack = 4096;
+  constexpr size_t kSample = 16, kSlack = 4096;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t parts = std::max<size_t>(1, std::min<size_t>({8, cores, size >> 19}));
-  std::vector<Part> part(parts);
-  for (size_t t = 0; t < parts; ++t) {
-    part[t].from = t == 0 ? 0 : part[t - 1].to;
-    const size_t from = std::max(part[t].from, size / parts * (t + 1));
-    const void* feed = t + 1 == parts || from >= size ? nullptr : std::memchr(all + from, '\n', size - from);
-    part[t].to = feed == nullptr ? size : static_cast<const char*>(feed) - all + 1;
+  const size_t chunks = parts == 1 ? 1 : 4 * parts;
+  std::vector<Chunk> chunk(chunks);
+  for (size_t c = 0; c < chunks; ++c) {
+    chunk[c].from = c == 0 ? 0 : chunk[c - 1].to;
+    const size_t from = std::max(chunk[c].from, size / chunks * (c + 1));
+    const void* feed = c + 1 == chunks || from >= size ? nullptr : std::memchr(all + from, '\n', size - from);
+    chunk[c].to = feed == nullptr ? size : static_cast<const char*>(feed) - all + 1;
   }
-  // The keys' arena holds every part's text length and some slack: a key
+  // The keys' arena holds every chunk's text length and some slack: a key
   // is mostly shorter than its line.
-  BigArray<unsigned char> arena(size + kSlack * parts);
+  BigArray<unsigned char> arena(size + kSlack * chunks);
   BigArray<char> text(size + 1);
   std::unique_ptr<BigArray<Record>> records, sorted;
+  std::vector<size_t> bucketFirst(chunks + 1, 0);
   Barrier barrier(parts);
+  std::atomic<size_t> next[5] = {};
+  auto each = [&](std::atomic<size_t>& taken, const std::function<void(size_t)>& f) {
+    for (size_t c; (c = taken++) < chunks;) f(c);
+  };
   auto work = [&](size_t t) {
-    Part& p = part[t];
-    p.count = static_cast<size_t>(std::count(all + p.from, all + p.to, '\n')) +
-              (p.to == size && p.from != p.to && all[size - 1] != '\n');
+    each(next[0], [&](size_t c) {
+      Chunk& p = chunk[c];
+      p.count = static_cast<size_t>(std::count(all + p.from, all + p.to, '\n')) +
+                (p.to == size && p.from != p.to && all[size - 1] != '\n');
+    });
     barrier.Wait();
     if (t == 0) {
       size_t count = 0;
-      for (Part& q : part) {
+      for (Chunk& q : chunk) {
         q.first = count;
         count += q.count;
       }
@@ -771,86 +782,105 @@ int Sort(int argc, char** argv) {
     }
     barrier.Wait();
 
-    size_t room = p.to - p.from + kSlack, used = 0;
-    unsigned char* keys = arena.get() + p.from + kSlack * t;
-    Record* const run = records->get() + p.first;
-    Record* r = run;
-    for (size_t start = p.from; start < p.to; ++r) {
-      const void* feed = std::memchr(all + start, '\n', size - start);
-      const size_t end = feed == nullptr ? size : static_cast<const char*>(feed) - all;
-      if (end < size && !format.utf16()) all[end] = '\0';
-      const char* bytes = all + start;
-      LibraryText copy(format, bytes, format.utf16() ? end - start : 0);
-      const void* line = format.utf16() ? copy.data() : bytes;
-      size_t k = koriva_sort_key(line, format.name(), keys + used, room - used);
-      if (k > room - used) {
-        room = 2 * room + k;
-        std::unique_ptr<unsigned char[]> larger(new unsigned char[room]);
-        std::memcpy(larger.get(), keys, used);
-        p.larger = std::move(larger);
-        keys = p.larger.get();
-        k = koriva_sort_key(line, format.name(), keys + used, room - used);
+    each(next[1], [&](size_t c) {
+      Chunk& p = chunk[c];
+      size_t room = p.to - p.from + kSlack, used = 0;
+      unsigned char* keys = arena.get() + p.from + kSlack * c;
+      Record* const run = records->get() + p.first;
+      Record* r = run;
+      for (size_t start = p.from; start < p.to; ++r) {
+        const void* feed = std::memchr(all + start, '\n', size - start);
+        const size_t end = feed == nullptr ? size : static_cast<const char*>(feed) - all;
+        if (end < size && !format.utf16()) all[end] = '\0';
+        const char* bytes = all + start;
+        LibraryText copy(format, bytes, format.utf16() ? end - start : 0);
+        const void* line = format.utf16() ? copy.data() : bytes;
+        size_t k = koriva_sort_key(line, format.name(), keys + used, room - used);
+        if (k > room - used) {
+          room = 2 * room + k;
+          std::unique_ptr<unsigned char[]> larger(new unsigned char[room]);
+          std::memcpy(larger.get(), keys, used);
+          p.larger = std::move(larger);
+          keys = p.larger.get();
+          k = koriva_sort_key(line, format.name(), keys + used, room - used);
+        }
+        uint64_t head = 0;
+        for (size_t j = 0; j < 8; ++j) head = head << 8 | (j < k ? keys[used + j] : 0u);
+        *r = {head, nullptr, k, start, end - start};
+        used += k;
+        start = end + 1;
       }
-      uint64_t head = 0;
-      for (size_t j = 0; j < 8; ++j) head = head << 8 | (j < k ? keys[used + j] : 0u);
-      *r = {head, nullptr, k, start, end - start};
-      used += k;
-      start = end + 1;
-    }
-    // The keys no longer move: they lie in the records' order.
-    size_t at = 0;
-    for (Record* q = run; q != r; ++q) {
-      q->key = keys + at + 8;
-      at += q->keyLength;
-    }
-    const size_t samples = std::min(kSample, p.count);
-    for (size_t i = 0; i < samples; ++i) p.sample.push_back(run[i * p.count / samples].head);
+      // The keys no longer move: they lie in the records' order.
+      size_t at = 0;
+      for (Record* q = run; q != r; ++q) {
+        q->key = keys + at + 8;
+        at += q->keyLength;
+      }
+      const size_t samples = std::min(kSample, p.count);
+      for (size_t i = 0; i < samples; ++i) p.sample.push_back(run[i * p.count / samples].head);
+    });
     barrier.Wait();
 
     // Every thread finds the same bounds; the last buckets come first in reverse.
     std::vector<uint64_t> sample;
-    for (const Part& q : part) sample.insert(sample.end(), q.sample.begin(), q.sample.end());
+    for (const Chunk& q : chunk) sample.insert(sample.end(), q.sample.begin(), q.sample.end());
     std::sort(sample.begin(), sample.end());
-    std::vector<uint64_t> bounds(parts - 1, 0);
-    for (size_t j = 0; j + 1 < parts && !sample.empty(); ++j) bounds[j] = sample[(j + 1) * sample.size() / parts];
-    p.bucket.reset(new unsigned char[std::max<size_t>(1, p.count)]);
-    p.counts.assign(parts, 0);
-    for (size_t i = 0; i < p.count; ++i) {
-      size_t b = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), run[i].head) - bounds.begin());
-      if (reverse) b = parts - 1 - b;
-      p.bucket[i] = static_cast<unsigned char>(b);
-      ++p.counts[b];
-    }
+    std::vector<uint64_t> bounds(chunks - 1, 0);
+    for (size_t j = 0; j + 1 < chunks && !sample.empty(); ++j) bounds[j] = sample[(j + 1) * sample.size() / chunks];
+    each(next[2], [&](size_t c) {
+      Chunk& p = chunk[c];
+      p.bucket.reset(new unsigned char[std::max<size_t>(1, p.count)]);
+      p.counts.assign(chunks, 0);
+      const Record* const run = records->get() + p.first;
+      for (size_t i = 0; i < p.count; ++i) {
+        size_t b = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), run[i].head) - bounds.begin());
+        if (reverse) b = chunks - 1 - b;
+        p.bucket[i] = static_cast<unsigned char>(b);
+        ++p.counts[b];
+      }
+    });
     barrier.Wait();
 
-    // Where this part's records go in each bucket, and where bucket t lies.
-    std::vector<size_t> place(parts, 0);
-    size_t first = 0, last = 0;
-    for (size_t b = 0, at = 0; b < parts; ++b) {
-      if (b == t) first = at;
-      for (size_t q = 0; q < parts; ++q) {
-        if (q == t) place[b] = at;
-        at += part[q].counts[b];
+    // Where each chunk's records go in each bucket (every thread finds the
+    // same), and where the buckets lie.
+    std::vector<size_t> place(chunks * chunks, 0);
+    for (size_t b = 0, at = 0; b < chunks; ++b) {
+      if (t == 0) bucketFirst[b] = at;
+      for (size_t q = 0; q < chunks; ++q) {
+        place[q * chunks + b] = at;
+        at += chunk[q].counts[b];
       }
-      if (b == t) last = at;
+      if (t == 0) bucketFirst[b + 1] = at;
     }
     Record* const out = sorted->get();
-    for (size_t i = 0; i < p.count; ++i) out[place[p.bucket[i]]++] = run[i];
+    each(next[3], [&](size_t c) {
+      const Chunk& p = chunk[c];
+      const Record* const run = records->get() + p.first;
+      size_t* const to = place.data() + c * chunks;
+      for (size_t i = 0; i < p.count; ++i) out[to[p.bucket[i]]++] = run[i];
+    });
     barrier.Wait();
 
-    std::sort(out + first, out + last, order);
     // A bucket's first line is always kept: equal keys share a bucket.
-    for (size_t i = first; i < last; ++i)
-      if (!unique || i == first || !sameKey(out[i - 1], out[i])) p.bytes += out[i].length + 1;
+    each(next[4], [&](size_t b) {
+      const size_t first = bucketFirst[b], last = bucketFirst[b + 1];
+      std::sort(out + first, out + last, order);
+      size_t bytes = 0;
+      for (size_t i = first; i < last; ++i)
+        if (!unique || i == first || !sameKey(out[i - 1], out[i])) bytes += out[i].length + 1;
+      chunk[b].bytes = bytes;
+    });
     barrier.Wait();
 
-    char* write = text.get();
-    for (size_t q = 0; q < t; ++q) write += part[q].bytes;
-    for (size_t i = first; i < last; ++i) {
-      if (unique && i != first && sameKey(out[i - 1], out[i])) continue;
-      std::memcpy(write, all + out[i].text, out[i].length);
-      write += out[i].length;
-      *write++ = '\n';
+    for (size_t b = t; b < chunks; b += parts) {
+      char* write = text.get();
+      for (size_t q = 0; q < b; ++q) write += chunk[q].bytes;
+      for (size_t i = bucketFirst[b]; i < bucketFirst[b + 1]; ++i) {
+        if (unique && i != bucketFirst[b] && sameKey(out[i - 1], out[i])) continue;
+        std::memcpy(write, all + out[i].text, out[i].length);
+        write += out[i].length;
+        *write++ = '\n';
+      }
     }
   };
   std::vector<std::thread> workers;
@@ -858,7 +888,7 @@ int Sort(int argc, char** argv) {
   work(0);
   for (std::thread& w : workers) w.join();
   size_t bytes = 0;
-  for (const Part& p : part) bytes += p.bytes;
+  for (const Chunk& p : chunk) bytes += p.bytes;
 
   Output out;
   if (!out.Open(output)) return kExitFailure;
