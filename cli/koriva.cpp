@@ -671,6 +671,19 @@ int Sort(int argc, char** argv) {
   // Every file's lines, each file ending in a line feed, read straight
   // into one buffer (grown only when the sizes are not known).
   InputFiles inputs(files);
+  // The library readies its tables (on its first key) while the text is read.
+  struct Joined {
+    std::thread thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } warm;
+  if (inputs.total_size() != 0)
+    warm.thread = std::thread([&format] {
+      static const uint32_t kNothing = 0;  // an empty text in any unit
+      unsigned char key[16];
+      koriva_sort_key(&kNothing, format.name(), key, sizeof key);
+    });
   const bool sized = inputs.total_size() > 0;
   size_t room = sized ? static_cast<size_t>(inputs.total_size()) + files.size() + 8 : kPiece, size = 0;
   std::unique_ptr<BigArray<char>> buffer(new BigArray<char>(room));
