@@ -12,14 +12,19 @@
 // UTF-8 and converts to and from UTF-16 itself (cli/utf.h).  Conversion
 // streams in pieces, so memory stays bounded whatever the input's size.
 #include <getopt.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -582,6 +587,59 @@ int Compare(int argc, char** argv) {
 
 // ---- sort ----
 
+// A sort's big array, left uninitialised.  One of a few megabytes lies on
+// huge pages where the system gives them on request: a page fault for each
+// of its small pages costs more than the work done on that page.
+template <typename T>
+class BigArray {
+ public:
+  explicit BigArray(size_t count) {
+    size_t bytes = std::max<size_t>(1, count) * sizeof(T);
+    if (bytes >= kHuge / 2) {
+      bytes = (bytes + kHuge - 1) / kHuge * kHuge;
+      data_ = static_cast<T*>(std::aligned_alloc(kHuge, bytes));
+#ifdef MADV_HUGEPAGE
+      if (data_ != nullptr) madvise(data_, bytes, MADV_HUGEPAGE);
+#endif
+    } else {
+      data_ = static_cast<T*>(std::malloc(bytes));
+    }
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  ~BigArray() { std::free(data_); }
+  BigArray(const BigArray&) = delete;
+  BigArray& operator=(const BigArray&) = delete;
+  T* get() const { return data_; }
+  T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  static constexpr size_t kHuge = size_t{2} << 20;
+  T* data_ = nullptr;
+};
+
+// The threads of a sort wait here for one another between its steps.
+class Barrier {
+ public:
+  explicit Barrier(size_t count) : count_(count) {}
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t generation = generation_;
+    if (++waiting_ == count_) {
+      waiting_ = 0;
+      ++generation_;
+      all_came_.notify_all();
+      return;
+    }
+    all_came_.wait(lock, [&] { return generation_ != generation; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable all_came_;
+  const size_t count_;
+  size_t waiting_ = 0, generation_ = 0;
+};
+
 int Sort(int argc, char** argv) {
   static const option longs[] = {
       {"format", required_argument, nullptr, kOptFormat},
@@ -610,39 +668,67 @@ int Sort(int argc, char** argv) {
   FormatRef format;
   if (!FindFormat(formatName, Role::Compare, format)) return kExitUsage;
 
-  // Every file's lines, each file ending in a line feed.
+  // Every file's lines, each file ending in a line feed, read straight
+  // into one buffer (grown only when the sizes are not known).
   InputFiles inputs(files);
-  std::string all;
-  if (inputs.total_size() > 0) all.reserve(static_cast<size_t>(inputs.total_size()) + files.size());
-  std::vector<unsigned char> piece(kPiece);
+  // The library readies its tables (on its first key) while the text is read.
+  struct Joined {
+    std::thread thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } warm;
+  if (inputs.total_size() != 0)
+    warm.thread = std::thread([&format] {
+      static const uint32_t kNothing = 0;  // an empty text in any unit
+      unsigned char key[16];
+      koriva_sort_key(&kNothing, format.name(), key, sizeof key);
+    });
+  const bool sized = inputs.total_size() > 0;
+  size_t room = sized ? static_cast<size_t>(inputs.total_size()) + files.size() + 8 : kPiece, size = 0;
+  std::unique_ptr<BigArray<char>> buffer(new BigArray<char>(room));
   for (;;) {
-    const long n = inputs.Read(piece.data(), piece.size());
+    if (room - size < (sized ? 8 : kPiece / 2)) {
+      std::unique_ptr<BigArray<char>> larger(new BigArray<char>(2 * room));
+      std::memcpy(larger->get(), buffer->get(), size);
+      buffer = std::move(larger);
+      room *= 2;
+    }
+    unsigned char* at = reinterpret_cast<unsigned char*>(buffer->get() + size);
+    const long n = inputs.Read(at, room - size - 1);  // a byte kept for a line feed between files
     if (n < 0) return kExitFailure;
     if (n == 0) break;
-    size_t skip = 0;
+    size_t got = static_cast<size_t>(n);
     if (inputs.starts_file()) {
-      const int k = CheckStart(piece.data(), static_cast<size_t>(n), format, inputs.name());
+      const int k = CheckStart(at, got, format, inputs.name());
       if (k < 0) return kExitUsage;
-      skip = static_cast<size_t>(k);
-      if (!all.empty() && all.back() != '\n') all += '\n';
+      const size_t feed = size > 0 && (*buffer)[size - 1] != '\n';
+      got -= static_cast<size_t>(k);
+      std::memmove(at + feed, at + k, got);
+      if (feed) *at = '\n';
+      got += feed;
     }
-    all.append(reinterpret_cast<const char*>(piece.data()) + skip, static_cast<size_t>(n) - skip);
+    size += got;
   }
-  const size_t zero = all.find('\0');
-  if (zero != std::string::npos)
-    return Complain(kExitUsage, "line " + std::to_string(std::count(all.begin(), all.begin() + zero, '\n') + 1) +
+  char* const all = buffer->get();
+  all[size] = '\0';  // the last line's terminator when it has no line feed
+  const char* const zero = static_cast<const char*>(std::memchr(all, '\0', size));
+  if (zero != nullptr)
+    return Complain(kExitUsage, "line " + std::to_string(std::count(static_cast<const char*>(all), zero, '\n') + 1) +
                                     ": a zero byte, which no format can carry (is the input text?)");
 
-  // The text is cut at line feeds into a run per thread (one for a short
+  // The text is cut at line feeds into a part per thread (one for a short
   // text).  Each thread makes its lines' records and sort keys, the keys in
   // an arena of its own that the library writes into (grown, and the key
-  // made again, only when a key does not fit), and sorts its run; the runs
-  // are merged pairwise.  Records order by key, then by the line's offset,
-  // so that equal keys keep the order of their lines in either direction,
-  // as a stable sort would.  A byte format's line goes to the library in
-  // place, its line feed made its terminator (lines are written by offset
-  // and length).  The big buffers are left uninitialised for the threads to
-  // fill.
+  // made again, only when a key does not fit).  A sample of every part's
+  // keys gives the bounds of as many buckets, by the keys' first eight
+  // bytes (so equal keys share a bucket); each thread moves its records into
+  // their buckets, sorts one bucket and copies its lines into the output in
+  // place.  Records order by key, then by the line's offset, so that equal
+  // keys keep the order of their lines in either direction, as a stable sort
+  // would.  A byte format's line goes to the library in place, its line feed
+  // made its terminator (lines are written by offset and length).  The big
+  // buffers are left uninitialised for the threads to fill.
   struct Record {
     uint64_t head;             // the key's first eight bytes, most significant first
     const unsigned char* key;  // the key's bytes after those
@@ -655,84 +741,171 @@ int Sort(int argc, char** argv) {
     if (c == 0) c = (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
     return c != 0 ? (c < 0) != reverse : a.text < b.text;
   };
-  auto inParallel = [](size_t count, const std::function<void(size_t)>& work) {
-    std::vector<std::thread> workers;
-    for (size_t t = 1; t < count; ++t) workers.emplace_back(work, t);
-    work(0);
-    for (std::thread& w : workers) w.join();
+  auto sameKey = [](const Record& a, const Record& b) {
+    return a.head == b.head && a.keyLength == b.keyLength &&
+           (a.keyLength <= 8 || std::memcmp(a.key, b.key, a.keyLength - 8) == 0);
   };
-  size_t runs = 1;
+  // A piece of the text, and a bucket of the sorted records, as the
+  // threads take them in turn (a thread slowed down takes fewer).
+  struct Chunk {
+    size_t from = 0, to = 0;      // its text
+    size_t first = 0, count = 0;  // its records
+    std::unique_ptr<unsigned char[]> larger, bucket;  // its keys when the arena is too small; its records' buckets
+    std::vector<uint64_t> sample;
+    std::vector<size_t> counts;  // its records in each bucket
+    size_t bytes = 0;            // as a bucket: the bytes of its lines written
+  };
+  constexpr size_t kSample = 16, kSlack = 4096;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  while (runs < 8 && 2 * runs <= cores && all.size() > (runs << 20)) runs *= 2;
-  std::vector<size_t> cut(runs + 1, all.size()), first(runs + 1, 0);
-  cut[0] = 0;
-  for (size_t t = 1; t < runs; ++t) {
-    const size_t feed = all.find('\n', std::max(cut[t - 1], all.size() * t / runs));
-    cut[t] = feed == std::string::npos ? all.size() : feed + 1;
+  const size_t parts = std::max<size_t>(1, std::min<size_t>({8, cores, size >> 19}));
+  const size_t chunks = parts == 1 ? 1 : 4 * parts;
+  std::vector<Chunk> chunk(chunks);
+  for (size_t c = 0; c < chunks; ++c) {
+    chunk[c].from = c == 0 ? 0 : chunk[c - 1].to;
+    const size_t from = std::max(chunk[c].from, size / chunks * (c + 1));
+    const void* feed = c + 1 == chunks || from >= size ? nullptr : std::memchr(all + from, '\n', size - from);
+    chunk[c].to = feed == nullptr ? size : static_cast<const char*>(feed) - all + 1;
   }
-  inParallel(runs, [&](size_t t) {
-    const auto from = all.begin() + static_cast<std::ptrdiff_t>(cut[t]);
-    const auto to = all.begin() + static_cast<std::ptrdiff_t>(cut[t + 1]);
-    first[t + 1] = static_cast<size_t>(std::count(from, to, '\n')) + (to == all.end() && from != to && all.back() != '\n');
-  });
-  for (size_t t = 0; t < runs; ++t) first[t + 1] += first[t];
-  const size_t count = first[runs];
-  std::unique_ptr<Record[]> records(new Record[count]), scratch(new Record[count]);
-  std::vector<std::unique_ptr<unsigned char[]>> arenas(runs);
-  inParallel(runs, [&](size_t t) {
-    size_t room = cut[t + 1] - cut[t] + 4096, used = 0;
-    std::unique_ptr<unsigned char[]> keys(new unsigned char[room]);
-    Record* r = records.get() + first[t];
-    for (size_t start = cut[t]; start < cut[t + 1]; ++r) {
-      size_t end = all.find('\n', start);
-      if (end == std::string::npos) end = all.size();
-      if (end < all.size() && !format.utf16()) all[end] = '\0';
-      const char* bytes = all.c_str() + start;
-      LibraryText copy(format, bytes, format.utf16() ? end - start : 0);
-      const void* text = format.utf16() ? copy.data() : bytes;
-      size_t k = koriva_sort_key(text, format.name(), keys.get() + used, room - used);
-      if (k > room - used) {
-        room = 2 * room + k;
-        std::unique_ptr<unsigned char[]> larger(new unsigned char[room]);
-        std::memcpy(larger.get(), keys.get(), used);
-        keys = std::move(larger);
-        k = koriva_sort_key(text, format.name(), keys.get() + used, room - used);
-      }
-      uint64_t head = 0;
-      for (size_t j = 0; j < 8; ++j) head = head << 8 | (j < k ? keys[used + j] : 0u);
-      *r = {head, nullptr, k, start, end - start};
-      used += k;
-      start = end + 1;
-    }
-    // The arena no longer moves: the keys lie in it in the records' order.
-    size_t at = 0;
-    for (Record* q = records.get() + first[t]; q != r; ++q) {
-      q->key = keys.get() + at + 8;
-      at += q->keyLength;
-    }
-    std::sort(records.get() + first[t], r, order);
-    arenas[t] = std::move(keys);
-  });
-  // Neighbouring runs merged pairwise, between the two buffers.
-  for (size_t width = 1; width < runs; width *= 2) {
-    inParallel(runs / (2 * width), [&](size_t m) {
-      const size_t a = first[2 * width * m], b = first[2 * width * m + width], e = first[2 * width * (m + 1)];
-      std::merge(records.get() + a, records.get() + b, records.get() + b, records.get() + e, scratch.get() + a, order);
+  // The keys' arena holds every chunk's text length and some slack: a key
+  // is mostly shorter than its line.
+  BigArray<unsigned char> arena(size + kSlack * chunks);
+  BigArray<char> text(size + 1);
+  std::unique_ptr<BigArray<Record>> records, sorted;
+  std::vector<size_t> bucketFirst(chunks + 1, 0);
+  Barrier barrier(parts);
+  std::atomic<size_t> next[5] = {};
+  auto each = [&](std::atomic<size_t>& taken, const std::function<void(size_t)>& f) {
+    for (size_t c; (c = taken++) < chunks;) f(c);
+  };
+  auto work = [&](size_t t) {
+    each(next[0], [&](size_t c) {
+      Chunk& p = chunk[c];
+      p.count = static_cast<size_t>(std::count(all + p.from, all + p.to, '\n')) +
+                (p.to == size && p.from != p.to && all[size - 1] != '\n');
     });
-    records.swap(scratch);
-  }
+    barrier.Wait();
+    if (t == 0) {
+      size_t count = 0;
+      for (Chunk& q : chunk) {
+        q.first = count;
+        count += q.count;
+      }
+      records.reset(new BigArray<Record>(count));
+      sorted.reset(new BigArray<Record>(count));
+    }
+    barrier.Wait();
+
+    each(next[1], [&](size_t c) {
+      Chunk& p = chunk[c];
+      size_t room = p.to - p.from + kSlack, used = 0;
+      unsigned char* keys = arena.get() + p.from + kSlack * c;
+      Record* const run = records->get() + p.first;
+      Record* r = run;
+      for (size_t start = p.from; start < p.to; ++r) {
+        const void* feed = std::memchr(all + start, '\n', size - start);
+        const size_t end = feed == nullptr ? size : static_cast<const char*>(feed) - all;
+        if (end < size && !format.utf16()) all[end] = '\0';
+        const char* bytes = all + start;
+        LibraryText copy(format, bytes, format.utf16() ? end - start : 0);
+        const void* line = format.utf16() ? copy.data() : bytes;
+        size_t k = koriva_sort_key(line, format.name(), keys + used, room - used);
+        if (k > room - used) {
+          room = 2 * room + k;
+          std::unique_ptr<unsigned char[]> larger(new unsigned char[room]);
+          std::memcpy(larger.get(), keys, used);
+          p.larger = std::move(larger);
+          keys = p.larger.get();
+          k = koriva_sort_key(line, format.name(), keys + used, room - used);
+        }
+        uint64_t head = 0;
+        for (size_t j = 0; j < 8; ++j) head = head << 8 | (j < k ? keys[used + j] : 0u);
+        *r = {head, nullptr, k, start, end - start};
+        used += k;
+        start = end + 1;
+      }
+      // The keys no longer move: they lie in the records' order.
+      size_t at = 0;
+      for (Record* q = run; q != r; ++q) {
+        q->key = keys + at + 8;
+        at += q->keyLength;
+      }
+      const size_t samples = std::min(kSample, p.count);
+      for (size_t i = 0; i < samples; ++i) p.sample.push_back(run[i * p.count / samples].head);
+    });
+    barrier.Wait();
+
+    // Every thread finds the same bounds; the last buckets come first in reverse.
+    std::vector<uint64_t> sample;
+    for (const Chunk& q : chunk) sample.insert(sample.end(), q.sample.begin(), q.sample.end());
+    std::sort(sample.begin(), sample.end());
+    std::vector<uint64_t> bounds(chunks - 1, 0);
+    for (size_t j = 0; j + 1 < chunks && !sample.empty(); ++j) bounds[j] = sample[(j + 1) * sample.size() / chunks];
+    each(next[2], [&](size_t c) {
+      Chunk& p = chunk[c];
+      p.bucket.reset(new unsigned char[std::max<size_t>(1, p.count)]);
+      p.counts.assign(chunks, 0);
+      const Record* const run = records->get() + p.first;
+      for (size_t i = 0; i < p.count; ++i) {
+        size_t b = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), run[i].head) - bounds.begin());
+        if (reverse) b = chunks - 1 - b;
+        p.bucket[i] = static_cast<unsigned char>(b);
+        ++p.counts[b];
+      }
+    });
+    barrier.Wait();
+
+    // Where each chunk's records go in each bucket (every thread finds the
+    // same), and where the buckets lie.
+    std::vector<size_t> place(chunks * chunks, 0);
+    for (size_t b = 0, at = 0; b < chunks; ++b) {
+      if (t == 0) bucketFirst[b] = at;
+      for (size_t q = 0; q < chunks; ++q) {
+        place[q * chunks + b] = at;
+        at += chunk[q].counts[b];
+      }
+      if (t == 0) bucketFirst[b + 1] = at;
+    }
+    Record* const out = sorted->get();
+    each(next[3], [&](size_t c) {
+      const Chunk& p = chunk[c];
+      const Record* const run = records->get() + p.first;
+      size_t* const to = place.data() + c * chunks;
+      for (size_t i = 0; i < p.count; ++i) out[to[p.bucket[i]]++] = run[i];
+    });
+    barrier.Wait();
+
+    // A bucket's first line is always kept: equal keys share a bucket.
+    each(next[4], [&](size_t b) {
+      const size_t first = bucketFirst[b], last = bucketFirst[b + 1];
+      std::sort(out + first, out + last, order);
+      size_t bytes = 0;
+      for (size_t i = first; i < last; ++i)
+        if (!unique || i == first || !sameKey(out[i - 1], out[i])) bytes += out[i].length + 1;
+      chunk[b].bytes = bytes;
+    });
+    barrier.Wait();
+
+    for (size_t b = t; b < chunks; b += parts) {
+      char* write = text.get();
+      for (size_t q = 0; q < b; ++q) write += chunk[q].bytes;
+      for (size_t i = bucketFirst[b]; i < bucketFirst[b + 1]; ++i) {
+        if (unique && i != bucketFirst[b] && sameKey(out[i - 1], out[i])) continue;
+        std::memcpy(write, all + out[i].text, out[i].length);
+        write += out[i].length;
+        *write++ = '\n';
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (size_t t = 1; t < parts; ++t) workers.emplace_back(work, t);
+  work(0);
+  for (std::thread& w : workers) w.join();
+  size_t bytes = 0;
+  for (const Chunk& p : chunk) bytes += p.bytes;
 
   Output out;
   if (!out.Open(output)) return kExitFailure;
-  const Record* kept = nullptr;
-  for (const Record* p = records.get(); p != records.get() + count; ++p) {
-    const Record& r = *p;
-    if (unique && kept != nullptr && kept->head == r.head && kept->keyLength == r.keyLength &&
-        (r.keyLength <= 8 || std::memcmp(kept->key, r.key, r.keyLength - 8) == 0))
-      continue;
-    kept = &r;
-    if (!out.Write(all.data() + r.text, r.length) || !out.Write("\n", 1)) return kExitFailure;
-  }
+  if (!out.Write(text.get(), bytes)) return kExitFailure;
   return out.Commit() ? kExitOk : kExitFailure;
 }
 

@@ -656,28 +656,39 @@ def sort_key(line):
 
 def test_big_sort():
     """The whole word list twice over, a word in a second spelling that sorts equal beside many (the atomic
-    chillu for the sequence), shuffled: large enough for the tool to sort it in several runs and merge them.
-    The output is Python's stable sort by the library's keys, in both directions and with -u."""
+    chillu for the sequence), shuffled: large enough for the tool to sort it on several threads.  Then short
+    Latin lines, whose keys are longer than the lines.  Each read from standard input and from a file; the
+    output is Python's stable sort by the library's keys, in both directions and with -u."""
     path = data_file("TVR_WORDLIST", "corpus-words.txt")
     words = [w for w in open(path, "rb").read().split(b"\n") if w]
     sequence, atomic = "\u0d28\u0d4d\u200d".encode(), "\u0d7b".encode()
     lines = words + [w.replace(sequence, atomic) for w in words if sequence in w] + words[::7]
-    random.Random(20261224).shuffle(lines)
-    text = b"\n".join(lines) + b"\n"
-    keyed = sorted(range(len(lines)), key=lambda i: sort_key(lines[i]))
-    for options, expected in (([], keyed), (["-r"], sorted(range(len(lines)), key=lambda i: sort_key(lines[i]),
-                                                           reverse=True))):
-        rc, out, _ = run(["sort"] + options, text)
-        check(f"sort {' '.join(options)} of {len(lines)} lines: the stable order of the keys",
-              rc == 0 and out == b"".join(lines[i] + b"\n" for i in expected))
-        unique, last = [], None
-        for i in expected:
-            if sort_key(lines[i]) != last:
-                unique.append(lines[i])
-                last = sort_key(lines[i])
-        rc, out, _ = run(["sort", "-u"] + options, text)
-        check(f"sort -u {' '.join(options)}: the first line of each key", rc == 0 and out == b"".join(
-            u + b"\n" for u in unique))
+    shuffle = random.Random(20261224)
+    shuffle.shuffle(lines)
+    latin = [bytes(shuffle.choice(b"abcdefghijklmnopqrstuvwxyz0123456789") for _ in range(shuffle.randint(1, 6)))
+             for _ in range(150000)]
+    d = tempfile.mkdtemp(prefix="koriva-sort-")
+    for name, lines in (("words", lines), ("Latin lines", latin)):
+        text = b"\n".join(lines) + b"\n"
+        with open(os.path.join(d, "in.txt"), "wb") as f:
+            f.write(text)
+        keys = [sort_key(line) for line in lines]
+        for options in ([], ["-r"]):
+            expected = sorted(range(len(lines)), key=lambda i: keys[i], reverse=options == ["-r"])
+            unique, last = [], None
+            for i in expected:
+                if keys[i] != last:
+                    unique.append(lines[i])
+                    last = keys[i]
+            for given, stdin in (([], text), ([os.path.join(d, "in.txt")], b"")):
+                where = "a file" if given else "standard input"
+                rc, out, _ = run(["sort"] + options + given, stdin)
+                check(f"sort {' '.join(options)} of {len(lines)} {name} from {where}: the stable order of the keys",
+                      rc == 0 and out == b"".join(lines[i] + b"\n" for i in expected))
+                rc, out, _ = run(["sort", "-u"] + options + given, stdin)
+                check(f"sort -u {' '.join(options)} of {name} from {where}: the first line of each key",
+                      rc == 0 and out == b"".join(u + b"\n" for u in unique))
+    shutil.rmtree(d)
 
 # ---- the README's examples ----
 
