@@ -728,8 +728,9 @@ void Bench::Linearity(const std::vector<std::string>& utf8Lines, bool smoke) {
 }
 
 // The library's load: AttachLibrary after DetachLibrary, the work every
-// process that uses the library pays once (every converter built, every
-// table filled), best of at least 20 runs.  Leaves the library attached.
+// process that uses the library pays once (every converter's maps filled,
+// the Unicode fast paths built; the other fast tables wait for their first
+// conversion), best of at least 20 runs.  Leaves the library attached.
 void LibraryLoad(int repeats, Report& report) {
   double best = 1e30;
   for (int r = 0; r < std::max(repeats, 20); ++r) {
@@ -739,7 +740,7 @@ void LibraryLoad(int repeats, Report& report) {
     best = std::min(best, bench::Now() - t0);
     if (!ready) std::fprintf(stderr, "koriva_bench: the library failed to load\n");
   }
-  report.Add(bench::MakeFigure("load", "tvr::AttachLibrary", "all converters", "best of runs", best * 1e3, "ms", 0,
+  report.Add(bench::MakeFigure("load", "tvr::AttachLibrary", "maps, Unicode fast paths", "best of runs", best * 1e3, "ms", 0,
                                ""));
 }
 
