@@ -11,7 +11,7 @@ int32_t CTvrCode_CollCode::FromTvrCode(const char* input, int32_t length, char16
   return RunSteps(
       input, length, output, capacity,
       [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); },
-      [this, tables](char b) { return tables ? unitByCode_[static_cast<unsigned char>(b)] : -1; });
+      [this, tables](char b) { return UnitByCodeWith(tables, static_cast<unsigned char>(b)); });
 }
 
 int32_t CTvrCode_CollCode::WriteStep(const char* at, Piece<char16_t>& piece) const {
@@ -77,10 +77,7 @@ int32_t CTvrCode_CollCode::ToTvrCode(const char16_t* input, int32_t length, char
   return RunSteps(
       input, length, output, capacity,
       [this, tables](const char16_t* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); },
-      [this, tables](char16_t u) -> int32_t {
-        const char code = tables && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
-        return code != 0 ? static_cast<unsigned char>(code) : -1;
-      });
+      [this, tables](char16_t u) { return CodeByUnitWith(tables, u); });
 }
 
 int32_t CTvrCode_CollCode::ReadStep(const char16_t* at, Piece<char>& piece) const {

@@ -39,11 +39,8 @@ class CTvrCode_CollCode {
   // The code a step at the unit `u` writes taking only it, whatever
   // follows, or -1; and the unit so written for the code `b`, or -1 (both
   // -1 without the fast paths).
-  int32_t CodeByUnit(char16_t u) const {
-    const char code = ReadPaths() && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
-    return code != 0 ? static_cast<unsigned char>(code) : -1;
-  }
-  int32_t UnitByCode(unsigned char b) const { return WritePaths() ? unitByCode_[b] : -1; }
+  int32_t CodeByUnit(char16_t u) const { return CodeByUnitWith(ReadPaths(), u); }
+  int32_t UnitByCode(unsigned char b) const { return UnitByCodeWith(WritePaths(), b); }
 
   CByte2WordMap collationTable;
 
@@ -58,6 +55,11 @@ class CTvrCode_CollCode {
   // The steps, with the tables where `tables` (asked once per text).
   inline int32_t WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const;
   inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
+  int32_t CodeByUnitWith(bool tables, char16_t u) const {
+    const char code = tables && (u & 0xFF00) == kReadPage ? readByUnit_[u & 0xFF] : 0;
+    return code != 0 ? static_cast<unsigned char>(code) : -1;
+  }
+  int32_t UnitByCodeWith(bool tables, unsigned char b) const { return tables ? unitByCode_[b] : -1; }
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
   // The code a unit of kReadPage reads as, whatever follows, or 0.
