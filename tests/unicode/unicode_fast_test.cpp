@@ -259,6 +259,26 @@ bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, i
   return true;
 }
 
+// The UTF-16 texts the reader measures (TextLength, core/step_loop.h, which
+// scans eight units at a time from a 16-byte boundary): every start within
+// a line of the cache and every length to past it, of units whose bytes
+// are zero alone (0x0100, 0x0001) and others, the units before the start
+// zero or not.
+TEST(UnicodeFastTest, TextLengthAtEveryStartAndLength) {
+  alignas(64) char16_t line[160];
+  const char16_t kUnits[] = {0x0100, 0x0001, 0x0D15, 0xFF00, 0x0020};
+  int failures = 0;
+  for (int32_t start = 0; start < 40; ++start)
+    for (int32_t length = 0; length < 100; ++length)
+      for (char16_t before : {char16_t{0}, char16_t{0x0D4D}}) {
+        for (int32_t i = 0; i < 160; ++i) line[i] = i < start ? before : kUnits[i % 5];
+        line[start + length] = 0;
+        const int32_t n = tvr::TextLength(static_cast<const char16_t*>(line + start));
+        if (n != length && ++failures <= 10) ADD_FAILURE() << "from " << start << ": " << n << " units, not " << length;
+      }
+  EXPECT_EQ(failures, 0);
+}
+
 // A long text is written to UTF-8 in two halves too (as the conversions to
 // UTF-16 run), where the destination has room: the same as UTF-16 first,
 // whatever surrounds the cut (surrogates waiting across it, the zero unit
