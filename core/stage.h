@@ -81,15 +81,23 @@ struct LossLog {
 };
 
 // A step's view of the log: losses are recorded at the input offset the
-// step's first unit came from.
+// step's first unit came from.  A stage keeps one for a round and moves it
+// to each step's position; the offset is looked up only for a loss.
 class Loss {
  public:
-  Loss(LossLog& log, uint64_t at) : log_(log), at_(at) {}
-  void Add(uint32_t character) { log_.Add(at_, character); }
+  // Every loss at `at`.
+  Loss(LossLog& log, uint64_t at) : log_(&log), base_(at) {}
+  // The unit at index `p` (At) came from `origin[p]`, or where `origin` is
+  // null from `base + p`.
+  Loss(LossLog& log, const uint64_t* origin, uint64_t base) : log_(&log), origin_(origin), base_(base) {}
+  void At(std::size_t p) { at_ = p; }
+  void Add(uint32_t character) { log_->Add(origin_ != nullptr ? origin_[at_] : base_ + at_, character); }
 
  private:
-  LossLog& log_;
-  uint64_t at_;
+  LossLog* log_;
+  const uint64_t* origin_ = nullptr;
+  uint64_t base_;
+  std::size_t at_ = 0;
 };
 
 // Units waiting for a stage, each with the input offset it came from (where
@@ -327,17 +335,22 @@ class StepStage final : public Stage {
       const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
       // One step at `p` writing at `o`, its losses in `log`.
-      auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
+      // Losses are looked up from the step's position only where there is one.
+      Loss loss(lost, origin, base);
+      auto step = [&](std::size_t& p, std::size_t& o, State& state, Loss& log, uint64_t& last) TVR_ALWAYS_INLINE {
         Piece<Out> piece;
         piece.units = outBase + o;
         piece.length = 0;
-        const uint64_t from = origin != nullptr ? origin[p] : base + p;
-        Loss loss(log, from);
-        const int32_t consumed = rule_.Step(data + p, end - p, piece, state, loss);
+        log.At(p);
+        const int32_t consumed = rule_.Step(data + p, end - p, piece, state, log);
         // A step's piece, and the Braille level indicator that may precede it.
         assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
+        // The output's offsets (and the last step's, for Finish) only where
+        // the output keeps them.
         if (outOrigin != nullptr) {
+          const uint64_t from = origin != nullptr ? origin[p] : base + p;
+          last = from;
           if constexpr (HasUnitOffsets<State>::value) {
             for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
           } else if (made <= kOriginBlock) {
@@ -348,7 +361,6 @@ class StepStage final : public Stage {
             for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
           }
         }
-        last = from;
         o += made;
         // A final step may count the units of an escape cut short by the end.
         const std::size_t n = static_cast<std::size_t>(consumed);
@@ -373,14 +385,15 @@ class StepStage final : public Stage {
           std::size_t p2 = cut, w2 = mid;
           State state2 = state_;
           LossLog later;
+          Loss loss2(later, origin, base);
           uint64_t last2 = 0;
           while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
-            step(pos, w, state_, lost, lastOrigin_);
-            step(p2, w2, state2, later, last2);
+            step(pos, w, state_, loss, lastOrigin_);
+            step(p2, w2, state2, loss2, last2);
           }
-          while (pos < cut && w < firstLimit) step(pos, w, state_, lost, lastOrigin_);
+          while (pos < cut && w < firstLimit) step(pos, w, state_, loss, lastOrigin_);
           if (pos == cut) {
-            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, later, last2);
+            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, loss2, last2);
             std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
             if (outOrigin != nullptr) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
             lost.Append(later);
@@ -402,7 +415,7 @@ class StepStage final : public Stage {
           else
             for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
         }
-        lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        if (outOrigin != nullptr) lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
         pos += k;
         w += k;
       };
@@ -430,7 +443,7 @@ class StepStage final : public Stage {
             continue;
           }
         }
-        step(pos, w, state_, lost, lastOrigin_);
+        step(pos, w, state_, loss, lastOrigin_);
       }
       out_->Commit(w - outStart);
       in_.Consume(pos - begin);

@@ -86,6 +86,21 @@ void CheckDroppedReverse(const char* at, const Piece<char>& piece, Loss& loss, c
 
 struct NoState {};
 
+// A converter whose steps take a table's step first, where the table
+// takes it (core/code_step_table.h), has the table: the stream rules take
+// it inline, asked for once when the stage is made (the table is built
+// then, on its first use) rather than at every step.  NoTable where the
+// converter has none.
+struct NoTable {};
+template <class C, class = void>
+struct ReadTableOf { using Type = NoTable; };
+template <class C>
+struct ReadTableOf<C, decltype(void(std::declval<const C&>().ReadTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().ReadTable())>; };
+template <class C, class = void>
+struct WriteTableOf { using Type = NoTable; };
+template <class C>
+struct WriteTableOf<C, decltype(void(std::declval<const C&>().WriteTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().WriteTable())>; };
+
 // ---- readers: input units to TvrCode ----
 
 struct MalTransReader {
@@ -93,12 +108,14 @@ struct MalTransReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  MalTransReader(const CTvrCode_MalTrans* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_MalTrans* c;
+  const CodeStepTable<char>* table;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     // The reading table inline where the converter's step takes it (not at
     // the accent mark), else that step.
     if (at[0] != '#') {
-      if (const int32_t n = c->ReadTable().Take(at, piece)) {
+      if (const int32_t n = table->Take(at, piece)) {
         if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
         return n;
       }
@@ -157,9 +174,11 @@ struct Iso15919AnsiReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  Iso15919AnsiReader(const CTvrCode_iso15919Ansi* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_iso15919Ansi* c;
+  const CodeStepTable<char>* table;
   int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    int32_t n = c->ReadTable().Take(at, piece);  // inline where the converter's step takes it
+    int32_t n = table->Take(at, piece);  // inline where the converter's step takes it
     if (n == 0) n = c->ReadStep(at, piece);
     if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
     return n;
@@ -169,17 +188,6 @@ struct Iso15919AnsiReader {
 
 
 
-// A converter whose steps take a table's step first, where the table
-// takes it (core/code_step_table.h), has the table: the stream rules take
-// it inline.
-template <class Converter, class = void>
-struct HasReadTable : std::false_type {};
-template <class Converter>
-struct HasReadTable<Converter, decltype(void(std::declval<const Converter&>().ReadTable()))> : std::true_type {};
-template <class Converter, class = void>
-struct HasWriteTable : std::false_type {};
-template <class Converter>
-struct HasWriteTable<Converter, decltype(void(std::declval<const Converter&>().WriteTable()))> : std::true_type {};
 
 // A reader that writes something for every unit it takes (the Unicode,
 // collation and ISO 15919 readers): its converter's ReadStep, or where
@@ -193,7 +201,13 @@ struct PlainReader {
   using State = NoState;
   static constexpr bool kLossless = true;
   static constexpr bool kTwoChains = true;
+  using Table = typename ReadTableOf<Converter>::Type;
+  static constexpr bool kTable = !std::is_same<Table, NoTable>::value;
+  PlainReader(const Converter* converter) : c(converter) {
+    if constexpr (kTable) table = &converter->ReadTable();
+  }
   const Converter* c;
+  const Table* table = nullptr;
   int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     if constexpr (kFastPath) {
       if (available >= 2) {  // at[2] is buffered, or the window's terminator
@@ -208,8 +222,8 @@ struct PlainReader {
         return c->GeneralReadStep(at, piece);
       }
     }
-    if constexpr (HasReadTable<Converter>::value) {
-      if (const int32_t n = c->ReadTable().Take(at, piece)) return n;  // inline where the converter's step takes it
+    if constexpr (kTable) {
+      if (const int32_t n = table->Take(at, piece)) return n;  // inline where the converter's step takes it
     }
     return c->ReadStep(at, piece);
   }
@@ -220,6 +234,7 @@ using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
 // The collation code: runs of units that read as one code each at once.
 struct CollCodeReader : PlainReader<CTvrCode_CollCode, char16_t> {
+  using PlainReader::PlainReader;
   int32_t Maps(char16_t u) const { return c->CodeByUnit(u); }
 };
 // ISO 15919 is read lower-cased: this stage lowers, the next reads.  Units
@@ -317,10 +332,16 @@ struct PlainWriter {
   using Out = OutUnit;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  using Table = typename WriteTableOf<Converter>::Type;
+  static constexpr bool kTable = !std::is_same<Table, NoTable>::value;
+  PlainWriter(const Converter* converter) : c(converter) {
+    if constexpr (kTable) table = &converter->WriteTable();
+  }
   const Converter* c;
+  const Table* table = nullptr;
   int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
     int32_t n = 0;
-    if constexpr (HasWriteTable<Converter>::value) n = c->WriteTable().Take(at, piece);  // inline, as above
+    if constexpr (kTable) n = table->Take(at, piece);  // inline, as above
     if (n == 0) n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
@@ -333,6 +354,7 @@ using AnsiWriter = PlainWriter<CTvrCode_ANSI, char, true>;
 using Iso15919AnsiWriter = PlainWriter<CTvrCode_iso15919Ansi, char, true>;
 // The collation code: runs of codes that write one unit each at once.
 struct CollCodeWriter : PlainWriter<CTvrCode_CollCode, char16_t> {
+  using PlainWriter::PlainWriter;
   int32_t Maps(char b) const { return c->UnitByCode(U8(b)); }
 };
 using Iso15919Writer = PlainWriter<CTvrCode_iso15919, char16_t>;
