@@ -267,6 +267,9 @@ constexpr std::size_t kMinChain = 256;
 // Units after the middle of a round searched for the space the second
 // chain starts from.
 constexpr std::size_t kCutSearch = 512;
+// Steps a chain takes between two looks at its bounds, where the input and
+// the room hold that many steps' reach and pieces.
+constexpr std::size_t kBatch = 8;
 
 // A rule whose step looks further than kStepReach units (one that takes the
 // step after its own where the two belong together) says how far with
@@ -334,6 +337,12 @@ class StepStage final : public Stage {
       const std::size_t outStart = out_->end;
       const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
+      // Whether kBatch steps from `p`, writing at `o`, all start before
+      // `pEnd` and `oEnd` (a step consumes at most `reach` units and writes
+      // at most `pieceUnits`).
+      auto batch = [](std::size_t p, std::size_t pEnd, std::size_t o, std::size_t oEnd) TVR_ALWAYS_INLINE {
+        return pEnd - p > (kBatch - 1) * reach && oEnd - o > (kBatch - 1) * pieceUnits;
+      };
       // One step at `p` writing at `o`, its losses in `log`.
       // Losses are looked up from the step's position only where there is one.
       Loss loss(lost, origin, base);
@@ -388,6 +397,13 @@ class StepStage final : public Stage {
           Loss loss2(later, origin, base);
           uint64_t last2 = 0;
           while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
+            if (batch(pos, cut, w, firstLimit) && batch(p2, stop, w2, outLimit)) {
+              for (std::size_t i = 0; i < kBatch; ++i) {
+                step(pos, w, state_, loss, lastOrigin_);
+                step(p2, w2, state2, loss2, last2);
+              }
+              continue;
+            }
             step(pos, w, state_, loss, lastOrigin_);
             step(p2, w2, state2, loss2, last2);
           }
@@ -420,6 +436,12 @@ class StepStage final : public Stage {
         w += k;
       };
       while (pos < stop && w < outLimit) {
+        if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
+          if (batch(pos, stop, w, outLimit)) {
+            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state_, loss, lastOrigin_);
+            continue;
+          }
+        }
         if constexpr (HasCopies<Rule>::value) {
           if (rule_.Copies(data[pos])) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);

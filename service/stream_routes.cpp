@@ -111,7 +111,7 @@ struct MalTransReader {
   MalTransReader(const CTvrCode_MalTrans* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_MalTrans* c;
   const CodeStepTable<char>* table;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     // The reading table inline where the converter's step takes it (not at
     // the accent mark), else that step.
     if (at[0] != '#') {
@@ -132,7 +132,7 @@ struct TvrKbdReader {
   using Out = char;
   using State = CTvrKbd_TvrCode::ReadState;
   const CTvrKbd_TvrCode* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t held = state.length;
     const int32_t n = c->ReadStep(at, piece, state);
     if (state.length == held && at[0] != '#') CheckDropped(at, piece, loss, c->Vowels(), c->Consonants(), c->Symbols());
@@ -148,7 +148,7 @@ struct InscriptReader {
   static constexpr bool kTwoChains = true;
   const CInscript_TvrCode* c;
   InscriptLanguage language;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece, language);
     CheckDropped(at, piece, loss, c->IndependentVowels(), c->VowelSigns(), c->Consonants(), c->Symbols());
     return n;
@@ -161,7 +161,7 @@ struct AnsiReader {
   using Out = char;
   using State = CTvrCode_ANSI::ReadState;
   const CTvrCode_ANSI* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece, state);
     CheckDroppedReverse(at, piece, loss, c->Symbols(), c->IndependentVowels(), c->Consonants());
     return n;
@@ -177,7 +177,7 @@ struct Iso15919AnsiReader {
   Iso15919AnsiReader(const CTvrCode_iso15919Ansi* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_iso15919Ansi* c;
   const CodeStepTable<char>* table;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     int32_t n = table->Take(at, piece);  // inline where the converter's step takes it
     if (n == 0) n = c->ReadStep(at, piece);
     if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
@@ -208,7 +208,7 @@ struct PlainReader {
   }
   const Converter* c;
   const Table* table = nullptr;
-  int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     if constexpr (kFastPath) {
       if (available >= 2) {  // at[2] is buffered, or the window's terminator
         bool takes;
@@ -246,7 +246,7 @@ struct LowerCase {
   static constexpr bool kLossless = true;
   const uint64_t* invariant = LowerInvariantUnits();
   bool Copies(char16_t u) const { return LowersToItself(invariant, u); }
-  int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
     int32_t consumed = 0;
     piece.length = LowerCaseNext(at, available < 2 ? static_cast<int32_t>(available) : 2, piece.units, &consumed);
     return consumed;
@@ -262,7 +262,7 @@ struct Normalise {
   static constexpr bool kLossless = true;
   const TvrCodeNormaliser* c;
   bool Copies(char b) const { return c->Copies(U8(b)); }
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
 
@@ -274,7 +274,7 @@ struct Utf8Decode {
   };
   // Bytes a step decodes at most: a run of characters stays inside the reach.
   static constexpr std::size_t kRun = kStepReach - platform::kMaxUtf8Sequence;
-  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
     // A run of ASCII and of well-formed three-byte characters (after 0xE0
     // the second byte is 0xA0..0xBF, after 0xED 0x80..0x9F), decoded as
     // DecodeUtf8Sequence decodes them, several to a step; with three bytes
@@ -339,7 +339,7 @@ struct PlainWriter {
   }
   const Converter* c;
   const Table* table = nullptr;
-  int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
     int32_t n = 0;
     if constexpr (kTable) n = table->Take(at, piece);  // inline, as above
     if (n == 0) n = c->WriteStep(at, piece);
@@ -367,7 +367,7 @@ struct UnicodeWriter {
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
   // The fast path's candidate entry inline, as PlainReader's.
-  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
     int32_t n;
     if (chillu == ChilluForm::Sequence && available >= 2) {
       bool takes;
@@ -399,7 +399,7 @@ struct BrailleWriter {
     int32_t clear = 0;  // bytes ahead known to hold no separator
   };
   const CTvrCode_Braille* c;
-  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
     const bool indicator = state.braille.atWordStart && (state.braille.options & (CTvrCode_Braille::OptionSubscript |
                                                                                   CTvrCode_Braille::OptionSuperscript));
     // The bytes up to and including the next separator, as far as a step
@@ -421,7 +421,7 @@ struct TvrCodeFilter {
   using Out = char;
   using State = NoState;
   static constexpr bool kLossless = true;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
 
@@ -432,7 +432,7 @@ struct CopyTvrCode {
   using State = NoState;
   static constexpr bool kLossless = true;
   bool Copies(char) const { return true; }
-  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
     piece.Append(at, n);
     return n;
