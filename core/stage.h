@@ -337,6 +337,11 @@ class StepStage final : public Stage {
       const std::size_t outStart = out_->end;
       const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
+      // The rule, its state and the last step's offset in locals too, for
+      // the same reason; the state and the offset go back with the commit.
+      const Rule rule = rule_;
+      State state = state_;
+      uint64_t last = lastOrigin_;
       // Whether kBatch steps from `p`, writing at `o`, all start before
       // `pEnd` and `oEnd` (a step consumes at most `reach` units and writes
       // at most `pieceUnits`).
@@ -351,7 +356,7 @@ class StepStage final : public Stage {
         piece.units = outBase + o;
         piece.length = 0;
         log.At(p);
-        const int32_t consumed = rule_.Step(data + p, end - p, piece, state, log);
+        const int32_t consumed = rule.Step(data + p, end - p, piece, state, log);
         // A step's piece, and the Braille level indicator that may precede it.
         assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
@@ -392,31 +397,33 @@ class StepStage final : public Stage {
           const std::size_t mid = w + (outLimit - w) / 2;
           const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;
-          State state2 = state_;
+          State state2 = state;
           LossLog later;
           Loss loss2(later, origin, base);
           uint64_t last2 = 0;
           while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
             if (batch(pos, cut, w, firstLimit) && batch(p2, stop, w2, outLimit)) {
               for (std::size_t i = 0; i < kBatch; ++i) {
-                step(pos, w, state_, loss, lastOrigin_);
+                step(pos, w, state, loss, last);
                 step(p2, w2, state2, loss2, last2);
               }
               continue;
             }
-            step(pos, w, state_, loss, lastOrigin_);
+            step(pos, w, state, loss, last);
             step(p2, w2, state2, loss2, last2);
           }
-          while (pos < cut && w < firstLimit) step(pos, w, state_, loss, lastOrigin_);
+          while (pos < cut && w < firstLimit) step(pos, w, state, loss, last);
           if (pos == cut) {
             while (p2 < stop && w2 < outLimit) step(p2, w2, state2, loss2, last2);
             std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
             if (outOrigin != nullptr) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
             lost.Append(later);
-            if (p2 > cut) lastOrigin_ = last2;
+            if (p2 > cut) last = last2;
             pos = p2;
             w += w2 - mid;
           }
+          state_ = state;
+          lastOrigin_ = last;
           out_->Commit(w - outStart);
           in_.Consume(pos - begin);
           moved = true;
@@ -431,33 +438,33 @@ class StepStage final : public Stage {
           else
             for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
         }
-        if (outOrigin != nullptr) lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        if (outOrigin != nullptr) last = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
         pos += k;
         w += k;
       };
       while (pos < stop && w < outLimit) {
         if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
           if (batch(pos, stop, w, outLimit)) {
-            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state_, loss, lastOrigin_);
+            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
             continue;
           }
         }
         if constexpr (HasCopies<Rule>::value) {
-          if (rule_.Copies(data[pos])) {
+          if (rule.Copies(data[pos])) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 1;
-            while (k < limit && rule_.Copies(data[pos + k])) ++k;
+            while (k < limit && rule.Copies(data[pos + k])) ++k;
             for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
             ran(k);
             continue;
           }
         }
         if constexpr (HasMaps<Rule>::value) {
-          if (rule_.Maps(data[pos]) >= 0) {
+          if (rule.Maps(data[pos]) >= 0) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 0;
             for (; k < limit; ++k) {
-              const int32_t unit = rule_.Maps(data[pos + k]);
+              const int32_t unit = rule.Maps(data[pos + k]);
               if (unit < 0) break;
               outBase[w + k] = static_cast<Out>(unit);
             }
@@ -465,8 +472,10 @@ class StepStage final : public Stage {
             continue;
           }
         }
-        step(pos, w, state_, loss, lastOrigin_);
+        step(pos, w, state, loss, last);
       }
+      state_ = state;
+      lastOrigin_ = last;
       out_->Commit(w - outStart);
       in_.Consume(pos - begin);
       moved = true;

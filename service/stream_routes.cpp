@@ -215,8 +215,9 @@ struct PlainReader {
         int32_t consumed;
         const auto& e = c->FastPaths().ReadCandidate(at, takes, consumed);
         if (takes) {
-          std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
-          piece.length += e.length;
+          const int32_t length = piece.length;  // read before the piece's units are stored
+          std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
+          piece.length = length + e.length;
           return consumed;
         }
         return c->GeneralReadStep(at, piece);
@@ -374,8 +375,9 @@ struct UnicodeWriter {
       int32_t consumed;
       const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
       if (takes) {
-        std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
-        piece.length += e.length;
+        const int32_t length = piece.length;  // read before the piece's units are stored
+        std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
+        piece.length = length + e.length;
         n = consumed;
       } else {
         n = c->GeneralWriteStep(at, piece);
@@ -471,8 +473,9 @@ struct Utf8Writer {
         int32_t consumed;
         const UnicodeFastPaths::Utf8Entry& e = utf16.c->FastPaths().WriteUtf8Candidate(at, takes, consumed);
         if (takes && e.plain) {
-          std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);  // room for it
-          piece.length += e.length;
+          const int32_t length = piece.length;  // read before the piece's units are stored
+          std::memcpy(piece.units + length, e.bytes, sizeof e.bytes);  // room for it
+          piece.length = length + e.length;
           CheckWritten(at, e.units, loss);
           return consumed;
         }
