@@ -381,20 +381,25 @@ class StepStage final : public Stage {
         p = n > end - p ? end : p + n;
       };
       if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
-        // Two chains: the first from `pos` to `cut` (a space near the
-        // middle) into the first half of the room, the second from `cut`
-        // into the second half.  The second's steps are the one pass's
-        // steps if the first's last step ends right at `cut` (no state
-        // goes from step to step); otherwise its work is dropped.  Its
-        // losses wait in a log of their own until then.
-        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / (2 * GrowthOf<Rule>::value));
+        // Two chains: the first from `pos` to `cut` (a space) into room
+        // for GrowthOf units a unit, the second from `cut` into the rest of
+        // the room.  The second's steps are the one pass's steps if the
+        // first's last step ends right at `cut` (no state goes from step to
+        // step); otherwise its work is dropped.  Its losses wait in a log
+        // of their own until then.  The second runs until its input or its
+        // room ends: the cut follows the output a unit of the last round
+        // made (growth16_), so that the two chains take about as many
+        // steps, side by side, and few run alone.
+        constexpr std::size_t growth = GrowthOf<Rule>::value;
+        const std::size_t room = outLimit - w;
+        const std::size_t half = std::min((stop - pos) / 2, 16 * room / (growth16_ + 16 * growth));
         // The space is looked for a little way only: a text without
         // spaces runs as one chain rather than being scanned each round.
         std::size_t cut = pos + half;
         const std::size_t searchEnd = std::min(stop, cut + kCutSearch);
         while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
-        if (half >= kMinChain && cut < searchEnd) {
-          const std::size_t mid = w + (outLimit - w) / 2;
+        if (half >= kMinChain && cut < searchEnd && growth * (cut - pos) + pieceUnits + kMinChain < room) {
+          const std::size_t mid = w + growth * (cut - pos) + pieceUnits;
           const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;
           State state2 = state;
@@ -422,6 +427,7 @@ class StepStage final : public Stage {
             pos = p2;
             w += w2 - mid;
           }
+          Grew(pos - begin, w - outStart);
           state_ = state;
           lastOrigin_ = last;
           out_->Commit(w - outStart);
@@ -474,6 +480,7 @@ class StepStage final : public Stage {
         }
         step(pos, w, state, loss, last);
       }
+      Grew(pos - begin, w - outStart);
       state_ = state;
       lastOrigin_ = last;
       out_->Commit(w - outStart);
@@ -501,6 +508,7 @@ class StepStage final : public Stage {
     state_ = start_;
     finished_ = false;
     lastOrigin_ = 0;
+    growth16_ = 16 * GrowthOf<Rule>::value;
   }
 
   bool Done() const override { return finished_; }
@@ -515,6 +523,12 @@ class StepStage final : public Stage {
   Window<Out>* out_;
   bool finished_ = false;
   uint64_t lastOrigin_ = 0;
+  // Output units a round made per input unit it took, in sixteenths (at
+  // least one, at most eight units), for the next round's cut.
+  std::size_t growth16_ = 16 * GrowthOf<Rule>::value;
+  void Grew(std::size_t taken, std::size_t made) {
+    if (taken >= kMinChain) growth16_ = std::min<std::size_t>(std::max<std::size_t>(16 * made / taken, 1), 16 * 8);
+  }
 };
 
 }  // namespace tvr

@@ -113,15 +113,12 @@ struct MalTransReader {
   const CodeStepTable<char>* table;
   TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     // The reading table inline where the converter's step takes it (not at
-    // the accent mark), else that step.
-    if (at[0] != '#') {
-      if (const int32_t n = table->Take(at, piece)) {
-        if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
-        return n;
-      }
-    }
-    const int32_t n = c->ReadStep(at, piece);
-    if (at[0] != '#') CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
+    // the accent mark), else the general step, as the converter's step goes
+    // on where the table does not take it; at the accent mark that step.
+    if (at[0] == '#') return c->ReadStep(at, piece);
+    int32_t n = table->Take(at, piece);
+    if (n == 0) n = c->GeneralReadStep(at, piece);
+    if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;
   }
   void Finish(State&, Piece<char>&) const {}
