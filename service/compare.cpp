@@ -23,6 +23,7 @@
 // and grows the workspace either way.
 #include "service/compare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -517,6 +518,7 @@ class DirectText {
     int32_t w = 0, i = 0;
     steps_ = 0;
     if (shared != nullptr) TakeShared(*shared, sharedUnits, kFastReach, i, w);
+    const int32_t sharedCodes = w;
     fastSteps_ = -1;
     while (i < count) {
       if (w + kMaxPiece + 2 > kCodes) return false;
@@ -551,7 +553,7 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
-    return Finish(text, f, n, w);
+    return Finish(text, f, n, w, app, shared, sharedCodes);
   }
 
   // MALTRANS, by the reader's steps on the text itself: its table's steps
@@ -565,6 +567,7 @@ class DirectText {
     int32_t w = 0, i = 0;
     steps_ = 0;
     if (shared != nullptr) TakeShared(*shared, common, kTableReach, i, w);
+    const int32_t sharedCodes = w;
     fastSteps_ = -1;
     while (i < n) {
       if (w + kMaxPiece + 2 > kCodes) return false;
@@ -584,18 +587,34 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(n < i ? n : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
-    return Finish(text, Format::MalTrans, n, w);
+    return Finish(text, Format::MalTrans, n, w, app, shared, sharedCodes);
   }
 
-  // Ends the codes and keeps the source.
-  bool Finish(const void* text, Format f, int32_t n, int32_t w) {
+  // Ends the codes, finds their table run and keeps the source; `shared`
+  // (or null) the text whose first `sharedCodes` codes these begin with.
+  bool Finish(const void* text, Format f, int32_t n, int32_t w, const CTvr_KorivaApp& app, const DirectText* shared,
+              int32_t sharedCodes) {
     codes_[w] = 0;
     length_ = w;
+    // Where the shared codes end the run is found again from its last
+    // pair; before it, it is the shared text's.
+    int32_t p = 0;
+    if (shared != nullptr) p = shared->tableRun_ < sharedCodes - 1 ? shared->tableRun_ : sharedCodes > 0 ? sharedCodes - 1 : 0;
+    if (shared == nullptr || p >= sharedCodes - 1) {
+      const CodeStepTable<char16_t>& table = app.collation.WriteTable();
+      while (p < w && table.Takes(static_cast<unsigned char>(codes_[p]), static_cast<unsigned char>(codes_[p + 1]))) ++p;
+    }
+    tableRun_ = p;
     format_ = f;
     n_ = n;
     std::memcpy(source_, text, Bytes(f, n));
     return true;
   }
+
+  // The codes from the first on at which the collation table takes the
+  // step (it reads the code and the one after, the terminator included):
+  // their number.
+  int32_t TableRun() const { return tableRun_; }
 
   // The text held (Unknown: none), as given, and its length in its units.
   Format TextFormat() const { return format_; }
@@ -619,9 +638,9 @@ class DirectText {
   // general one that read only units within them.
   // `reach`: the units a fast step reads from its position.
   int32_t SharedSteps(int32_t units, int32_t reach) const {
-    int32_t k = 0;
-    while (k < fastSteps_ && stepUnit_[k] + reach <= units) ++k;
-    return k;
+    // The steps' starts rise: the first past units - reach.
+    if (units < reach) return 0;
+    return static_cast<int32_t>(std::upper_bound(stepUnit_, stepUnit_ + fastSteps_, units - reach) - stepUnit_);
   }
 
   // Takes `shared`'s steps shared with this text (which begins with the
@@ -639,9 +658,8 @@ class DirectText {
 
   // UTF-8: the units decoded from the first `common` bytes alone.
   int32_t UnitsWithin(int32_t common) const {
-    int32_t units = 0;
-    while (units < count_ && unitEnd_[units] <= common) ++units;
-    return units;
+    // The units' ends rise.
+    return static_cast<int32_t>(std::upper_bound(unitEnd_, unitEnd_ + count_, common) - unitEnd_);
   }
 
   // All zero to begin with (so that a thread's texts are initialised as
@@ -654,6 +672,7 @@ class DirectText {
   uint8_t unitEnd_[kUnits] = {};           // UTF-8: the byte after each unit
   char codes_[kCodes + 1] = {};
   int32_t length_ = 0;
+  int32_t tableRun_ = 0;
   // Where each step starts, and where the last ends (at steps_); the steps
   // before fastSteps_ are fast steps.
   uint8_t stepUnit_[kSteps + 1] = {};
@@ -795,9 +814,10 @@ int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollC
   }
   while (d < n && x[d] == y[d] && x[d] != 0) ++d;
   const CodeStepTable<char16_t>& table = collation.WriteTable();
-  int32_t from = 0;
-  while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
-    ++from;
+  // The first code before d - 1 at which the table does not take the step
+  // (the pairs before d are a's), or d - 1.
+  int32_t from = a.TableRun() < d - 1 ? a.TableRun() : d - 1;
+  if (from < 0) from = 0;
   DirectUnits ua(a, from, table), ub(b, from, table);
   for (int32_t k = 0;; ++k) {
     if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
