@@ -50,6 +50,32 @@ int CompareUnits(char16_t a, char16_t b) {
   return 0;
 }
 
+// The first of the bytes [i, n) at which x and y differ, or n: eight at a
+// time, the byte found in the eight from their difference.
+int32_t FirstDifference(const unsigned char* x, const unsigned char* y, int32_t i, int32_t n) {
+  for (uint64_t p, q; i + 8 <= n; i += 8) {
+    std::memcpy(&p, x + i, 8);
+    std::memcpy(&q, y + i, 8);
+    if (p != q) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      return i + (__builtin_ctzll(p ^ q) >> 3);
+#else
+      break;
+#endif
+    }
+  }
+  while (i < n && x[i] == y[i]) ++i;
+  return i;
+}
+
+// Copies `bytes` bytes a block of kCopyBlock at a time, the last block
+// whole: both arrays hold kCopyBlock - 1 bytes more than are copied.
+constexpr std::size_t kCopyBlock = 16;
+void CopyBlocks(void* to, const void* from, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += kCopyBlock)
+    std::memcpy(static_cast<char*>(to) + i, static_cast<const char*>(from) + i, kCopyBlock);
+}
+
 // UnicodeFastPaths::Read where three units are buffered at `at`, through
 // its branch-free candidate.
 int32_t FastRead(const UnicodeFastPaths& fast, const char16_t* at, Piece<char>& piece) {
@@ -483,8 +509,8 @@ class DirectText {
       if (shared != nullptr) {
         // The units of the shared bytes, as `shared` decoded them.
         count = sharedUnits = shared->UnitsWithin(common);
-        std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
-        std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
+        CopyBlocks(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
+        CopyBlocks(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
         i = count > 0 ? unitEnd_[count - 1] : 0;
       }
       while (i < n) {
@@ -553,7 +579,7 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
-    return Finish(text, f, n, w, app, shared, sharedCodes);
+    return Finish(text, f, n, w, shared, sharedCodes);
   }
 
   // MALTRANS, by the reader's steps on the text itself: its table's steps
@@ -587,34 +613,41 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(n < i ? n : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
-    return Finish(text, Format::MalTrans, n, w, app, shared, sharedCodes);
+    return Finish(text, Format::MalTrans, n, w, shared, sharedCodes);
   }
 
-  // Ends the codes, finds their table run and keeps the source; `shared`
-  // (or null) the text whose first `sharedCodes` codes these begin with.
-  bool Finish(const void* text, Format f, int32_t n, int32_t w, const CTvr_KorivaApp& app, const DirectText* shared,
-              int32_t sharedCodes) {
+  // Ends the codes and keeps the source; `shared` (or null) the text
+  // whose first `sharedCodes` codes these begin with.
+  bool Finish(const void* text, Format f, int32_t n, int32_t w, const DirectText* shared, int32_t sharedCodes) {
     codes_[w] = 0;
     length_ = w;
-    // Where the shared codes end the run is found again from its last
-    // pair; before it, it is the shared text's.
-    int32_t p = 0;
-    if (shared != nullptr) p = shared->tableRun_ < sharedCodes - 1 ? shared->tableRun_ : sharedCodes > 0 ? sharedCodes - 1 : 0;
-    if (shared == nullptr || p >= sharedCodes - 1) {
-      const CodeStepTable<char16_t>& table = app.collation.WriteTable();
-      while (p < w && table.Takes(static_cast<unsigned char>(codes_[p]), static_cast<unsigned char>(codes_[p + 1]))) ++p;
+    // Over the pairs of shared codes the table's run is the shared text's;
+    // past them it is found as far as a comparison asks (TableRun).
+    run_ = 0;
+    runStopped_ = false;
+    if (shared != nullptr) {
+      const int32_t pairs = sharedCodes > 0 ? sharedCodes - 1 : 0;
+      run_ = shared->run_ < pairs ? shared->run_ : pairs;
+      runStopped_ = shared->runStopped_ && shared->run_ < pairs;
     }
-    tableRun_ = p;
     format_ = f;
     n_ = n;
     std::memcpy(source_, text, Bytes(f, n));
     return true;
   }
 
-  // The codes from the first on at which the collation table takes the
-  // step (it reads the code and the one after, the terminator included):
-  // their number.
-  int32_t TableRun() const { return tableRun_; }
+  // The codes from the first on, up to `limit` (at most Length()), at
+  // which the collation table takes the step (it reads the code and the
+  // one after, the terminator included): their number.
+  int32_t TableRun(int32_t limit, const CodeStepTable<char16_t>& table) const {
+    while (!runStopped_ && run_ < limit) {
+      if (!table.Takes(static_cast<unsigned char>(codes_[run_]), static_cast<unsigned char>(codes_[run_ + 1])))
+        runStopped_ = true;
+      else
+        ++run_;
+    }
+    return run_ < limit ? run_ : limit;
+  }
 
   // The text held (Unknown: none), as given, and its length in its units.
   Format TextFormat() const { return format_; }
@@ -650,9 +683,9 @@ class DirectText {
     const int32_t k = shared.SharedSteps(units, reach);
     i = shared.stepUnit_[k];
     w = shared.stepCode_[k];
-    std::memcpy(codes_, shared.codes_, static_cast<std::size_t>(w));
-    std::memcpy(stepUnit_, shared.stepUnit_, static_cast<std::size_t>(k) * sizeof stepUnit_[0]);
-    std::memcpy(stepCode_, shared.stepCode_, static_cast<std::size_t>(k) * sizeof stepCode_[0]);
+    CopyBlocks(codes_, shared.codes_, static_cast<std::size_t>(w));
+    CopyBlocks(stepUnit_, shared.stepUnit_, static_cast<std::size_t>(k) * sizeof stepUnit_[0]);
+    CopyBlocks(stepCode_, shared.stepCode_, static_cast<std::size_t>(k) * sizeof stepCode_[0]);
     steps_ = k;
   }
 
@@ -667,34 +700,31 @@ class DirectText {
   Format format_ = Format::Unknown;  // Unknown: holds no text
   int32_t count_ = 0;                // UTF-8: the units decoded
   int32_t n_ = 0;
-  unsigned char source_[3 * kUnits] = {};  // the text as given
-  char16_t units_[kUnits + 1] = {};        // UTF-8's units
-  uint8_t unitEnd_[kUnits] = {};           // UTF-8: the byte after each unit
-  char codes_[kCodes + 1] = {};
+  // (The arrays copied by CopyBlocks with a block more.)
+  static constexpr int32_t kPad = static_cast<int32_t>(kCopyBlock);
+  unsigned char source_[3 * kUnits] = {};   // the text as given
+  char16_t units_[kUnits + 1 + kPad] = {};  // UTF-8's units
+  uint8_t unitEnd_[kUnits + kPad] = {};     // UTF-8: the byte after each unit
+  char codes_[kCodes + 1 + kPad] = {};
   int32_t length_ = 0;
-  int32_t tableRun_ = 0;
+  // The collation table's run, as far as it has been found (TableRun),
+  // and whether it ends there.
+  mutable int32_t run_ = 0;
+  mutable bool runStopped_ = false;
   // Where each step starts, and where the last ends (at steps_); the steps
   // before fastSteps_ are fast steps.
-  uint8_t stepUnit_[kSteps + 1] = {};
-  uint16_t stepCode_[kSteps + 1] = {};
+  uint8_t stepUnit_[kSteps + 1 + kPad] = {};
+  uint16_t stepCode_[kSteps + 1 + kPad] = {};
   int32_t steps_ = 0, fastSteps_ = 0;
 };
 
 // The units (bytes for UTF-8) that two texts of `f` begin with, of the
 // first `n`.
 int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) {
-  const unsigned char* x = static_cast<const unsigned char*>(text1);
-  const unsigned char* y = static_cast<const unsigned char*>(text2);
-  const std::size_t unit = IsUtf16Format(f) ? 2 : 1, bytes = static_cast<std::size_t>(n) * unit;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, x + i, 8);
-    std::memcpy(&b, y + i, 8);
-    if (a != b) break;
-  }
-  while (i < bytes && x[i] == y[i]) ++i;
-  return static_cast<int32_t>(i / unit);
+  const int32_t unit = IsUtf16Format(f) ? 2 : 1;
+  return FirstDifference(static_cast<const unsigned char*>(text1), static_cast<const unsigned char*>(text2), 0,
+                         n * unit) /
+         unit;
 }
 
 // The texts the direct path read last on this thread: a text compared
@@ -805,19 +835,14 @@ int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollC
   const char* x = a.Codes();
   const char* y = b.Codes();
   // The codes both begin with, terminators included in the reach.
+  // (d may pass a zero code that both have: the table takes no step at
+  // it, so `from` stops there at the latest, and both forms end there.)
   const int32_t n = (a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
-  int32_t d = 0;
-  for (uint64_t p, q; d + 8 <= n; d += 8) {
-    std::memcpy(&p, x + d, 8);
-    std::memcpy(&q, y + d, 8);
-    if (p != q) break;
-  }
-  while (d < n && x[d] == y[d] && x[d] != 0) ++d;
+  const int32_t d = FirstDifference(reinterpret_cast<const unsigned char*>(x), reinterpret_cast<const unsigned char*>(y), 0, n);
   const CodeStepTable<char16_t>& table = collation.WriteTable();
   // The first code before d - 1 at which the table does not take the step
   // (the pairs before d are a's), or d - 1.
-  int32_t from = a.TableRun() < d - 1 ? a.TableRun() : d - 1;
-  if (from < 0) from = 0;
+  const int32_t from = d > 0 ? a.TableRun(d - 1, table) : 0;
   DirectUnits ua(a, from, table), ub(b, from, table);
   for (int32_t k = 0;; ++k) {
     if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
