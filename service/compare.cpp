@@ -23,7 +23,6 @@
 // and grows the workspace either way.
 #include "service/compare.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -50,22 +49,44 @@ int CompareUnits(char16_t a, char16_t b) {
   return 0;
 }
 
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define TVR_COMPARE_EIGHT_AT_A_TIME 1
+#endif
+
 // The first of the bytes [i, n) at which x and y differ, or n: eight at a
-// time, the byte found in the eight from their difference.
+// time, the byte found in the eight from their difference; the last few
+// as the eight that end at n (those before i are equal).
 int32_t FirstDifference(const unsigned char* x, const unsigned char* y, int32_t i, int32_t n) {
-  for (uint64_t p, q; i + 8 <= n; i += 8) {
+#if TVR_COMPARE_EIGHT_AT_A_TIME
+  uint64_t p, q;
+  for (; i + 8 <= n; i += 8) {
     std::memcpy(&p, x + i, 8);
     std::memcpy(&q, y + i, 8);
-    if (p != q) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      return i + (__builtin_ctzll(p ^ q) >> 3);
-#else
-      break;
-#endif
-    }
+    if (p != q) return i + (__builtin_ctzll(p ^ q) >> 3);
   }
+  if (i == n || n < 8) {
+    while (i < n && x[i] == y[i]) ++i;
+    return i;
+  }
+  std::memcpy(&p, x + n - 8, 8);
+  std::memcpy(&q, y + n - 8, 8);
+  return p == q ? n : n - 8 + (__builtin_ctzll(p ^ q) >> 3);
+#else
   while (i < n && x[i] == y[i]) ++i;
   return i;
+#endif
+}
+
+// The number of the first `n` values of the rising `v` that are at most
+// `limit`, by halves without a branch on the values.
+int32_t CountUpTo(const uint8_t* v, int32_t n, int32_t limit) {
+  const uint8_t* base = v;
+  while (n > 1) {
+    const int32_t half = n / 2;
+    base = base[half - 1] <= limit ? base + half : base;
+    n -= half;
+  }
+  return static_cast<int32_t>(base - v) + (n == 1 && base[0] <= limit ? 1 : 0);
 }
 
 // Copies `bytes` bytes a block of kCopyBlock at a time, the last block
@@ -484,7 +505,8 @@ class DirectText {
 
   // Whether this holds `text` (`n` units of `f`) read.
   bool Holds(const void* text, Format f, int32_t n) const {
-    return f == format_ && n == n_ && std::memcmp(source_, text, Bytes(f, n)) == 0;
+    const int32_t bytes = static_cast<int32_t>(Bytes(f, n));
+    return f == format_ && n == n_ && FirstDifference(source_, static_cast<const unsigned char*>(text), 0, bytes) == bytes;
   }
 
   // Reads `text` (`n` units of `f`, one it Reads) into TvrCode; false where
@@ -673,7 +695,7 @@ class DirectText {
   int32_t SharedSteps(int32_t units, int32_t reach) const {
     // The steps' starts rise: the first past units - reach.
     if (units < reach) return 0;
-    return static_cast<int32_t>(std::upper_bound(stepUnit_, stepUnit_ + fastSteps_, units - reach) - stepUnit_);
+    return CountUpTo(stepUnit_, fastSteps_, units - reach);
   }
 
   // Takes `shared`'s steps shared with this text (which begins with the
@@ -692,7 +714,7 @@ class DirectText {
   // UTF-8: the units decoded from the first `common` bytes alone.
   int32_t UnitsWithin(int32_t common) const {
     // The units' ends rise.
-    return static_cast<int32_t>(std::upper_bound(unitEnd_, unitEnd_ + count_, common) - unitEnd_);
+    return CountUpTo(unitEnd_, count_, common);
   }
 
   // All zero to begin with (so that a thread's texts are initialised as
