@@ -117,8 +117,7 @@ void Iso15919Out(const CTvr_KorivaApp& app, const ConversionOptions&, Conversion
   app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
 void Iso15919Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
-  platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
+  app.iso15919.FromTvrCodeToUtf8(ws.a, static_cast<char*>(out), capacity, ws.capacity16());
 }
 void BrailleOut(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.braille.FromTvrCode(options, ws.a, static_cast<char*>(out), capacity);

@@ -9,6 +9,7 @@
 #include "core/stage.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "platform/utf8_sink.h"
 #include "translit/iso15919_writer.h"
 #include "translit/unicode_lower.h"
 
@@ -57,6 +58,40 @@ void CTvrCode_iso15919::BuildWritePaths() const {
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  // Each entry's piece, as the table writes it for any code after it.
+  for (unsigned b0 = 0; b0 < 256; ++b0) {
+    Utf8Entry& e = utf8_[b0];
+    e = Utf8Entry{};
+    unsigned b1 = 0;
+    while (b1 < 256 && !writeTable_.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) ++b1;
+    if (b1 == 256) continue;
+    const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+    Piece<char16_t> piece;
+    writeTable_.Take(text, piece);
+    e.plain = true;
+    e.units = static_cast<uint8_t>(piece.length);
+    for (int32_t i = 0; i < piece.length; ++i) {
+      const unsigned u = piece.units[i];
+      if (u == 0 || (u >= 0xD800 && u <= 0xDFFF) || e.length + 3 > kUtf8Pad) {
+        e = Utf8Entry{};
+        break;
+      }
+      unsigned char* o = e.bytes + e.length;
+      if (u < 0x80) {
+        o[0] = static_cast<unsigned char>(u);
+        e.length += 1;
+      } else if (u < 0x800) {
+        o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+        o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        e.length += 2;
+      } else {
+        o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+        o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        e.length += 3;
+      }
+    }
+  }
 }
 
 void CTvrCode_iso15919::BuildReadPaths() const {
@@ -68,6 +103,48 @@ int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16
   const bool tables = WritePaths();
   return RunSteps(input, length, output, capacity,
                   [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
+}
+
+int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
+                                             int32_t unitCapacity) const {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr || unitCapacity <= 0) return 0;
+  const bool tables = WritePaths();
+  const char* at = input;
+  const char* const end = input + TextLength(input);
+  int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
+  Utf8Sink sink(output, capacity);
+  Piece<char16_t> piece;
+  constexpr int32_t kRun = 8;
+  constexpr int32_t kMostUnits = kUtf8Pad;  // a table piece's units, and more
+  while (at < end) {
+    // Runs of the table's steps, the text and the room checked once a run
+    // (a step takes one code and reads the one after it); the first step
+    // it does not take goes below.
+    if (tables && end - at > kRun + 1 && unitCapacity - units > kRun * kMostUnits + 1 &&
+        sink.Room() > kRun * kUtf8Pad && !sink.Pending()) {
+      int32_t i = 0;
+      for (; i < kRun; ++i) {
+        const unsigned char b0 = static_cast<unsigned char>(at[0]);
+        const Utf8Entry& e = utf8_[b0];
+        if (!e.plain || !writeTable_.Takes(b0, static_cast<unsigned char>(at[1]))) break;
+        std::memcpy(sink.At(), e.bytes, kUtf8Pad);  // room for it
+        sink.Advance(e.length);
+        units += e.units;
+        ++at;
+      }
+      if (i == kRun) continue;
+    }
+    piece.Clear();
+    const int32_t consumed = WriteStepWith(tables, at, piece);
+    if (units + piece.length + 1 > unitCapacity) break;
+    units += piece.length;
+    at += consumed;
+    if (!sink.PutAll(piece.units, piece.length)) return sink.Terminate();
+  }
+  sink.Finish();
+  return sink.Terminate();
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {

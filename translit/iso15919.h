@@ -65,6 +65,24 @@ class CTvrCode_iso15919 {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
+
+  // FromTvrCode's romanization of the whole text (`unitCapacity` units for
+  // it, terminator included) as platform::Utf16ToUtf8 writes it into
+  // `output` (`capacity` bytes, terminator included), made without the
+  // UTF-16 text: the bytes written before the terminator.
+  int32_t FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
+  // The write table's piece for a step at `code` in UTF-8: `plain` where
+  // the table has one and none of its units is a surrogate (those go by
+  // their neighbours), `units` its UTF-16 length.  Bytes past `length` are
+  // zero: kUtf8Pad bytes are copied at once.
+  static constexpr int32_t kUtf8Pad = 16;
+  struct Utf8Entry {
+    unsigned char bytes[kUtf8Pad];
+    uint8_t length;
+    uint8_t units;
+    bool plain;
+  };
+  const Utf8Entry& WriteUtf8Entry(unsigned char code) const { return WritePaths(), utf8_[code]; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
@@ -86,6 +104,7 @@ class CTvrCode_iso15919 {
   inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
+  mutable Utf8Entry utf8_[256] = {};
   mutable translit::Iso15919ReadTable readTable_;
 };
 
