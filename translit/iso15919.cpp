@@ -254,17 +254,28 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // cut: the table's steps go by runs.
     const int32_t steps = stepsEnd - skip + translit::Iso15919ReadTable::kRun;
     const bool room = tables && capacity - written > kMaxPiece * (steps + 1) + 1;
-    const int32_t done =
-        skip + (room ? RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                [this](const char16_t* u, Piece<char>& piece) {
-                                  if (const int32_t taken = readTable_.TakeRun(u, piece)) return taken;
-                                  return GeneralReadStep(u, piece);
-                                })
-                     : RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                [this, tables](const char16_t* u, Piece<char>& piece) {
-                                  return ReadStepWith(tables, u, piece);
-                                }));
-    written += TextLength(output + written);
+    int32_t done = skip;
+    if (room) {
+      // No piece is cut: the table's steps go by runs straight into the
+      // output, the others one at a time.  Every unit up to the stretch's
+      // end, and the one there, is readable.
+      char* o = output + written;
+      Piece<char> piece;
+      while (done < stepsEnd) {
+        done += readTable_.TakeSteps(lowered + done, stepsEnd - done, o);
+        if (done >= stepsEnd) break;
+        piece.units = o;
+        piece.length = 0;
+        done += GeneralReadStep(lowered + done, piece);
+        o += piece.length;
+      }
+      *o = 0;
+      written = static_cast<int32_t>(o - output);
+    } else {
+      done += RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
+                       [this, tables](const char16_t* u, Piece<char>& piece) { return ReadStepWith(tables, u, piece); });
+      written += TextLength(output + written);
+    }
     // The characters whose lower-case forms are taken whole.
     int32_t c = 0;
     if (plain) {
