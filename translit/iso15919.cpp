@@ -194,6 +194,48 @@ int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piec
   return CopyControlRun(at, piece);
 }
 
+int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output,
+                                      int32_t capacity, int32_t& written) const {
+  // The table takes steps only at units that are their own lower-case form
+  // before such units, where the lower-cased text has the same two units.
+  // The general step compares at most Reach() units, a control run at most
+  // kMaxControlRun and the unit after them: where those are their own
+  // lower-case form (a terminator is not), it sees what it would see in the
+  // lower-cased text.  Steps start before length - 1, so the table reads no
+  // unit past the text, and it never takes a step before a terminator.
+  const uint64_t* invariant = LowerInvariantUnits();
+  const int32_t reach = readTable_.Reach();
+  auto seesItself = [&](int32_t p) {
+    const int32_t sees = input[p] < 0x20 ? kMaxControlRun + 1 : reach;
+    if (length - p < sees) return false;
+    for (int32_t k = 0; k < sees; ++k)
+      if (!LowersToItself(invariant, input[p + k])) return false;
+    return true;
+  };
+  constexpr int32_t kChunk = 1024;
+  char* o = output + written;
+  Piece<char> piece;
+  int32_t p = at;
+  bool plain = true;
+  while (plain) {
+    const int32_t end = length - 1 - p < kChunk ? length - 1 : p + kChunk;
+    if (end <= p || capacity - static_cast<int32_t>(o - output) <= kMaxPiece * (end - p + 1) + 1) break;
+    while (p < end) {
+      p += readTable_.TakeSteps(input + p, end - p, o);
+      if (p >= end) break;
+      plain = seesItself(p);
+      if (!plain) break;
+      piece.units = o;
+      piece.length = 0;
+      p += GeneralReadStep(input + p, piece);
+      o += piece.length;
+    }
+  }
+  *o = 0;
+  written = static_cast<int32_t>(o - output);
+  return p;
+}
+
 int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
@@ -220,6 +262,10 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
   for (;;) {
+    // Most romanized text is lower-case already: its steps read it as it is.
+    if (skip == 0 && tables) {
+      at = ReadAsItIs(input, at, length, output, capacity, written);
+    }
     // Lower the stretch and what its last step may see after it.  Most
     // romanized text is lower-case already: where the whole of it is its
     // own lower-case form, it is copied, one unit a character.

@@ -102,6 +102,11 @@ class CTvrCode_iso15919 {
   // The steps, with the tables where `tables` (asked once per text).
   inline int32_t WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const;
   inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
+  // ToTvrCode's steps from input[at] read straight from the input while it
+  // is its own lower-case form, as far as they can go without a piece cut
+  // and without a step that reads past the text: where they stop.
+  int32_t ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output, int32_t capacity,
+                     int32_t& written) const;
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
   mutable Utf8Entry utf8_[256] = {};

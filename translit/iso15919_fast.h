@@ -23,6 +23,7 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "translit/unicode_lower.h"
 
 namespace tvr {
 namespace translit {
@@ -65,6 +66,13 @@ class Iso15919ReadTable {
     KeyIndex<char16_t> keys;
     keys.Add(records);
     keys.Sort();
+    reach_ = 1;
+    for (const SConversionByte2Word& r : records)
+      if (r.textLength > reach_) reach_ = r.textLength;
+    // Only units that are their own lower-case form get entries and
+    // classes (the terminator none): the table takes the same steps on a
+    // text and on its lower-case form, and never steps onto a terminator.
+    const uint64_t* invariant = LowerInvariantUnits();
     // Which units after each unit the step takes alone with its entry: a
     // column of bits (one per unit at the step) for each unit after it.
     constexpr unsigned kWords = kSlots / 64;
@@ -72,6 +80,7 @@ class Iso15919ReadTable {
     // Control characters go by runs: not here.
     for (unsigned s0 = 0x20; s0 < kSlots; ++s0) {
       const char16_t u0 = UnitOf(s0);
+      if (!LowersToItself(invariant, u0)) continue;
       const KeyIndex<char16_t>::Group group = keys.GroupOf(u0);
       auto decided = [&](char16_t u1) {
         const char16_t prefix[2] = {u0, u1};
@@ -85,7 +94,7 @@ class Iso15919ReadTable {
       e.length = static_cast<uint8_t>(first.length);
       for (unsigned s1 = 0; s1 < kSlots; ++s1) {
         const char16_t u1 = UnitOf(s1);
-        if (!decided(u1)) continue;
+        if (!LowersToItself(invariant, u1) || !decided(u1)) continue;
         const char16_t next[] = {u0, u1, u' ', u' ', 0};
         Piece<char> piece;
         if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
@@ -161,6 +170,10 @@ class Iso15919ReadTable {
   }
   static constexpr int32_t kBytes = 8;
 
+  // The most units the general step compares with its keys: the longest
+  // key.  What it writes depends on those units alone.
+  int32_t Reach() const { return reach_; }
+
  private:
   static constexpr unsigned kAll = kSlots + 1;  // with the empty slot
   struct Entry {
@@ -170,6 +183,7 @@ class Iso15919ReadTable {
   uint64_t follow_[kAll] = {};  // the classes of units after it that the table takes
   uint8_t classOf_[0x10000] = {};  // each unit's class as the unit after the step
   Entry entries_[kAll] = {};    // empty (nothing taken) until built
+  int32_t reach_ = 1;
   static_assert(kRun * kBytes <= kMaxPiece, "a run's pieces make one piece");
 };
 
