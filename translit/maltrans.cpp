@@ -84,12 +84,15 @@ int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* ou
   constexpr int32_t kRun = 8;
   int32_t pos = 0, written = 0;
   Piece<char> piece;
-  while (length - pos > kRun && capacity - written > kRun * 8 + kMaxPiece + 1) {
-    piece.units = output + written;
+  while (length - pos > kRun && capacity - written > kRun * translit::ByteStepRuns::kBytes + kMaxPiece + 1) {
+    char* o = output + written;
+    const int32_t k = readRuns_.TakeSteps(input + pos, kRun, o);
+    pos += k;
+    written = static_cast<int32_t>(o - output);
+    if (k == kRun) continue;
+    piece.units = o;
     piece.length = 0;
-    int32_t k = 0;
-    while (k < kRun && input[pos] != '#' && readTable_.Take(input + pos, piece) != 0) ++k, ++pos;
-    if (k < kRun) pos += ReadStepWith(true, input + pos, piece);
+    pos += ReadStepWith(true, input + pos, piece);
     written += piece.length;
   }
   output[written] = 0;
@@ -183,6 +186,7 @@ void CTvrCode_MalTrans::BuildReadPaths() const {
   read.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  readRuns_.Build(readTable_, [](unsigned char b) { return b == '#'; });
 }
 
 void CTvrCode_MalTrans::BuildWritePaths() const {

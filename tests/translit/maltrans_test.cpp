@@ -238,6 +238,30 @@ TEST(MalTransTest, ReadsAsTheGeneralSteps) {
   EXPECT_EQ(failures, 0);
 }
 
+// The read table's runs (translit/byte_step_runs.h) on every code x every
+// code after it: a step taken where the table takes it, but at '#' and
+// before the terminator, with the table's piece.
+TEST(MalTransTest, ReadRunsTakeTheTableSteps) {
+  const tvr::CTvrCode_MalTrans& c = Converter();
+  long taken = 0;
+  for (unsigned b0 = 1; b0 < 256; ++b0)
+    for (unsigned b1 = 0; b1 < 256; ++b1) {
+      const char text[tvr::kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+      tvr::Piece<char> piece;
+      const bool table = c.ReadTable().Take(text, piece) == 1 && b0 != '#' && b1 != 0;
+      char out[2 * tvr::translit::ByteStepRuns::kBytes] = {};
+      char* o = out;
+      const int32_t k = c.ReadRuns().TakeSteps(text, 1, o);
+      ASSERT_EQ(k, table ? 1 : 0) << Hex(std::string(text, 2));
+      ASSERT_EQ(c.ReadRuns().Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1)), table);
+      if (!table) continue;
+      ++taken;
+      ASSERT_EQ(std::string(out, static_cast<size_t>(o - out)), std::string(piece.units, static_cast<size_t>(piece.length)))
+          << Hex(std::string(text, 2));
+    }
+  EXPECT_GT(taken, 100L * 100);  // most letters before most codes
+}
+
 TEST(MalTransTest, LengthLimitsTheInput) {
   EXPECT_EQ(Bytes("7A 64"), RunConversion([](const char* in, int32_t n, char* out, int32_t cap) {
               return Converter().ToTvrCode(in, n, out, cap);
