@@ -1,7 +1,8 @@
-// Runs of a reader's table steps over 8-bit text (core/code_step_table.h),
+// Runs of a converter's table steps over 8-bit text (core/code_step_table.h),
 // for a whole-text loop: a code's entry and the class of the code after it
 // each from one load, the set of classes an entry takes one word of bits,
-// the pieces stored eight bytes at a time.  It takes exactly the steps the
+// the pieces stored eight bytes at a time.  For readers and writers alike:
+// `Out` is the unit written.  It takes exactly the steps the
 // table takes, but those at codes the caller leaves out (its own checks
 // first), and writes what the table writes there.
 #ifndef TVR_TRANSLIT_BYTE_STEP_RUNS_H
@@ -17,13 +18,14 @@
 namespace tvr {
 namespace translit {
 
+template <class Out>
 class ByteStepRuns {
  public:
-  static constexpr int32_t kBytes = 8;  // stored a step
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));  // stored a step
 
   // From `table`, built; `leftOut(code)` says where its steps are not taken.
   template <class LeftOut>
-  void Build(const CodeStepTable<char>& table, LeftOut&& leftOut) {
+  void Build(const CodeStepTable<Out>& table, LeftOut&& leftOut) {
     std::memset(follow_, 0, sizeof follow_);
     std::memset(classOf_, 0, sizeof classOf_);
     std::memset(entries_, 0, sizeof entries_);
@@ -38,10 +40,10 @@ class ByteStepRuns {
         if (!table.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
         if (first) {
           const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
-          Piece<char> piece;
+          Piece<Out> piece;
           table.Take(text, piece);
-          if (piece.length > kBytes) break;
-          std::memcpy(e.bytes, piece.units, static_cast<size_t>(piece.length));
+          if (piece.length > kUnits) break;
+          std::memcpy(e.units, piece.units, static_cast<size_t>(piece.length) * sizeof(Out));
           e.length = static_cast<uint8_t>(piece.length);
           first = false;
         }
@@ -70,17 +72,17 @@ class ByteStepRuns {
   bool Takes(unsigned char b0, unsigned char b1) const { return ((follow_[b0] >> classOf_[b1]) & 1u) != 0; }
 
   // The steps from `at` while they are taken, `limit` at most, their pieces
-  // written at `out` (kBytes stored a step: room for limit * kBytes): the
+  // written at `out` (kUnits stored a step: room for limit * kUnits): the
   // codes taken, and `out` past what they wrote.  Reads at[0..limit], and no
   // further than a terminator.
-  int32_t TakeSteps(const char* at, int32_t limit, char*& out) const {
+  int32_t TakeSteps(const char* at, int32_t limit, Out*& out) const {
     int32_t k = 0;
     unsigned b0 = static_cast<unsigned char>(at[0]);
     for (; k < limit; ++k) {
       const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
       if (((follow_[b0] >> classOf_[b1]) & 1u) == 0) break;
       const Entry& e = entries_[b0];
-      std::memcpy(out, e.bytes, kBytes);
+      std::memcpy(out, e.units, sizeof e.units);
       out += e.length;
       b0 = b1;
     }
@@ -89,13 +91,43 @@ class ByteStepRuns {
 
  private:
   struct Entry {
-    char bytes[kBytes];
+    Out units[kUnits];
     uint8_t length;
   };
   uint64_t follow_[256] = {};
   uint8_t classOf_[256] = {};
   Entry entries_[256] = {};
 };
+
+// RunSteps(input, length, output, capacity, step), where `step` takes the
+// steps `runs` takes as they do: where no piece can be cut, runs of them go
+// straight into the output, the text and the room checked once a run, and
+// the first step of a run they do not take goes by `step`.  The rest, near
+// the end of the text or of the room, goes on as RunSteps would.
+template <class Out, class Step>
+int32_t RunStepsByRuns(const ByteStepRuns<Out>& runs, const char* input, int32_t length, Out* output, int32_t capacity,
+                       Step&& step) {
+  if (output == nullptr || capacity <= 0 || input == nullptr) return RunSteps(input, length, output, capacity, step);
+  const int32_t actual = TextLength(input);
+  if (length < 0 || length > actual) length = actual;
+  constexpr int32_t kRun = 8;
+  int32_t pos = 0, written = 0;
+  Piece<Out> piece;
+  while (length - pos > kRun && capacity - written > kRun * ByteStepRuns<Out>::kUnits + kMaxPiece + 1) {
+    Out* o = output + written;
+    const int32_t k = runs.TakeSteps(input + pos, kRun, o);
+    pos += k;
+    written = static_cast<int32_t>(o - output);
+    if (k == kRun) continue;
+    piece.units = o;
+    piece.length = 0;
+    pos += step(input + pos, piece);
+    written += piece.length;
+  }
+  output[written] = 0;
+  if (pos >= length) return pos;
+  return pos + RunSteps(input + pos, length - pos, output + written, capacity - written, step);
+}
 
 }  // namespace translit
 }  // namespace tvr

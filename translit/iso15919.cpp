@@ -58,6 +58,7 @@ void CTvrCode_iso15919::BuildWritePaths() const {
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  writeRuns_.Build(writeTable_, [](unsigned char) { return false; });
   // Each entry's piece, as the table writes it for any code after it.
   for (unsigned b0 = 0; b0 < 256; ++b0) {
     Utf8Entry& e = utf8_[b0];
@@ -101,8 +102,9 @@ void CTvrCode_iso15919::BuildReadPaths() const {
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
   const bool tables = WritePaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(writeRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
@@ -128,7 +130,7 @@ int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, in
       for (; i < kRun; ++i) {
         const unsigned char b0 = static_cast<unsigned char>(at[0]);
         const Utf8Entry& e = utf8_[b0];
-        if (!e.plain || !writeTable_.Takes(b0, static_cast<unsigned char>(at[1]))) break;
+        if (!e.plain || !writeRuns_.Takes(b0, static_cast<unsigned char>(at[1]))) break;
         std::memcpy(sink.At(), e.bytes, kUtf8Pad);  // room for it
         sink.Advance(e.length);
         units += e.units;

@@ -22,6 +22,7 @@
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "translit/byte_step_runs.h"
 #include "translit/iso15919_fast.h"
 #include "translit/iso15919_writer.h"
 
@@ -65,6 +66,7 @@ class CTvrCode_iso15919 {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
+  const translit::ByteStepRuns<char16_t>& WriteRuns() const { return WritePaths(), writeRuns_; }
 
   // FromTvrCode's romanization of the whole text (`unitCapacity` units for
   // it, terminator included) as platform::Utf16ToUtf8 writes it into
@@ -109,6 +111,7 @@ class CTvrCode_iso15919 {
                      int32_t& written) const;
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
+  mutable translit::ByteStepRuns<char16_t> writeRuns_;  // the write table by runs
   mutable Utf8Entry utf8_[256] = {};
   mutable translit::Iso15919ReadTable readTable_;
 };

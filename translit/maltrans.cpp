@@ -72,32 +72,8 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = ReadPaths();
   auto step = [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); };
-  if (!tables || output == nullptr || capacity <= 0 || input == nullptr)
-    return RunSteps(input, length, output, capacity, step);
-  const int32_t actual = TextLength(input);
-  if (length < 0 || length > actual) length = actual;
-  // Where no piece can be cut, runs of the table's steps go straight into
-  // the output, the text and the room checked once a run (a table step
-  // takes one byte, reads the one after it and stores eight); the first
-  // step of a run it does not take goes by ReadStepWith.  The rest, near
-  // the end of the text or of the room, goes on as RunSteps would.
-  constexpr int32_t kRun = 8;
-  int32_t pos = 0, written = 0;
-  Piece<char> piece;
-  while (length - pos > kRun && capacity - written > kRun * translit::ByteStepRuns::kBytes + kMaxPiece + 1) {
-    char* o = output + written;
-    const int32_t k = readRuns_.TakeSteps(input + pos, kRun, o);
-    pos += k;
-    written = static_cast<int32_t>(o - output);
-    if (k == kRun) continue;
-    piece.units = o;
-    piece.length = 0;
-    pos += ReadStepWith(true, input + pos, piece);
-    written += piece.length;
-  }
-  output[written] = 0;
-  if (pos >= length) return pos;
-  return pos + RunSteps(input + pos, length - pos, output + written, capacity - written, step);
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(readRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {

@@ -82,7 +82,7 @@ class CTvrCode_MalTrans {
   const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
   // The read table's steps by runs for whole texts, but at '#' (an escape
   // may follow it).
-  const translit::ByteStepRuns& ReadRuns() const { return ReadPaths(), readRuns_; }
+  const translit::ByteStepRuns<char>& ReadRuns() const { return ReadPaths(), readRuns_; }
 
  private:
 
@@ -100,7 +100,7 @@ class CTvrCode_MalTrans {
   inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
   BuiltOnFirstUse readFast_, writeFast_;
   mutable CodeStepTable<char> readTable_;
-  mutable translit::ByteStepRuns readRuns_;
+  mutable translit::ByteStepRuns<char> readRuns_;
   mutable CodeStepTable<char> writeTable_;
 };
 

@@ -1,7 +1,9 @@
-// The ISO 15919 writer's UTF-8 output (FromTvrCodeToUtf8) against its UTF-16
-// output encoded afterwards (FromTvrCode, then platform::Utf16ToUtf8): the
-// table's entries in UTF-8 on every code x every code after it, and whole
-// texts at every capacity of both the UTF-16 text and the UTF-8 output.
+// The ISO 15919 writer's whole-text loops: its UTF-16 output (FromTvrCode,
+// whose table steps go by runs) against the general step, and its UTF-8
+// output (FromTvrCodeToUtf8) against the UTF-16 output encoded afterwards
+// (platform::Utf16ToUtf8): the tables on every code x every code after it,
+// and whole texts at every capacity of both the UTF-16 text and the UTF-8
+// output.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,6 +61,25 @@ TEST(Iso15919Utf8, EntriesAreTheTablePiecesInUtf8) {
   EXPECT_GT(taken, 100 * 256);  // the table takes most steps
 }
 
+// The write table's runs (translit/byte_step_runs.h) on every code x every
+// code after it: a step taken where the table takes it (but before the
+// terminator), with the table's piece.
+TEST(Iso15919Utf8, WriteRunsTakeTheTableSteps) {
+  const CTvrCode_iso15919& c = Iso();
+  for (unsigned b0 = 1; b0 < 256; ++b0)
+    for (unsigned b1 = 0; b1 < 256; ++b1) {
+      const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+      Piece<char16_t> piece;
+      const bool table = c.WriteTable().Take(text, piece) == 1 && b1 != 0;
+      char16_t out[2 * translit::ByteStepRuns<char16_t>::kUnits] = {};
+      char16_t* o = out;
+      ASSERT_EQ(c.WriteRuns().TakeSteps(text, 1, o), table ? 1 : 0) << Hex(std::string(text, 2));
+      if (!table) continue;
+      ASSERT_EQ(std::u16string(out, static_cast<size_t>(o - out)), std::u16string(piece.units, static_cast<size_t>(piece.length)))
+          << Hex(std::string(text, 2));
+    }
+}
+
 // FromTvrCodeToUtf8 against FromTvrCode then platform::Utf16ToUtf8, at
 // every UTF-8 capacity up to the whole and a few UTF-16 capacities; nothing
 // written past the capacity.
@@ -72,6 +93,17 @@ void ExpectSameUtf8(const std::string& code, bool everyCapacity, int& failures) 
   std::vector<int32_t> capacities = {3 * whole, bytes, bytes - 1, bytes - 2, bytes - 3, bytes / 2, 1};
   if (everyCapacity)
     for (int32_t k = 2; k < bytes; ++k) capacities.push_back(k);
+  // The UTF-16 writing, whose table steps go by runs, against the general
+  // step one at a time, at every capacity.
+  for (int32_t unitCapacity = 1; unitCapacity <= size + 1; ++unitCapacity) {
+    GuardedBuffer<char16_t> got(unitCapacity), want(unitCapacity);
+    const int32_t a = c.FromTvrCode(code.c_str(), -1, got.data(), unitCapacity);
+    const int32_t b = RunSteps(code.c_str(), -1, want.data(), unitCapacity,
+                               [&c](const char* at, Piece<char16_t>& piece) { return c.GeneralWriteStep(at, piece); });
+    EXPECT_TRUE(got.Check());
+    if ((a != b || got.Text() != want.Text()) && ++failures <= 10)
+      ADD_FAILURE() << Hex(code) << " at " << unitCapacity << " units: " << a << ", general " << b;
+  }
   for (int32_t unitCapacity : {whole, size, size - 1, size / 2, 1})
     for (int32_t capacity : capacities) {
       if (capacity < 1 || unitCapacity < 1) continue;

@@ -249,7 +249,7 @@ TEST(MalTransTest, ReadRunsTakeTheTableSteps) {
       const char text[tvr::kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
       tvr::Piece<char> piece;
       const bool table = c.ReadTable().Take(text, piece) == 1 && b0 != '#' && b1 != 0;
-      char out[2 * tvr::translit::ByteStepRuns::kBytes] = {};
+      char out[2 * tvr::translit::ByteStepRuns<char>::kUnits] = {};
       char* o = out;
       const int32_t k = c.ReadRuns().TakeSteps(text, 1, o);
       ASSERT_EQ(k, table ? 1 : 0) << Hex(std::string(text, 2));
