@@ -17,7 +17,8 @@ namespace tvr {
 // terminator ends the text.
 class Utf8Sink {
  public:
-  Utf8Sink(char* output, int32_t capacity) : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity) {}
+  Utf8Sink(char* output, int32_t capacity, char16_t pending = 0)
+      : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity), pending_(pending) {}
 
   // False once a character did not fit.
   bool Put(char16_t u) {
@@ -52,6 +53,7 @@ class Utf8Sink {
   }
 
   bool Pending() const { return pending_ != 0; }
+  char16_t PendingUnit() const { return pending_; }
   unsigned char* At() { return out_ + written_; }
   int32_t Room() const { return capacity_ - written_; }
   void Advance(int32_t n) { written_ += n; }

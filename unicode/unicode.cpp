@@ -140,25 +140,27 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // written to a region of their own, then follow the first's.
 //
 // `n` is the units before which steps start (the text, terminated, may go
-// on after them).  `step(at, end, out)` takes one step at `at` of a half
-// ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
-// and returns the units consumed and in `out` the end of its piece;
-// `direct(at, out)` the same where two units follow `at` (DirectStep), for
-// the runs of kRun steps where both halves have the units and the room.
-// (Runs of units read alone are left to the steps here: checking for them
-// costs the two chains more than it saves in running text.)
-// Returns the units consumed, as RunSteps.
+// on after them).  `step(at, end, out, half)` takes one step at `at` of
+// half `half` (0 or 1) ending at `end` (the text goes on after it), writing
+// at most `stepRoom` units at `out`, and returns the units consumed and in
+// `out` the end of its piece; `direct(at, out, half)` the same where two
+// units follow `at` (DirectStep), for the runs of kRun steps where both
+// halves have the units and the room.  (Runs of units read alone are left
+// to the steps here: checking for them costs the two chains more than it
+// saves in running text.)  Returns the units consumed, as RunSteps, and in
+// `written` the units written before the terminator.
 constexpr int32_t kLongText = 1 << 14;
 template <class In, class Out, class Step, class Direct>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct) {
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
+                     int32_t& written, int32_t stepRoom = kMaxPiece) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
   while (cut < n - 3 && input[cut] != ' ') ++cut;
   if (cut >= n - 3) return -1;
   // Each half's region: 8 units for each of its units, more than the steps
   // write (an escape is five bytes for a unit, or one unit for five codes).
-  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
-  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * kMaxPiece;
+  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * stepRoom;
+  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * stepRoom;
   if (first + second + 1 > capacity) return -1;
   struct Half {
     const In* at;
@@ -169,30 +171,32 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
   Half halves[2] = {{input, input + cut, output, output + first},
                     {input + cut, input + n, output + first, output + first + second}};
   // One step of a half; false when its region is too full for one.
-  auto stepOf = [&step](Half& h) {
-    if (h.limit - h.out <= kMaxPiece) return false;
-    h.at += step(h.at, h.end, h.out);
+  auto stepOf = [&step, stepRoom](Half& h, int half) {
+    if (h.limit - h.out <= stepRoom) return false;
+    h.at += step(h.at, h.end, h.out, half);
     return true;
   };
-  auto runs = [](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > kRunRoom; };
+  const int64_t runRoom = int64_t{kRun} * stepRoom;
+  auto runs = [runRoom](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > runRoom; };
   bool room = true;
   while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
     if (runs(halves[0]) && runs(halves[1])) {
       for (int32_t i = 0; i < kRun; ++i) {
-        halves[0].at += direct(halves[0].at, halves[0].out);
-        halves[1].at += direct(halves[1].at, halves[1].out);
+        halves[0].at += direct(halves[0].at, halves[0].out, 0);
+        halves[1].at += direct(halves[1].at, halves[1].out, 1);
       }
       continue;
     }
-    room = stepOf(halves[0]) && stepOf(halves[1]);
+    room = stepOf(halves[0], 0) && stepOf(halves[1], 1);
   }
-  for (Half& h : halves)
-    while (room && h.at < h.end) room = stepOf(h);
+  for (int half = 0; half < 2; ++half)
+    while (room && halves[half].at < halves[half].end) room = stepOf(halves[half], half);
   if (!room || halves[0].at != halves[0].end) return -1;
   const int64_t made = halves[0].out - output;
   const int64_t rest = halves[1].out - (output + first);
   std::memmove(output + made, output + first, static_cast<size_t>(rest) * sizeof(Out));
   output[made + rest] = 0;
+  written = static_cast<int32_t>(made + rest);
   return static_cast<int32_t>(halves[1].at - input);
 }
 
@@ -217,15 +221,15 @@ int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity,
   int32_t actual = -1;
   if (input != nullptr) {
     actual = TextLength(input);
-    const int32_t taken =
-        RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
-                     [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
-                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); });
+    int32_t written;
+    const int32_t taken = RunTwoHalves(
+        input, length < 0 || length > actual ? actual : length, output, capacity,
+        [&](const In* at, const In* end, Out*& out, int) { return HalfStep(at, end, out, candidate, step); },
+        [&](const In* at, Out*& out, int) { return DirectStep(at, out, candidate, step); }, written);
     if (taken >= 0) return taken;
   }
   return RunFastSteps(input, length, output, capacity, candidate, step, copies, actual);
 }
-
 
 }  // namespace
 
@@ -370,11 +374,62 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
   return RunWhole(input, length, output, capacity, candidate, general, copies);
 }
 
+// A step's UTF-8 needs at most this many bytes free: three for each unit
+// of its piece and for a high surrogate left waiting before it, and the
+// terminator's byte that Utf8Sink keeps free.
+constexpr int32_t kUtf8StepRoom = 3 * (kMaxPiece + 1) + 1;
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InHalves(const char* input, char* output, int32_t capacity,
+                                                        int32_t unitCapacity) const {
+  // Each half's side of the UTF-8: a high surrogate waiting for the unit
+  // after it, and whether the half met a zero unit (which ends the UTF-16
+  // text: one pass stops there).
+  struct Half {
+    char16_t pending = 0;
+    bool stop = false;
+  } halves[2];
+  auto general = [this](const char* at, char*& out, Half& h) {
+    Piece<char16_t> piece;
+    const int32_t consumed = WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+    Utf8Sink sink(out, kUtf8StepRoom, h.pending);
+    for (int32_t i = 0; i < piece.length; ++i) h.stop |= piece.units[i] == 0 || !sink.Put(piece.units[i]);
+    out += sink.Written();
+    h.pending = sink.PendingUnit();
+    return consumed;
+  };
+  auto direct = [this, &general, &halves](const char* at, char*& out, int half) __attribute__((always_inline)) {
+    Half& h = halves[half];
+    bool takes;
+    int32_t consumed;
+    const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
+    if (takes && e.plain && h.pending == 0) {
+      std::memcpy(out, e.bytes, UnicodeFastPaths::kUtf8Pad);  // room for it
+      out += e.length;
+      return consumed;
+    }
+    return general(at, out, h);
+  };
+  auto step = [&](const char* at, const char* end, char*& out, int half) {
+    if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return direct(at, out, half);
+    return general(at, out, halves[half]);
+  };
+  int32_t written = 0;
+  if (RunTwoHalves(input, TextLength(input), output, capacity, step, direct, written, kUtf8StepRoom) < 0) return -1;
+  // One pass would have stopped, or joined a surrogate across the cut, or
+  // run out of UTF-16 units, which are no more than the bytes.
+  for (const Half& h : halves)
+    if (h.stop || h.pending != 0) return -1;
+  return written < unitCapacity ? written : -1;
+}
+
 int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
                                                 int32_t unitCapacity) const {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr || unitCapacity <= 0) return 0;
+  const int32_t halvesWritten = FromTvrCodeToUtf8InHalves(input, output, capacity, unitCapacity);
+  if (halvesWritten >= 0) return halvesWritten;
+  output[0] = 0;
   const char* at = input;
   const char* const end = input + TextLength(input);
   int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
