@@ -8,6 +8,7 @@
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
+#include "platform/utf8_sink.h"
 
 namespace tvr {
 namespace {
@@ -268,56 +269,6 @@ int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity,
   return RunFastSteps(input, length, output, capacity, candidate, step, copies, actual);
 }
 
-// UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
-// the whole: a high surrogate waits for the unit after it, a lone one
-// becomes U+FFFD, and the first character that does not fit with the
-// terminator ends the text.
-class Utf8Sink {
- public:
-  Utf8Sink(char* output, int32_t capacity, char16_t pending = 0)
-      : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity), pending_(pending) {}
-
-  // False once a character did not fit.
-  bool Put(char16_t u) {
-    if (pending_ != 0) {
-      const char16_t units[2] = {pending_, u};
-      pending_ = 0;
-      const bool low = u >= 0xDC00 && u <= 0xDFFF;
-      if (!Encode(units, low ? 2 : 1)) return false;
-      if (low) return true;
-    }
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      pending_ = u;
-      return true;
-    }
-    return Encode(&u, 1);
-  }
-  bool Finish() { return pending_ == 0 || Encode(&pending_, 1); }
-
-  bool Pending() const { return pending_ != 0; }
-  char16_t PendingUnit() const { return pending_; }
-  unsigned char* At() { return out_ + written_; }
-  int32_t Room() const { return capacity_ - written_; }
-  void Advance(int32_t n) { written_ += n; }
-  int32_t Written() const { return written_; }
-
- private:
-  bool Encode(const char16_t* s, std::size_t available) {
-    int32_t units;
-    if (written_ + platform::Utf8LengthOf(s, available, units) + 1 > capacity_) return false;
-    int32_t bytes;
-    bool replaced;
-    platform::EncodeUtf8Sequence(s, available, out_ + written_, bytes, replaced);
-    written_ += bytes;
-    return true;
-  }
-
-  unsigned char* out_;
-  int32_t capacity_;
-  int32_t written_ = 0;
-  char16_t pending_ = 0;
-};
-
 }  // namespace
 
 template <class Script>
@@ -561,17 +512,10 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output,
     if (!direct && units + piece.length + 1 > unitCapacity) break;
     units += piece.length;
     at += consumed;
-    int32_t i = 0;
-    while (i < piece.length && piece.units[i] != 0 && sink.Put(piece.units[i])) ++i;
-    if (i < piece.length) {
-      if (piece.units[i] == 0) sink.Finish();  // a zero unit ends the UTF-16 text
-      output[sink.Written()] = 0;
-      return sink.Written();
-    }
+    if (!sink.PutAll(piece.units, piece.length)) return sink.Terminate();
   }
   sink.Finish();
-  output[sink.Written()] = 0;
-  return sink.Written();
+  return sink.Terminate();
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
