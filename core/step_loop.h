@@ -22,7 +22,18 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Whether the build runs under a sanitizer that sees every byte read: GCC
+// says so with __SANITIZE_ADDRESS__ and __SANITIZE_THREAD__, clang through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TVR_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TVR_SANITIZED 1
+#endif
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(TVR_SANITIZED)
 #include <emmintrin.h>
 #endif
 
@@ -49,7 +60,7 @@ inline int32_t TextLength(const char* s) { return static_cast<int32_t>(std::strl
 // an aligned load stays inside the page that holds the units it reads
 // for, and the bits of the units before the text are dropped.  Not under
 // the sanitizers, which see the bytes beside the text read.
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(TVR_SANITIZED)
 inline int32_t TextLength(const char16_t* s) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(s);
   if ((address & 1u) != 0) return TextLength<char16_t>(s);
