@@ -281,6 +281,15 @@ class BuiltOnFirstUse {
   mutable std::atomic<uint8_t> state_{kUnbuilt};
 };
 
+// A table entry's piece, padded to a fixed copy of eight bytes, and its
+// length: what a loop copies where the entry takes the step.
+template <class Out>
+struct StepEntry {
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
+  Out units[kUnits];
+  uint8_t length;
+};
+
 template <class Out>
 class CodeStepTable {
  public:
@@ -315,20 +324,22 @@ class CodeStepTable {
   // The step at `at` as the general step takes it, or 0 (nothing written)
   // where the table does not decide it.
   int32_t Take(const char* at, Piece<Out>& piece) const {
-    const unsigned char b0 = static_cast<unsigned char>(at[0]);
-    if (!Takes(b0, static_cast<unsigned char>(at[1]))) return 0;
-    const Entry& e = entries_[b0];
-    std::memcpy(piece.units + piece.length, e.units, sizeof e.units);
-    piece.length += e.length;
+    const StepEntry<Out>* e = Hit(at);
+    if (e == nullptr) return 0;
+    std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+    piece.length += e->length;
     return 1;
+  }
+  // The entry that takes the step at `at` (one code), or null.
+  const StepEntry<Out>* Hit(const char* at) const {
+    const unsigned char b0 = static_cast<unsigned char>(at[0]);
+    return Takes(b0, static_cast<unsigned char>(at[1])) ? &entries_[b0] : nullptr;
   }
 
  private:
-  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
-  struct Entry {
+  static constexpr int32_t kUnits = StepEntry<Out>::kUnits;
+  struct Entry : StepEntry<Out> {
     uint64_t followers[4];  // the codes after it, a bit each
-    Out units[kUnits];
-    uint8_t length;
   };
   Entry entries_[256] = {};  // empty (nothing taken) until built
 };
@@ -392,21 +403,24 @@ class CodePairStepTable {
   // where the table does not decide it.  Reads at[2] only after a column
   // code at at[1], so never past the terminator.
   int32_t Take(const char* at, Piece<Out>& piece) const {
-    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]));
+    const StepEntry<Out>* e = Hit(at);
     if (e == nullptr) return 0;
-    const unsigned char b2 = static_cast<unsigned char>(at[2]);
-    if (((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) == 0) return 0;
     std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
     piece.length += e->length;
     return 2;
   }
+  // The entry that takes the step at `at` (two codes), or null.
+  const StepEntry<Out>* Hit(const char* at) const {
+    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]));
+    if (e == nullptr) return nullptr;
+    const unsigned char b2 = static_cast<unsigned char>(at[2]);
+    return ((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) != 0 ? e : nullptr;
+  }
 
  private:
-  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
-  struct Entry {
+  static constexpr int32_t kUnits = StepEntry<Out>::kUnits;
+  struct Entry : StepEntry<Out> {
     uint64_t followers[4];  // the third codes, a bit each
-    Out units[kUnits];
-    uint8_t length;
   };
   const Entry* Find(unsigned char b0, unsigned char b1) const {
     const unsigned r = rowOf_[b0], c = columnOf_[b1];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/tvrcode.h"
+#include "core/whole_run.h"
 
 namespace tvr {
 namespace {
@@ -153,8 +154,18 @@ void CTvrCode_ANSI::BuildReadPaths() const {
 // ---- Writing: TvrCode to glyphs ----
 
 int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+  auto general = [this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); };
+  if (!WritePaths()) return RunSteps(input, length, output, capacity, general);
+  // The tables asked once for the text; the loop of core/whole_run.h, the
+  // writer's steps carrying no state.
+  static constexpr StepEntry<char> kNone{};
+  auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
+    const StepEntry<char>* e = WriteHit(at, consumed);
+    takes = e != nullptr;
+    return takes ? *e : kNone;
+  };
+  auto noRuns = [](const char*, std::ptrdiff_t, char*, const char*, int32_t&) { return 0; };
+  return RunWhole(input, length, output, capacity, candidate, general, noRuns);
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {

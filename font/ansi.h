@@ -17,6 +17,7 @@
 #define TVR_FONT_ANSI_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
@@ -161,13 +162,33 @@ class CTvrCode_ANSI {
   // of the maps it tries first starts with the escape code (no table holds
   // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
-    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     if (WritePaths()) {
-      if (const int32_t n = writePairs_.Take(input, piece)) return n;
-      if (const int32_t n = writeCodes_.Take(input, piece)) return n;
-      if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+      int32_t consumed;
+      if (const StepEntry<char>* e = WriteHit(input, consumed)) {
+        std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+        piece.length += e->length;
+        return consumed;
+      }
     }
+    return GeneralWriteStep(input, piece);
+  }
+  // The writing step without the tables (the escape rule taken at once
+  // where it may be): what the tables' entries stand in for.
+  int32_t GeneralWriteStep(const char* input, Piece<char>& piece) const {
+    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     return ConvertUnitFromTvrCode(input, piece);
+  }
+  // The entry of the writer's tables (built) that takes the step at
+  // `input`, and in `consumed` the codes it takes; null where none does.
+  // No table has an entry at the escape code.  (Probing all three at once
+  // and choosing by a look-up halves the mispredicted branches but costs
+  // more instructions than it saves.)
+  const StepEntry<char>* WriteHit(const char* input, int32_t& consumed) const {
+    if (const StepEntry<char>* e = writePairs_.Hit(input)) return consumed = 2, e;
+    if (const StepEntry<char>* e = writeCodes_.Hit(input)) return consumed = 1, e;
+    if (const StepEntry<char>* e = writeSyllables_.Hit(input)) return consumed = 3, e;
+    consumed = 0;
+    return nullptr;
   }
   const ansi::SyllableTable& WriteSyllableTable() const { return WritePaths(), writeSyllables_; }
   const CodePairStepTable<char>& WritePairTable() const { return WritePaths(), writePairs_; }

@@ -352,6 +352,39 @@ TEST(CodeStepTable, AnsiWriter) {
   ExpectEscapesAgree(a, &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode, "ANSI writer");
 }
 
+// The writer's one look-up over its three tables takes the step exactly
+// where the first of them that takes it does (two codes, one, three), with
+// its piece: every code x every code after it x every code after that,
+// before a space, the joiner and the end.
+TEST(CodeStepTable, AnsiWriterTablesAtOnce) {
+  const CTvrCode_ANSI a;
+  const auto& pairs = a.WritePairTable();
+  const auto& codes = a.WriteCodeTable();
+  const auto& syllables = a.WriteSyllableTable();
+  int failures = 0;
+  long taken[4] = {};
+  for (int b0 = 1; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1)
+      for (int b2 = 0; b2 < (b1 == 0 ? 1 : 256); ++b2)
+        for (const char b3 : {' ', static_cast<char>(kTvrJoiner), '\0'}) {
+          if (b2 == 0 && b3 != 0) continue;
+          const char text[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2), b3, 0};
+          Piece<char> expected;
+          int32_t n = pairs.Take(text, expected);
+          if (n == 0) n = codes.Take(text, expected);
+          if (n == 0) n = syllables.Take(text, expected);
+          int32_t consumed;
+          const StepEntry<char>* e = a.WriteHit(text, consumed);
+          const bool same = e == nullptr ? n == 0 && consumed == 0
+                                         : consumed == n && std::string(e->units, e->length) ==
+                                                                std::string(expected.units, expected.length);
+          if (!same && ++failures <= 10) ADD_FAILURE() << Hex(std::string(text, 4)) << ": " << consumed << " vs " << n;
+          ++taken[consumed];
+        }
+  EXPECT_EQ(failures, 0);
+  for (long t : taken) EXPECT_GT(t, 0);
+}
+
 // The Braille step with and without its fast paths, from two states (the
 // first, and one with every flag set), each state after it appended to the
 // piece: a fast path must leave the same state.
