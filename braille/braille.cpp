@@ -26,6 +26,10 @@ constexpr unsigned char kTvrReverseSolidus = 0x38;
 constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
+// The word separators as bits of the codes below 64: one test a byte.
+constexpr uint64_t kSeparatorBits =
+    uint64_t{1} << kTvrSpace | uint64_t{1} << kTab | uint64_t{1} << kCarriageReturn | uint64_t{1} << kLineFeed;
+static_assert(kTvrSpace < 64, "the separators are codes below 64");
 
 // Signs that may stand inside a number (1.5, 1,000, 3:15, 2+2, 1-2, 2*3,
 // 1/2, 1\2, 5'): after them a digit needs no new number sign.
@@ -113,9 +117,7 @@ void CTvrCode_Braille::BuildFastPaths() const {
   writeCodes_.Build(letter, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
 }
 
-bool CTvrCode_Braille::IsWordSeparator(unsigned char b) {
-  return b == kTvrSpace || b == kTab || b == kCarriageReturn || b == kLineFeed;
-}
+bool CTvrCode_Braille::IsWordSeparator(unsigned char b) { return b < 64 && ((kSeparatorBits >> b) & 1u) != 0; }
 
 CTvrCode_Braille::WriteState CTvrCode_Braille::Start(const ConversionOptions& given) {
   WriteState state;
@@ -138,19 +140,26 @@ void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* t
     return;
   }
   const int32_t length = TextLength(tvrcode);
+  // The fast paths asked once for the text, the steps inlined in the loop.
+  const bool fast = FastPaths();
   RunSteps(
       tvrcode, length, output, capacity,
-      [this, tvrcode, length, &hooks](const char* at, Piece<char>& piece) {
-        return WriteStepInText(at, length - static_cast<int32_t>(at - tvrcode), piece, hooks.state, hooks.clear);
+      [this, tvrcode, length, fast, &hooks](const char* at, Piece<char>& piece) {
+        return StepInText(at, length - static_cast<int32_t>(at - tvrcode), piece, hooks.state, hooks.clear, fast);
       },
       [](char) { return false; }, hooks);
 }
 
 int32_t CTvrCode_Braille::WriteStepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state,
                                           int32_t& clear) const {
+  return StepInText(at, limit, piece, state, clear, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::StepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state,
+                                            int32_t& clear, bool fast) const {
   int32_t r = clear < limit ? clear : limit;
   while (r < limit && !IsWordSeparator(static_cast<unsigned char>(at[r]))) ++r;
-  const int32_t n = WriteStep(at, r < limit ? r + 1 : limit, piece, state);
+  const int32_t n = Step(at, r < limit ? r + 1 : limit, piece, state, fast);
   clear = r > n ? r - n : 0;
   return n;
 }
@@ -167,10 +176,15 @@ char CTvrCode_Braille::StartWord(WriteState& state) {
 }
 
 int32_t CTvrCode_Braille::WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
+  return Step(at, remaining, piece, state, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state,
+                                      bool fast) const {
   if (state.atWordStart) {
     if (const char indicator = StartWord(state)) piece.Push(indicator);
   }
-  const int32_t n = ConvertUnitFromTvrCode(at, remaining, piece, state);
+  const int32_t n = Unit(at, remaining, piece, state, fast);
   // A separator is the last byte of its word.
   if (IsWordSeparator(static_cast<unsigned char>(at[n - 1]))) state.atWordStart = true;
   return n;
@@ -183,8 +197,12 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
+  return Unit(at, remaining, piece, state, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::Unit(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state,
+                                      bool fast) const {
   // The tables decide by three codes and by two: the word must hold them.
-  const bool fast = FastPaths();
   int32_t n = fast && remaining >= 3 ? writePairs_.Take(at, piece) : 0;
   if (n == 0 && fast && remaining >= 2) n = writeCodes_.Take(at, piece);
   if (n != 0) {

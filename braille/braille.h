@@ -121,6 +121,14 @@ class CTvrCode_Braille {
   const CByte2ByteMap& NemethCells() const { return nemethCells; }
 
  private:
+  // WriteStepInText, WriteStep and ConvertUnitFromTvrCode with `fast`,
+  // whether the fast paths are there, asked by the caller (once a text in
+  // the whole-text loop).
+  int32_t StepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state, int32_t& clear,
+                     bool fast) const;
+  int32_t Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state, bool fast) const;
+  int32_t Unit(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state, bool fast) const;
+
   // A word starts: its number state is new.  Returns its level indicator,
   // or 0 for none.
   static char StartWord(WriteState& state);
