@@ -282,21 +282,33 @@ class BuiltOnFirstUse {
 };
 
 // A table entry's piece, padded to a fixed copy of eight bytes, and its
-// length: what a loop copies where the entry takes the step.
+// length: what a loop copies where the entry takes the step; `mark`, what
+// the step leaves of a state that carries to the next (0 where the
+// builder's step reports none).
 template <class Out>
 struct StepEntry {
   static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
   Out units[kUnits];
   uint8_t length;
+  uint8_t mark;
 };
+
+// A builder's `mark()` where the steps leave no state of their own.
+inline uint8_t NoMark() { return 0; }
 
 template <class Out>
 class CodeStepTable {
  public:
   // `step(const char* at, Piece<Out>&) -> consumed` is the general step;
-  // `decided(char b0, char b1)` whether its tables are decided by b0 b1.
+  // `decided(char b0, char b1)` whether its tables are decided by b0 b1;
+  // `mark()`, asked after each step, what it left of its state: an entry
+  // holds where the steps leave the same.
   template <class Step, class Decided>
   void Build(Step&& step, Decided&& decided) {
+    Build(step, decided, NoMark);
+  }
+  template <class Step, class Decided, class Mark>
+  void Build(Step&& step, Decided&& decided, Mark&& mark) {
     std::memset(entries_, 0, sizeof entries_);
     // Control codes go by runs and escapes by five codes: not here.
     for (int b0 = 0x20; b0 < 0xFF; ++b0) {
@@ -307,12 +319,13 @@ class CodeStepTable {
       if (!decided(c0, ' ') || step(text, first) != 1 || first.length > kUnits) continue;
       for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
       e.length = static_cast<uint8_t>(first.length);
+      e.mark = mark();
       for (int b1 = 0; b1 < 256; ++b1) {
         const char c1 = static_cast<char>(b1);
         if (!decided(c0, c1)) continue;
         const char next[kMaxMapString + 1] = {c0, c1, ' ', ' '};
         Piece<Out> piece;
-        if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
+        if (step(next, piece) != 1 || !SamePiece(piece, first) || mark() != e.mark) continue;
         e.followers[b1 >> 6] |= uint64_t{1} << (b1 & 63);
       }
     }
@@ -358,8 +371,13 @@ class CodePairStepTable {
   // `row(code)` and `column(code)` choose the codes at the step's position
   // and after it that get entries: at most 255 rows, 255 columns (the
   // terminator is never a column).
+  // `mark()` as CodeStepTable takes it.
   template <class Row, class Column, class Step, class Decided>
   void Build(Row&& row, Column&& column, Step&& step, Decided&& decided) {
+    Build(row, column, step, decided, NoMark);
+  }
+  template <class Row, class Column, class Step, class Decided, class Mark>
+  void Build(Row&& row, Column&& column, Step&& step, Decided&& decided, Mark&& mark) {
     std::memset(rowOf_, 0, sizeof rowOf_);
     std::memset(columnOf_, 0, sizeof columnOf_);
     int rows = 0, columns = 0;
@@ -381,12 +399,13 @@ class CodePairStepTable {
         if (!decided(c0, c1, ' ') || step(text, first) != 2 || first.length > kUnits) continue;
         for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
         e.length = static_cast<uint8_t>(first.length);
+        e.mark = mark();
         for (int b2 = 0; b2 < 256; ++b2) {
           const char c2 = static_cast<char>(b2);
           if (!decided(c0, c1, c2)) continue;
           const char next[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
           Piece<Out> piece;
-          if (step(next, piece) != 2 || !SamePiece(piece, first)) continue;
+          if (step(next, piece) != 2 || !SamePiece(piece, first) || mark() != e.mark) continue;
           e.followers[b2 >> 6] |= uint64_t{1} << (b2 & 63);
         }
       }

@@ -91,7 +91,7 @@ class SyllableTable {
  private:
   static constexpr uint8_t kNone = 0xFF;
   struct Entry : StepEntry<char> {
-    Entry() : StepEntry<char>{{}, kNone} {}  // kNone: not taken
+    Entry() : StepEntry<char>{{}, kNone, 0} {}  // kNone: not taken
     bool beforeJoiner = false;  // also before the joiner
   };
 

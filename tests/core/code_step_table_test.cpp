@@ -407,23 +407,28 @@ struct BrailleSteps {
   int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
 };
 
-// The ANSI reader with and without its fast paths where no visible virama
-// came before (the state they apply in), the state after appended.
+// The ANSI reader with and without its fast paths, where no visible virama
+// came before or (`AfterVirama`) where one did, the state after appended.
 struct AnsiReadSteps {
   CTvrCode_ANSI ansi;
-  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+  int32_t Run(const char* at, Piece<char>& piece, bool fast, bool afterVirama) const {
     CTvrCode_ANSI::ReadState s;
+    s.afterVirama = afterVirama;
     const int32_t n = fast ? ansi.ReadStep(at, piece, s) : ansi.ConvertUnitToTvrCode(at, piece, s);
     piece.Push(s.afterVirama ? 'v' : '-');
     return n;
   }
-  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
-  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true, false); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false, false); }
+  int32_t FastAfterVirama(const char* at, Piece<char>& piece) const { return Run(at, piece, true, true); }
+  int32_t GeneralAfterVirama(const char* at, Piece<char>& piece) const { return Run(at, piece, false, true); }
 };
 
 TEST(CodeStepTable, AnsiReader) {
   const AnsiReadSteps a;
   ExpectTableAgrees(a, a.ansi.ReadCodeTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General, "ANSI reader");
+  ExpectTableAgrees(a, a.ansi.ReadCodeAfterViramaTable(), &AnsiReadSteps::FastAfterVirama,
+                    &AnsiReadSteps::GeneralAfterVirama, "ANSI reader after a visible virama");
   ExpectPairTableAgrees(a, a.ansi.ReadPairTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
                         "ANSI reader, two bytes", 30L * 8 * 128);
   ExpectPairTableAgrees(a, a.ansi.ReadPreBaseTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
