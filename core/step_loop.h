@@ -40,6 +40,32 @@ int32_t TextLength(const Unit* s) {
 // Bytes: the C library's scan, many bytes at a time.
 inline int32_t TextLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
 
+// UTF-16 units: four at a time, in aligned eight-byte words (as the C
+// library's scan does with bytes, a word holding the terminator may go on
+// past the text, never past the page: hence no address sanitizing here).
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("address")))
+#endif
+inline int32_t TextLength(const char16_t* s) {
+  const char16_t* p = s;
+  if ((reinterpret_cast<uintptr_t>(p) & 1u) == 0) {
+    while ((reinterpret_cast<uintptr_t>(p) & 7u) != 0) {
+      if (*p == 0) return static_cast<int32_t>(p - s);
+      ++p;
+    }
+    // A zero unit in the word: the classic test, exact for "some unit is 0".
+    constexpr uint64_t kLow = 0x0001000100010001u, kHigh = 0x8000800080008000u;
+    for (;;) {
+      uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      if (((w - kLow) & ~w & kHigh) != 0) break;
+      p += 4;
+    }
+  }
+  while (*p != 0) ++p;
+  return static_cast<int32_t>(p - s);
+}
+
 // A step's output: up to kMaxPiece units.  A Piece of its own writes into
 // its built-in scratch buffer; RunSteps points it straight at the
 // destination while at least kMaxPiece + 1 units are free there, and at the
