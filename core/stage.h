@@ -81,15 +81,23 @@ struct LossLog {
 };
 
 // A step's view of the log: losses are recorded at the input offset the
-// step's first unit came from.
+// step's first unit came from.  A stage keeps one for a round and moves it
+// to each step's position; the offset is looked up only for a loss.
 class Loss {
  public:
-  Loss(LossLog& log, uint64_t at) : log_(log), at_(at) {}
-  void Add(uint32_t character) { log_.Add(at_, character); }
+  // Every loss at `at`.
+  Loss(LossLog& log, uint64_t at) : log_(&log), base_(at) {}
+  // The unit at index `p` (At) came from `origin[p]`, or where `origin` is
+  // null from `base + p`.
+  Loss(LossLog& log, const uint64_t* origin, uint64_t base) : log_(&log), origin_(origin), base_(base) {}
+  void At(std::size_t p) { at_ = p; }
+  void Add(uint32_t character) { log_->Add(origin_ != nullptr ? origin_[at_] : base_ + at_, character); }
 
  private:
-  LossLog& log_;
-  uint64_t at_;
+  LossLog* log_;
+  const uint64_t* origin_ = nullptr;
+  uint64_t base_;
+  std::size_t at_ = 0;
 };
 
 // Units waiting for a stage, each with the input offset it came from (where
@@ -259,6 +267,9 @@ constexpr std::size_t kMinChain = 256;
 // Units after the middle of a round searched for the space the second
 // chain starts from.
 constexpr std::size_t kCutSearch = 512;
+// Steps a chain takes between two looks at its bounds, where the input and
+// the room hold that many steps' reach and pieces.
+constexpr std::size_t kBatch = 8;
 
 // A rule whose step looks further than kStepReach units (one that takes the
 // step after its own where the two belong together) says how far with
@@ -326,18 +337,34 @@ class StepStage final : public Stage {
       const std::size_t outStart = out_->end;
       const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
+      // The rule, its state and the last step's offset in locals too, for
+      // the same reason; the state and the offset go back with the commit.
+      const Rule rule = rule_;
+      State state = state_;
+      uint64_t last = lastOrigin_;
+      // Whether kBatch steps from `p`, writing at `o`, all start before
+      // `pEnd` and `oEnd` (a step consumes at most `reach` units and writes
+      // at most `pieceUnits`).
+      auto batch = [](std::size_t p, std::size_t pEnd, std::size_t o, std::size_t oEnd) TVR_ALWAYS_INLINE {
+        return pEnd - p > (kBatch - 1) * reach && oEnd - o > (kBatch - 1) * pieceUnits;
+      };
       // One step at `p` writing at `o`, its losses in `log`.
-      auto step = [&](std::size_t& p, std::size_t& o, State& state, LossLog& log, uint64_t& last) TVR_ALWAYS_INLINE {
+      // Losses are looked up from the step's position only where there is one.
+      Loss loss(lost, origin, base);
+      auto step = [&](std::size_t& p, std::size_t& o, State& state, Loss& log, uint64_t& last) TVR_ALWAYS_INLINE {
         Piece<Out> piece;
         piece.units = outBase + o;
         piece.length = 0;
-        const uint64_t from = origin != nullptr ? origin[p] : base + p;
-        Loss loss(log, from);
-        const int32_t consumed = rule_.Step(data + p, end - p, piece, state, loss);
+        log.At(p);
+        const int32_t consumed = rule.Step(data + p, end - p, piece, state, log);
         // A step's piece, and the Braille level indicator that may precede it.
         assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
+        // The output's offsets (and the last step's, for Finish) only where
+        // the output keeps them.
         if (outOrigin != nullptr) {
+          const uint64_t from = origin != nullptr ? origin[p] : base + p;
+          last = from;
           if constexpr (HasUnitOffsets<State>::value) {
             for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
           } else if (made <= kOriginBlock) {
@@ -348,46 +375,61 @@ class StepStage final : public Stage {
             for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
           }
         }
-        last = from;
         o += made;
         // A final step may count the units of an escape cut short by the end.
         const std::size_t n = static_cast<std::size_t>(consumed);
         p = n > end - p ? end : p + n;
       };
       if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
-        // Two chains: the first from `pos` to `cut` (a space near the
-        // middle) into the first half of the room, the second from `cut`
-        // into the second half.  The second's steps are the one pass's
-        // steps if the first's last step ends right at `cut` (no state
-        // goes from step to step); otherwise its work is dropped.  Its
-        // losses wait in a log of their own until then.
-        const std::size_t half = std::min((stop - pos) / 2, (outLimit - w) / (2 * GrowthOf<Rule>::value));
+        // Two chains: the first from `pos` to `cut` (a space) into room
+        // for GrowthOf units a unit, the second from `cut` into the rest of
+        // the room.  The second's steps are the one pass's steps if the
+        // first's last step ends right at `cut` (no state goes from step to
+        // step); otherwise its work is dropped.  Its losses wait in a log
+        // of their own until then.  The second runs until its input or its
+        // room ends: the cut follows the output a unit of the last round
+        // made (growth16_), so that the two chains take about as many
+        // steps, side by side, and few run alone.
+        constexpr std::size_t growth = GrowthOf<Rule>::value;
+        const std::size_t room = outLimit - w;
+        const std::size_t half = std::min((stop - pos) / 2, 16 * room / (growth16_ + 16 * growth));
         // The space is looked for a little way only: a text without
         // spaces runs as one chain rather than being scanned each round.
         std::size_t cut = pos + half;
         const std::size_t searchEnd = std::min(stop, cut + kCutSearch);
         while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
-        if (half >= kMinChain && cut < searchEnd) {
-          const std::size_t mid = w + (outLimit - w) / 2;
+        if (half >= kMinChain && cut < searchEnd && growth * (cut - pos) + pieceUnits + kMinChain < room) {
+          const std::size_t mid = w + growth * (cut - pos) + pieceUnits;
           const std::size_t firstLimit = mid - pieceUnits + 1;
           std::size_t p2 = cut, w2 = mid;
-          State state2 = state_;
+          State state2 = state;
           LossLog later;
+          Loss loss2(later, origin, base);
           uint64_t last2 = 0;
           while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
-            step(pos, w, state_, lost, lastOrigin_);
-            step(p2, w2, state2, later, last2);
+            if (batch(pos, cut, w, firstLimit) && batch(p2, stop, w2, outLimit)) {
+              for (std::size_t i = 0; i < kBatch; ++i) {
+                step(pos, w, state, loss, last);
+                step(p2, w2, state2, loss2, last2);
+              }
+              continue;
+            }
+            step(pos, w, state, loss, last);
+            step(p2, w2, state2, loss2, last2);
           }
-          while (pos < cut && w < firstLimit) step(pos, w, state_, lost, lastOrigin_);
+          while (pos < cut && w < firstLimit) step(pos, w, state, loss, last);
           if (pos == cut) {
-            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, later, last2);
+            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, loss2, last2);
             std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
             if (outOrigin != nullptr) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
             lost.Append(later);
-            if (p2 > cut) lastOrigin_ = last2;
+            if (p2 > cut) last = last2;
             pos = p2;
             w += w2 - mid;
           }
+          Grew(pos - begin, w - outStart);
+          state_ = state;
+          lastOrigin_ = last;
           out_->Commit(w - outStart);
           in_.Consume(pos - begin);
           moved = true;
@@ -402,27 +444,33 @@ class StepStage final : public Stage {
           else
             for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
         }
-        lastOrigin_ = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        if (outOrigin != nullptr) last = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
         pos += k;
         w += k;
       };
       while (pos < stop && w < outLimit) {
+        if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
+          if (batch(pos, stop, w, outLimit)) {
+            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
+            continue;
+          }
+        }
         if constexpr (HasCopies<Rule>::value) {
-          if (rule_.Copies(data[pos])) {
+          if (rule.Copies(data[pos])) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 1;
-            while (k < limit && rule_.Copies(data[pos + k])) ++k;
+            while (k < limit && rule.Copies(data[pos + k])) ++k;
             for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
             ran(k);
             continue;
           }
         }
         if constexpr (HasMaps<Rule>::value) {
-          if (rule_.Maps(data[pos]) >= 0) {
+          if (rule.Maps(data[pos]) >= 0) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 0;
             for (; k < limit; ++k) {
-              const int32_t unit = rule_.Maps(data[pos + k]);
+              const int32_t unit = rule.Maps(data[pos + k]);
               if (unit < 0) break;
               outBase[w + k] = static_cast<Out>(unit);
             }
@@ -430,8 +478,11 @@ class StepStage final : public Stage {
             continue;
           }
         }
-        step(pos, w, state_, lost, lastOrigin_);
+        step(pos, w, state, loss, last);
       }
+      Grew(pos - begin, w - outStart);
+      state_ = state;
+      lastOrigin_ = last;
       out_->Commit(w - outStart);
       in_.Consume(pos - begin);
       moved = true;
@@ -457,6 +508,7 @@ class StepStage final : public Stage {
     state_ = start_;
     finished_ = false;
     lastOrigin_ = 0;
+    growth16_ = 16 * GrowthOf<Rule>::value;
   }
 
   bool Done() const override { return finished_; }
@@ -471,6 +523,12 @@ class StepStage final : public Stage {
   Window<Out>* out_;
   bool finished_ = false;
   uint64_t lastOrigin_ = 0;
+  // Output units a round made per input unit it took, in sixteenths (at
+  // least one, at most eight units), for the next round's cut.
+  std::size_t growth16_ = 16 * GrowthOf<Rule>::value;
+  void Grew(std::size_t taken, std::size_t made) {
+    if (taken >= kMinChain) growth16_ = std::min<std::size_t>(std::max<std::size_t>(16 * made / taken, 1), 16 * 8);
+  }
 };
 
 }  // namespace tvr

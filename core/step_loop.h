@@ -22,6 +22,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <emmintrin.h>
+#endif
+
 namespace tvr {
 
 // Largest piece one step may produce: it is built in a 32-unit scratch buffer.
@@ -40,31 +44,29 @@ int32_t TextLength(const Unit* s) {
 // Bytes: the C library's scan, many bytes at a time.
 inline int32_t TextLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
 
-// UTF-16 units: four at a time, in aligned eight-byte words (as the C
-// library's scan does with bytes, a word holding the terminator may go on
-// past the text, never past the page: hence no address sanitizing here).
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((no_sanitize("address")))
-#endif
+// UTF-16 units: eight at a time where the text is aligned to its units,
+// from the 16-byte boundary at or before it, as the C library scans bytes:
+// an aligned load stays inside the page that holds the units it reads
+// for, and the bits of the units before the text are dropped.  Not under
+// the sanitizers, which see the bytes beside the text read.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 inline int32_t TextLength(const char16_t* s) {
-  const char16_t* p = s;
-  if ((reinterpret_cast<uintptr_t>(p) & 1u) == 0) {
-    while ((reinterpret_cast<uintptr_t>(p) & 7u) != 0) {
-      if (*p == 0) return static_cast<int32_t>(p - s);
-      ++p;
-    }
-    // A zero unit in the word: the classic test, exact for "some unit is 0".
-    constexpr uint64_t kLow = 0x0001000100010001u, kHigh = 0x8000800080008000u;
-    for (;;) {
-      uint64_t w;
-      std::memcpy(&w, p, sizeof w);
-      if (((w - kLow) & ~w & kHigh) != 0) break;
-      p += 4;
-    }
+  const uintptr_t address = reinterpret_cast<uintptr_t>(s);
+  if ((address & 1u) != 0) return TextLength<char16_t>(s);
+  const __m128i zero = _mm_setzero_si128();
+  const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{15});
+  unsigned ends = static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero))) &
+                  (0xFFFFu << (address & 15u));
+  while (ends == 0) {
+    block += 16;
+    ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
   }
-  while (*p != 0) ++p;
-  return static_cast<int32_t>(p - s);
+  const int bit = __builtin_ctz(ends);
+  return static_cast<int32_t>((block + bit - reinterpret_cast<const char*>(s)) / 2);
 }
+#endif
 
 // A step's output: up to kMaxPiece units.  A Piece of its own writes into
 // its built-in scratch buffer; RunSteps points it straight at the

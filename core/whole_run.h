@@ -119,25 +119,27 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // written to a region of their own, then follow the first's.
 //
 // `n` is the units before which steps start (the text, terminated, may go
-// on after them).  `step(at, end, out)` takes one step at `at` of a half
-// ending at `end` (the text goes on after it), writing at most kMaxPiece units at `out`,
-// and returns the units consumed and in `out` the end of its piece;
-// `direct(at, out)` the same where two units follow `at` (DirectStep), for
-// the runs of kRun steps where both halves have the units and the room.
-// (Runs of units read alone are left to the steps here: checking for them
-// costs the two chains more than it saves in running text.)
-// Returns the units consumed, as RunSteps.
+// on after them).  `step(at, end, out, half)` takes one step at `at` of
+// half `half` (0 or 1) ending at `end` (the text goes on after it), writing
+// at most `stepRoom` units at `out`, and returns the units consumed and in
+// `out` the end of its piece; `direct(at, out, half)` the same where two
+// units follow `at` (DirectStep), for the runs of kRun steps where both
+// halves have the units and the room.  (Runs of units read alone are left
+// to the steps here: checking for them costs the two chains more than it
+// saves in running text.)  Returns the units consumed, as RunSteps, and in
+// `written` the units written before the terminator.
 constexpr int32_t kLongText = 1 << 14;
 template <class In, class Out, class Step, class Direct>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct) {
+int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
+                     int32_t& written, int32_t stepRoom = kMaxPiece) {
   if (n < kLongText || output == nullptr) return -1;
   int32_t cut = n / 2;
   while (cut < n - 3 && input[cut] != ' ') ++cut;
   if (cut >= n - 3) return -1;
   // Each half's region: 8 units for each of its units, more than the steps
   // write (an escape is five bytes for a unit, or one unit for five codes).
-  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * kMaxPiece;
-  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * kMaxPiece;
+  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * stepRoom;
+  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * stepRoom;
   if (first + second + 1 > capacity) return -1;
   struct Half {
     const In* at;
@@ -148,30 +150,32 @@ int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, 
   Half halves[2] = {{input, input + cut, output, output + first},
                     {input + cut, input + n, output + first, output + first + second}};
   // One step of a half; false when its region is too full for one.
-  auto stepOf = [&step](Half& h) {
-    if (h.limit - h.out <= kMaxPiece) return false;
-    h.at += step(h.at, h.end, h.out);
+  auto stepOf = [&step, stepRoom](Half& h, int half) {
+    if (h.limit - h.out <= stepRoom) return false;
+    h.at += step(h.at, h.end, h.out, half);
     return true;
   };
-  auto runs = [](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > kRunRoom; };
+  const int64_t runRoom = int64_t{kRun} * stepRoom;
+  auto runs = [runRoom](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > runRoom; };
   bool room = true;
   while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
     if (runs(halves[0]) && runs(halves[1])) {
       for (int32_t i = 0; i < kRun; ++i) {
-        halves[0].at += direct(halves[0].at, halves[0].out);
-        halves[1].at += direct(halves[1].at, halves[1].out);
+        halves[0].at += direct(halves[0].at, halves[0].out, 0);
+        halves[1].at += direct(halves[1].at, halves[1].out, 1);
       }
       continue;
     }
-    room = stepOf(halves[0]) && stepOf(halves[1]);
+    room = stepOf(halves[0], 0) && stepOf(halves[1], 1);
   }
-  for (Half& h : halves)
-    while (room && h.at < h.end) room = stepOf(h);
+  for (int half = 0; half < 2; ++half)
+    while (room && halves[half].at < halves[half].end) room = stepOf(halves[half], half);
   if (!room || halves[0].at != halves[0].end) return -1;
   const int64_t made = halves[0].out - output;
   const int64_t rest = halves[1].out - (output + first);
   std::memmove(output + made, output + first, static_cast<size_t>(rest) * sizeof(Out));
   output[made + rest] = 0;
+  written = static_cast<int32_t>(made + rest);
   return static_cast<int32_t>(halves[1].at - input);
 }
 
@@ -196,10 +200,11 @@ int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity,
   int32_t actual = -1;
   if (input != nullptr) {
     actual = TextLength(input);
-    const int32_t taken =
-        RunTwoHalves(input, length < 0 || length > actual ? actual : length, output, capacity,
-                     [&](const In* at, const In* end, Out*& out) { return HalfStep(at, end, out, candidate, step); },
-                     [&](const In* at, Out*& out) { return DirectStep(at, out, candidate, step); });
+    int32_t written;
+    const int32_t taken = RunTwoHalves(
+        input, length < 0 || length > actual ? actual : length, output, capacity,
+        [&](const In* at, const In* end, Out*& out, int) { return HalfStep(at, end, out, candidate, step); },
+        [&](const In* at, Out*& out, int) { return DirectStep(at, out, candidate, step); }, written);
     if (taken >= 0) return taken;
   }
   return RunFastSteps(input, length, output, capacity, candidate, step, copies, actual);

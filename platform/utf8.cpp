@@ -12,7 +12,13 @@ namespace tvr {
 namespace platform {
 namespace portable {
 
-int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
+namespace {
+
+// The decoding loop around a block decoder, `block` (DecodeUtf8Block or
+// DecodeUtf8BlockShuffled, which give the same units).
+template <class Block>
+[[gnu::always_inline]] inline int32_t DecodeWith(Block block, const char* s, int32_t n, char16_t* out,
+                                                 int32_t capacity) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   int32_t i = 0, w = 0;
   int32_t blockFrom = 0;  // after a block that took nothing, the next try
@@ -21,7 +27,7 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
     // nothing, the sequences one at a time for a while.
     if (i >= blockFrom && n - i >= kUtf8BlockReach && capacity - w >= kUtf8Block) {
       int32_t units;
-      const int32_t taken = DecodeUtf8Block(p + i, out + w, units);
+      const int32_t taken = block(p + i, out + w, units);
       i += taken;
       w += units;
       if (taken > 0) continue;
@@ -67,6 +73,24 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
     i += taken;
   }
   return w;
+}
+
+#ifdef TVR_UTF8_BLOCK_SSSE3
+[[gnu::target("ssse3")]] int32_t DecodeShuffled(const char* s, int32_t n, char16_t* out, int32_t capacity) {
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
+                   __attribute__((target("ssse3"))) { return DecodeUtf8BlockShuffled(p, o, units); };
+  return DecodeWith(block, s, n, out, capacity);
+}
+#endif
+
+}  // namespace
+
+int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
+#ifdef TVR_UTF8_BLOCK_SSSE3
+  if (Utf8ShuffleAvailable()) return DecodeShuffled(s, n, out, capacity);
+#endif
+  return DecodeWith([](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); },
+                    s, n, out, capacity);
 }
 
 int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {

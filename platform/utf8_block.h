@@ -20,6 +20,13 @@
 #include <emmintrin.h>
 #define TVR_UTF8_BLOCK_SSE2 1
 #endif
+// The shuffling decoder wants SSSE3, which the x86-64 baseline lacks: it is
+// compiled for it alone and taken where the processor says it has it
+// (Utf8ShuffleAvailable).  The 32-bit and the web builds keep the rest.
+#if defined(TVR_UTF8_BLOCK_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define TVR_UTF8_BLOCK_SSSE3 1
+#endif
 
 namespace tvr {
 namespace platform {
@@ -104,41 +111,46 @@ inline int HighestBit(uint64_t x) {
 }
 inline uint64_t BitsBelow(int k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
 
-// Decodes the whole well-formed characters at the start of the block at
-// `p`, which starts a character; reads kUtf8BlockReach bytes.  Writes at
-// most kUtf8Block units to `out` and returns the bytes taken, `units` the
-// units written; 0 (nothing written) when the first character is not one a
-// block takes.
-inline int32_t DecodeUtf8Block(const unsigned char* p, char16_t* out, int32_t& units) {
-  const Utf8ByteClasses c = ClassifyUtf8Block(p);
-  if (c.ascii == ~uint64_t{0}) {
+// Where the block of classes `c` at `p` is all ASCII, widens it to `out`
+// and gives true, `units` the block's length.
+inline bool WidenAsciiBlock(const Utf8ByteClasses& c, const unsigned char* p, char16_t* out, int32_t& units) {
+  if (c.ascii != ~uint64_t{0}) return false;
+  units = kUtf8Block;
 #ifdef TVR_UTF8_BLOCK_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#else
-    for (int k = 0; k < kUtf8Block; ++k) out[k] = p[k];
-#endif
-    units = kUtf8Block;
-    return kUtf8Block;
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k + 8), _mm_unpackhi_epi8(v, zero));
   }
+#else
+  for (int k = 0; k < kUtf8Block; ++k) out[k] = p[k];
+#endif
+  return true;
+}
+
+// The starts of the whole well-formed characters at the start of a block
+// of classes `c`, one bit each, and in `end` the byte after the last.
+inline uint64_t WellFormedStarts(const Utf8ByteClasses& c, int& end) {
   // The continuation bytes the lead bytes call for; any other byte at a
   // place breaks the pattern there.
   const uint64_t wanted = (c.lead2 << 1) | (c.lead3 << 1) | (c.lead3 << 2);
   const uint64_t other = ~(c.ascii | c.cont | c.lead2 | c.lead3);
   const uint64_t bad = (c.cont ^ wanted) | other | ((c.e0 << 1) & c.contLow) | ((c.ed << 1) & c.cont & ~c.contLow);
   const int stop = bad == 0 ? kUtf8Block : LowestBit(bad);
-  uint64_t leads = (c.ascii | c.lead2 | c.lead3) & BitsBelow(stop);
-  units = 0;
+  const uint64_t leads = (c.ascii | c.lead2 | c.lead3) & BitsBelow(stop);
+  end = 0;
   if (leads == 0) return 0;
   // Below `stop` every character is whole but perhaps the last.
   const int last = HighestBit(leads);
   const int length = (c.ascii >> last) & 1u ? 1 : (c.lead2 >> last) & 1u ? 2 : 3;
-  const int end = last + length <= stop ? last + length : last;
-  leads &= BitsBelow(end);
+  end = last + length <= stop ? last + length : last;
+  return leads & BitsBelow(end);
+}
+
+// Decodes the characters starting at the bits of `leads` (whole and well
+// formed) one by one; returns the units written.
+inline int32_t DecodeStarts(const unsigned char* p, uint64_t leads, char16_t* out) {
   int32_t w = 0;
   while (leads != 0) {
     const int j = LowestBit(leads);
@@ -148,9 +160,113 @@ inline int32_t DecodeUtf8Block(const unsigned char* p, char16_t* out, int32_t& u
     const unsigned two = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
     out[w++] = static_cast<char16_t>(b0 < 0x80 ? b0 : b0 < 0xE0 ? two : three);
   }
-  units = w;
+  return w;
+}
+
+// Decodes the whole well-formed characters at the start of the block at
+// `p`, which starts a character; reads kUtf8BlockReach bytes.  Writes at
+// most kUtf8Block units to `out` and returns the bytes taken, `units` the
+// units written; 0 (nothing written) when the first character is not one a
+// block takes.
+inline int32_t DecodeUtf8Block(const unsigned char* p, char16_t* out, int32_t& units) {
+  const Utf8ByteClasses c = ClassifyUtf8Block(p);
+  if (WidenAsciiBlock(c, p, out, units)) return kUtf8Block;
+  int end;
+  const uint64_t leads = WellFormedStarts(c, end);
+  units = DecodeStarts(p, leads, out);
   return end;
 }
+
+#ifdef TVR_UTF8_BLOCK_SSSE3
+// Four characters at a time by a byte shuffle: the starts of the
+// characters in the 12 bytes after a character's first (four characters of
+// up to three bytes end within them) say the four lengths, and so the
+// shuffle that puts each character's bytes into a 32-bit lane of its own,
+// last byte lowest; the lanes' bits then come together by multiplying.
+struct Utf8Shuffles {
+  // By the starts after the first: which of the 81 shuffles (lengths 1..3
+  // four times) and the bytes the four characters take; 0xFF, 0 where a
+  // character would be longer than three bytes.
+  struct Entry {
+    uint8_t shuffle;
+    uint8_t taken;
+  };
+  Entry entries[1 << 12];
+  uint8_t shuffles[81][16];
+};
+constexpr Utf8Shuffles MakeUtf8Shuffles() {
+  Utf8Shuffles t{};
+  for (unsigned k = 0; k < 81; ++k) {
+    unsigned code = k;
+    int at = 0;
+    for (int c = 0; c < 4; ++c) {
+      const int length = static_cast<int>(code % 3) + 1;
+      code /= 3;
+      const int last = at + length - 1;
+      t.shuffles[k][4 * c + 0] = static_cast<uint8_t>(last);
+      t.shuffles[k][4 * c + 1] = static_cast<uint8_t>(length >= 2 ? last - 1 : 0x80);
+      t.shuffles[k][4 * c + 2] = static_cast<uint8_t>(length == 3 ? at : 0x80);
+      t.shuffles[k][4 * c + 3] = 0x80;
+      at += length;
+    }
+  }
+  for (unsigned m = 0; m < (1u << 12); ++m) {
+    int at = 0, shuffle = 0, weight = 1;
+    bool whole = true;
+    for (int c = 0; c < 4 && whole; ++c) {
+      int next = at + 1;
+      while (next <= at + 3 && !((m >> (next - 1)) & 1u)) ++next;
+      whole = next <= at + 3;
+      shuffle += (next - at - 1) * weight;
+      weight *= 3;
+      at = next;
+    }
+    t.entries[m] = whole ? Utf8Shuffles::Entry{static_cast<uint8_t>(shuffle), static_cast<uint8_t>(at)}
+                         : Utf8Shuffles::Entry{0xFF, 0};
+  }
+  return t;
+}
+inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
+
+// DecodeUtf8Block by shuffles: the same bytes taken and units written.
+[[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
+  const Utf8ByteClasses c = ClassifyUtf8Block(p);
+  if (WidenAsciiBlock(c, p, out, units)) return kUtf8Block;
+  int end;
+  uint64_t leads = WellFormedStarts(c, end);
+  // The payload bits of each lane's bytes: the last byte is ASCII or a
+  // continuation byte (0x7F keeps either), the one before a continuation
+  // byte or a two-byte lead byte (0x3F: its bit 5 is 0), the first a
+  // three-byte lead byte.
+  const __m128i payload = _mm_set1_epi32(0x000F3F7F);
+  const __m128i sixBits = _mm_set1_epi16(0x4001);      // low byte + high byte << 6
+  const __m128i twelveBits = _mm_set1_epi32(0x10000001);  // low half + high half << 12
+  const __m128i pack = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+  int at = 0;
+  int32_t w = 0;
+  // Four characters end within the 12 bytes after `at`, the bytes after
+  // them starting one below `end`; the 16 bytes read stay in the reach.
+  while (end - at > 12 && at + 16 <= kUtf8BlockReach) {
+    const Utf8Shuffles::Entry e = kUtf8Shuffles.entries[(leads >> (at + 1)) & 0xFFFu];
+    if (e.taken == 0) break;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffles[e.shuffle]));
+    const __m128i lanes = _mm_and_si128(_mm_shuffle_epi8(v, order), payload);
+    const __m128i units32 = _mm_madd_epi16(_mm_maddubs_epi16(lanes, sixBits), twelveBits);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(units32, pack));
+    w += 4;
+    at += e.taken;
+  }
+  units = w + DecodeStarts(p, leads & ~BitsBelow(at), out + w);
+  return end;
+}
+
+// Whether this processor runs DecodeUtf8BlockShuffled.
+inline bool Utf8ShuffleAvailable() {
+  static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+#endif
 
 }  // namespace platform
 }  // namespace tvr

@@ -49,6 +49,54 @@ int CompareUnits(char16_t a, char16_t b) {
   return 0;
 }
 
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define TVR_COMPARE_EIGHT_AT_A_TIME 1
+#endif
+
+// The first of the bytes [i, n) at which x and y differ, or n: eight at a
+// time, the byte found in the eight from their difference; the last few
+// as the eight that end at n (those before i are equal).
+int32_t FirstDifference(const unsigned char* x, const unsigned char* y, int32_t i, int32_t n) {
+#if TVR_COMPARE_EIGHT_AT_A_TIME
+  uint64_t p, q;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&p, x + i, 8);
+    std::memcpy(&q, y + i, 8);
+    if (p != q) return i + (__builtin_ctzll(p ^ q) >> 3);
+  }
+  if (i == n || n < 8) {
+    while (i < n && x[i] == y[i]) ++i;
+    return i;
+  }
+  std::memcpy(&p, x + n - 8, 8);
+  std::memcpy(&q, y + n - 8, 8);
+  return p == q ? n : n - 8 + (__builtin_ctzll(p ^ q) >> 3);
+#else
+  while (i < n && x[i] == y[i]) ++i;
+  return i;
+#endif
+}
+
+// The number of the first `n` values of the rising `v` that are at most
+// `limit`, by halves without a branch on the values.
+int32_t CountUpTo(const uint8_t* v, int32_t n, int32_t limit) {
+  const uint8_t* base = v;
+  while (n > 1) {
+    const int32_t half = n / 2;
+    base = base[half - 1] <= limit ? base + half : base;
+    n -= half;
+  }
+  return static_cast<int32_t>(base - v) + (n == 1 && base[0] <= limit ? 1 : 0);
+}
+
+// Copies `bytes` bytes a block of kCopyBlock at a time, the last block
+// whole: both arrays hold kCopyBlock - 1 bytes more than are copied.
+constexpr std::size_t kCopyBlock = 16;
+void CopyBlocks(void* to, const void* from, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += kCopyBlock)
+    std::memcpy(static_cast<char*>(to) + i, static_cast<const char*>(from) + i, kCopyBlock);
+}
+
 // UnicodeFastPaths::Read where three units are buffered at `at`, through
 // its branch-free candidate.
 int32_t FastRead(const UnicodeFastPaths& fast, const char16_t* at, Piece<char>& piece) {
@@ -457,7 +505,8 @@ class DirectText {
 
   // Whether this holds `text` (`n` units of `f`) read.
   bool Holds(const void* text, Format f, int32_t n) const {
-    return f == format_ && n == n_ && std::memcmp(source_, text, Bytes(f, n)) == 0;
+    const int32_t bytes = static_cast<int32_t>(Bytes(f, n));
+    return f == format_ && n == n_ && FirstDifference(source_, static_cast<const unsigned char*>(text), 0, bytes) == bytes;
   }
 
   // Reads `text` (`n` units of `f`, one it Reads) into TvrCode; false where
@@ -470,7 +519,7 @@ class DirectText {
             const DirectText* shared) {
     format_ = Format::Unknown;
     if (n > (f == Format::Unicode ? kUnits : 3 * kUnits)) return false;
-    if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app);
+    if (f == Format::MalTrans) return ReadMalTrans(static_cast<const char*>(text), n, app, common, shared);
     int32_t count = 0, sharedUnits = common;  // the units both texts begin with
     const char16_t* units = units_;
     if (f == Format::Unicode) {
@@ -482,8 +531,8 @@ class DirectText {
       if (shared != nullptr) {
         // The units of the shared bytes, as `shared` decoded them.
         count = sharedUnits = shared->UnitsWithin(common);
-        std::memcpy(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
-        std::memcpy(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
+        CopyBlocks(units_, shared->units_, static_cast<std::size_t>(count) * sizeof units_[0]);
+        CopyBlocks(unitEnd_, shared->unitEnd_, static_cast<std::size_t>(count));
         i = count > 0 ? unitEnd_[count - 1] : 0;
       }
       while (i < n) {
@@ -516,20 +565,11 @@ class DirectText {
     const EndSteps& ends = EndSteps::Get(app.unicode);
     int32_t w = 0, i = 0;
     steps_ = 0;
-    if (shared != nullptr) {
-      // The shared steps, as they are in `shared`.
-      const int32_t k = shared->SharedSteps(sharedUnits);
-      i = shared->stepUnit_[k];
-      w = shared->stepCode_[k];
-      std::memcpy(codes_, shared->codes_, static_cast<std::size_t>(w));
-      // Whole (a copy of fixed size), the steps from k on written below.
-      std::memcpy(stepUnit_, shared->stepUnit_, sizeof stepUnit_);
-      std::memcpy(stepCode_, shared->stepCode_, sizeof stepCode_);
-      steps_ = k;
-    }
+    if (shared != nullptr) TakeShared(*shared, sharedUnits, kFastReach, i, w);
+    const int32_t sharedCodes = w;
     fastSteps_ = -1;
     while (i < count) {
-      if (w + kMaxPiece + 2 > kCodes || steps_ == kUnits) return false;
+      if (w + kMaxPiece + 2 > kCodes) return false;
       stepUnit_[steps_] = static_cast<uint8_t>(i);
       stepCode_[steps_] = static_cast<uint16_t>(w);
       // The fast path's candidate reads three units: the last unit goes
@@ -561,35 +601,74 @@ class DirectText {
     if (fastSteps_ < 0) fastSteps_ = steps_;
     stepUnit_[steps_] = static_cast<uint8_t>(count < i ? count : i);
     stepCode_[steps_] = static_cast<uint16_t>(w);
-    return Finish(text, f, n, w);
+    return Finish(text, f, n, w, shared, sharedCodes);
   }
 
-  // MALTRANS, by the reader's steps on the text itself; no steps kept
-  // (none is shared).
-  bool ReadMalTrans(const char* text, int32_t n, const CTvr_KorivaApp& app) {
+  // MALTRANS, by the reader's steps on the text itself: its table's steps
+  // (which read the byte and the one after) where it takes them, but never
+  // at a '#', where an escape may follow; the general step elsewhere.  The
+  // table's steps before the first general one are the fast steps that
+  // another text beginning with the same bytes shares.
+  bool ReadMalTrans(const char* text, int32_t n, const CTvr_KorivaApp& app, int32_t common,
+                    const DirectText* shared) {
+    const CodeStepTable<char>& table = app.malTrans.ReadTable();
     int32_t w = 0, i = 0;
     steps_ = 0;
-    fastSteps_ = 0;
-    stepUnit_[0] = 0;
-    stepCode_[0] = 0;
+    if (shared != nullptr) TakeShared(*shared, common, kTableReach, i, w);
+    const int32_t sharedCodes = w;
+    fastSteps_ = -1;
     while (i < n) {
       if (w + kMaxPiece + 2 > kCodes) return false;
+      stepUnit_[steps_] = static_cast<uint8_t>(i);
+      stepCode_[steps_] = static_cast<uint16_t>(w);
       Piece<char> piece;
       piece.units = codes_ + w;
-      i += app.malTrans.ReadStep(text + i, piece);
+      int32_t consumed = text[i] != '#' ? table.Take(text + i, piece) : 0;
+      if (consumed == 0) {
+        if (fastSteps_ < 0) fastSteps_ = steps_;
+        consumed = app.malTrans.ReadStep(text + i, piece);
+      }
       w += piece.length;
+      i += consumed;
+      ++steps_;
     }
-    return Finish(text, Format::MalTrans, n, w);
+    if (fastSteps_ < 0) fastSteps_ = steps_;
+    stepUnit_[steps_] = static_cast<uint8_t>(n < i ? n : i);
+    stepCode_[steps_] = static_cast<uint16_t>(w);
+    return Finish(text, Format::MalTrans, n, w, shared, sharedCodes);
   }
 
-  // Ends the codes and keeps the source.
-  bool Finish(const void* text, Format f, int32_t n, int32_t w) {
+  // Ends the codes and keeps the source; `shared` (or null) the text
+  // whose first `sharedCodes` codes these begin with.
+  bool Finish(const void* text, Format f, int32_t n, int32_t w, const DirectText* shared, int32_t sharedCodes) {
     codes_[w] = 0;
     length_ = w;
+    // Over the pairs of shared codes the table's run is the shared text's;
+    // past them it is found as far as a comparison asks (TableRun).
+    run_ = 0;
+    runStopped_ = false;
+    if (shared != nullptr) {
+      const int32_t pairs = sharedCodes > 0 ? sharedCodes - 1 : 0;
+      run_ = shared->run_ < pairs ? shared->run_ : pairs;
+      runStopped_ = shared->runStopped_ && shared->run_ < pairs;
+    }
     format_ = f;
     n_ = n;
     std::memcpy(source_, text, Bytes(f, n));
     return true;
+  }
+
+  // The codes from the first on, up to `limit` (at most Length()), at
+  // which the collation table takes the step (it reads the code and the
+  // one after, the terminator included): their number.
+  int32_t TableRun(int32_t limit, const CodeStepTable<char16_t>& table) const {
+    while (!runStopped_ && run_ < limit) {
+      if (!table.Takes(static_cast<unsigned char>(codes_[run_]), static_cast<unsigned char>(codes_[run_ + 1])))
+        runStopped_ = true;
+      else
+        ++run_;
+    }
+    return run_ < limit ? run_ : limit;
   }
 
   // The text held (Unknown: none), as given, and its length in its units.
@@ -602,7 +681,9 @@ class DirectText {
   int32_t Length() const { return length_; }
 
  private:
-  static constexpr int32_t kFastReach = 3;  // the units a fast step reads
+  static constexpr int32_t kFastReach = 3;   // the units a Unicode fast step reads
+  static constexpr int32_t kTableReach = 2;  // the bytes a MALTRANS table step reads
+  static constexpr int32_t kSteps = 3 * kUnits;  // a step takes a unit (byte) at least
   static std::size_t Bytes(Format f, int32_t n) {
     return static_cast<std::size_t>(n) * (f == Format::Unicode ? sizeof(char16_t) : 1);
   }
@@ -610,44 +691,112 @@ class DirectText {
   // The steps from the first that another text which begins with the same
   // first `units` units takes alike: the fast steps before the first
   // general one that read only units within them.
-  int32_t SharedSteps(int32_t units) const {
-    int32_t k = 0;
-    while (k < fastSteps_ && stepUnit_[k] + kFastReach <= units) ++k;
-    return k;
+  // `reach`: the units a fast step reads from its position.
+  int32_t SharedSteps(int32_t units, int32_t reach) const {
+    // The steps' starts rise: the first past units - reach.
+    if (units < reach) return 0;
+    return CountUpTo(stepUnit_, fastSteps_, units - reach);
+  }
+
+  // Takes `shared`'s steps shared with this text (which begins with the
+  // same first `units` units): their codes and where they start; `i`, `w`
+  // where the next step starts in the units and in the codes.
+  void TakeShared(const DirectText& shared, int32_t units, int32_t reach, int32_t& i, int32_t& w) {
+    const int32_t k = shared.SharedSteps(units, reach);
+    i = shared.stepUnit_[k];
+    w = shared.stepCode_[k];
+    CopyBlocks(codes_, shared.codes_, static_cast<std::size_t>(w));
+    CopyBlocks(stepUnit_, shared.stepUnit_, static_cast<std::size_t>(k) * sizeof stepUnit_[0]);
+    CopyBlocks(stepCode_, shared.stepCode_, static_cast<std::size_t>(k) * sizeof stepCode_[0]);
+    steps_ = k;
   }
 
   // UTF-8: the units decoded from the first `common` bytes alone.
   int32_t UnitsWithin(int32_t common) const {
-    int32_t units = 0;
-    while (units < count_ && unitEnd_[units] <= common) ++units;
-    return units;
+    // The units' ends rise.
+    return CountUpTo(unitEnd_, count_, common);
   }
 
+  // All zero to begin with (so that a thread's texts are initialised as
+  // constants, with no guard on each use).
   Format format_ = Format::Unknown;  // Unknown: holds no text
   int32_t count_ = 0;                // UTF-8: the units decoded
   int32_t n_ = 0;
-  unsigned char source_[3 * kUnits];  // the text as given
-  char16_t units_[kUnits + 1];        // UTF-8's units
-  uint8_t unitEnd_[kUnits];           // UTF-8: the byte after each unit
-  char codes_[kCodes + 1];
+  // (The arrays copied by CopyBlocks with a block more.)
+  static constexpr int32_t kPad = static_cast<int32_t>(kCopyBlock);
+  unsigned char source_[3 * kUnits] = {};   // the text as given
+  char16_t units_[kUnits + 1 + kPad] = {};  // UTF-8's units
+  uint8_t unitEnd_[kUnits + kPad] = {};     // UTF-8: the byte after each unit
+  char codes_[kCodes + 1 + kPad] = {};
   int32_t length_ = 0;
+  // The collation table's run, as far as it has been found (TableRun),
+  // and whether it ends there.
+  mutable int32_t run_ = 0;
+  mutable bool runStopped_ = false;
   // Where each step starts, and where the last ends (at steps_); the steps
   // before fastSteps_ are fast steps.
-  uint8_t stepUnit_[kUnits + 1];
-  uint16_t stepCode_[kUnits + 1];
+  uint8_t stepUnit_[kSteps + 1 + kPad] = {};
+  uint16_t stepCode_[kSteps + 1 + kPad] = {};
   int32_t steps_ = 0, fastSteps_ = 0;
 };
 
+// The units (bytes for UTF-8) that two texts of `f` begin with, of the
+// first `n`.
+int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) {
+  const int32_t unit = IsUtf16Format(f) ? 2 : 1;
+  return FirstDifference(static_cast<const unsigned char*>(text1), static_cast<const unsigned char*>(text2), 0,
+                         n * unit) /
+         unit;
+}
+
 // The texts the direct path read last on this thread: a text compared
-// with its neighbours is read once.
-struct DirectTexts {
-  DirectText slot[2];
-  int last = 0;
+// with its neighbours is read once, and a text takes the steps it shares
+// with the last one read of its format.  Three, so that two operands of
+// different formats each find the one before them of their format.
+class DirectTexts {
+ public:
+  // `text` (`n` units of `f`, one DirectText Reads) read: the text held if
+  // it is one, else read into the text least recently used but `keep` and
+  // the last of its format, after that one; null where it is not read.
+  const DirectText* Get(const void* text, Format f, int32_t n, const DirectText* keep, const CTvr_KorivaApp& app) {
+    int source = -1;  // the last text of `f`
+    for (int s = 0; s < kSlots; ++s) {
+      if (slot_[s].Holds(text, f, n)) {
+        used_[s] = ++clock_;
+        return &slot_[s];
+      }
+      if (slot_[s].TextFormat() == f && (source < 0 || used_[s] > used_[source])) source = s;
+    }
+    int target = -1;
+    for (int s = 0; s < kSlots; ++s)
+      if (s != source && &slot_[s] != keep && (target < 0 || used_[s] < used_[target])) target = s;
+    const DirectText* shared = source >= 0 ? &slot_[source] : nullptr;
+    int32_t common = 0;
+    if (shared != nullptr) {
+      const int32_t m = shared->SourceLength() < n ? shared->SourceLength() : n;
+      common = CommonPrefix(shared->Source(), text, f, m);
+    }
+    if (!slot_[target].Read(text, f, n, app, common, shared)) return nullptr;
+    used_[target] = ++clock_;
+    return &slot_[target];
+  }
+
+ private:
+  static constexpr int kSlots = 3;
+  DirectText slot_[kSlots];
+  uint32_t used_[kSlots] = {};  // when each was last used (its clock_)
+  uint32_t clock_ = 0;
 };
 
 DirectTexts& ThreadDirectTexts() {
+  // Initialised as a constant: no guard on each use.
   static thread_local DirectTexts texts;
-  return texts;
+  DirectTexts* t = &texts;
+#if defined(__GNUC__)
+  // The address kept once found: GCC would find it again at every use.
+  __asm__("" : "+r"(t));
+#endif
+  return *t;
 }
 
 // The collation units of a direct text's codes from a code on, written a
@@ -708,18 +857,14 @@ int CompareDirect(const DirectText& a, const DirectText& b, const CTvrCode_CollC
   const char* x = a.Codes();
   const char* y = b.Codes();
   // The codes both begin with, terminators included in the reach.
+  // (d may pass a zero code that both have: the table takes no step at
+  // it, so `from` stops there at the latest, and both forms end there.)
   const int32_t n = (a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
-  int32_t d = 0;
-  for (uint64_t p, q; d + 8 <= n; d += 8) {
-    std::memcpy(&p, x + d, 8);
-    std::memcpy(&q, y + d, 8);
-    if (p != q) break;
-  }
-  while (d < n && x[d] == y[d] && x[d] != 0) ++d;
+  const int32_t d = FirstDifference(reinterpret_cast<const unsigned char*>(x), reinterpret_cast<const unsigned char*>(y), 0, n);
   const CodeStepTable<char16_t>& table = collation.WriteTable();
-  int32_t from = 0;
-  while (from + 1 < d && table.Takes(static_cast<unsigned char>(x[from]), static_cast<unsigned char>(x[from + 1])))
-    ++from;
+  // The first code before d - 1 at which the table does not take the step
+  // (the pairs before d are a's), or d - 1.
+  const int32_t from = d > 0 ? a.TableRun(d - 1, table) : 0;
   DirectUnits ua(a, from, table), ub(b, from, table);
   for (int32_t k = 0;; ++k) {
     if (!ua.Reach(k, collation) || !ub.Reach(k, collation)) return -2;
@@ -751,65 +896,20 @@ int CompareCursors(FormCursor& a, FormCursor& b) {
   }
 }
 
-// The units (bytes for UTF-8) that two texts of `f` begin with, of the
-// first `n`.
-int32_t CommonPrefix(const void* text1, const void* text2, Format f, int32_t n) {
-  const unsigned char* x = static_cast<const unsigned char*>(text1);
-  const unsigned char* y = static_cast<const unsigned char*>(text2);
-  const std::size_t unit = IsUtf16Format(f) ? 2 : 1, bytes = static_cast<std::size_t>(n) * unit;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, x + i, 8);
-    std::memcpy(&b, y + i, 8);
-    if (a != b) break;
-  }
-  while (i < bytes && x[i] == y[i]) ++i;
-  return static_cast<int32_t>(i / unit);
-}
 
-// `text` read on this thread (`n` units of `f`, one DirectText Reads): the
-// text read last if it is the same, else read into the other slot, taking
-// the last one's codes for the steps they share where it is of the same
-// format; null where it is not read.
-const DirectText* ReadAfterLast(const void* text, Format f, int32_t n, const CTvr_KorivaApp& app) {
-  DirectTexts& t = ThreadDirectTexts();
-  const DirectText& last = t.slot[t.last];
-  if (last.Holds(text, f, n)) return &last;
-  const bool same = last.TextFormat() == f;
-  const int32_t m = last.SourceLength() < n ? last.SourceLength() : n;
-  const int32_t common = same ? CommonPrefix(last.Source(), text, f, m) : 0;
-  DirectText& next = t.slot[1 - t.last];
-  if (!next.Read(text, f, n, app, common, same ? &last : nullptr)) return nullptr;
-  t.last = 1 - t.last;
-  return &next;
-}
 
 int CompareWithCursors(const void* text1, Format format1, int32_t n1, const void* text2, Format format2,
                        int32_t n2) {
   if (DirectText::Reads(format1) && DirectText::Reads(format2)) {
     const CTvr_KorivaApp& app = TheApp();
+    // Each text as read before on this thread, or read after the last of
+    // its format (the second keeping the first).
     DirectTexts& t = ThreadDirectTexts();
-    // Each text as read before on this thread, or read into the other slot.
-    const int32_t common = format1 == format2 ? CommonPrefix(text1, text2, format1, n1 < n2 ? n1 : n2) : 0;
-    int xs = t.last;
-    if (!t.slot[xs].Holds(text1, format1, n1)) {
-      xs = 1 - t.last;
-      if (!t.slot[xs].Holds(text1, format1, n1) && !t.slot[xs].Read(text1, format1, n1, app, 0, nullptr)) xs = -1;
-    }
-    if (xs >= 0) {
-      int ys = 1 - xs;
-      if (!t.slot[ys].Holds(text2, format2, n2)) {
-        if (t.slot[xs].Holds(text2, format2, n2))
-          ys = xs;
-        else if (!t.slot[ys].Read(text2, format2, n2, app, common, format1 == format2 ? &t.slot[xs] : nullptr))
-          ys = -1;
-      }
-      if (ys >= 0) {
-        t.last = ys;
-        const int c = CompareDirect(t.slot[xs], t.slot[ys], app.collation);
-        if (c != -2) return c;
-      }
+    const DirectText* x = t.Get(text1, format1, n1, nullptr, app);
+    const DirectText* y = x != nullptr ? t.Get(text2, format2, n2, x, app) : nullptr;
+    if (y != nullptr) {
+      const int c = CompareDirect(*x, *y, app.collation);
+      if (c != -2) return c;
     }
   }
   FormCursor a, b;
@@ -935,7 +1035,7 @@ std::size_t MakeSortKey(const void* text, Format format, unsigned char* key, std
     // A short text's form made as the comparison makes it.
     // Read after the text before it, as the lines of a sort come.
     const CTvr_KorivaApp& app = TheApp();
-    if (const DirectText* t = ReadAfterLast(text, format, n, app)) {
+    if (const DirectText* t = ThreadDirectTexts().Get(text, format, n, nullptr, app)) {
       DirectUnits form(*t, 0, app.collation.WriteTable());
       if (form.ReachEnd(app.collation)) {
         const std::size_t units = static_cast<std::size_t>(form.Made() - 1);

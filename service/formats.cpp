@@ -59,25 +59,29 @@ const char* FormatName(Format f) { return kFormatDescriptors[static_cast<int>(f)
 
 Format FindFormat(const char* name) {
   if (name == nullptr) return Format::Unknown;
-  // The formats whose name begins with each character, a bit each (the
-  // names are upper case): only those are compared.
+  // The first format whose name begins with each character, and after
+  // each format the next with its first character (the names are upper
+  // case): only those are compared.
   static const struct ByFirst {
-    static_assert(kFormatCount <= 16, "a bit per format");
-    uint16_t formats[128] = {};
+    int8_t first[128];
+    int8_t next[kFormatCount];
     ByFirst() {
-      for (int i = 0; i < kFormatCount; ++i)
-        formats[static_cast<unsigned char>(kFormatDescriptors[i].name[0]) & 0x7F] |= static_cast<uint16_t>(1u << i);
+      for (int8_t& f : first) f = -1;
+      for (int i = kFormatCount - 1; i >= 0; --i) {
+        int8_t& head = first[static_cast<unsigned char>(kFormatDescriptors[i].name[0]) & 0x7F];
+        next[i] = head;
+        head = static_cast<int8_t>(i);
+      }
     }
   } byFirst;
   const unsigned char first = static_cast<unsigned char>(platform::AsciiUpper(name[0]));
   if (first == 0 || first >= 0x80) return Format::Unknown;
-  const unsigned m = byFirst.formats[first];
-  for (int i = 0; (m >> i) != 0; ++i) {
-    if (((m >> i) & 1u) == 0) continue;
-    // The rest of the name, which has no lower case letters.
+  for (int i = byFirst.first[first]; i >= 0; i = byFirst.next[i]) {
+    // The rest of the name, which has no lower case letters: a character
+    // as it is first (names mostly come in upper case).
     const char* a = name + 1;
     const char* b = kFormatDescriptors[i].name + 1;
-    while (*b != 0 && platform::AsciiUpper(*a) == *b) ++a, ++b;
+    while (*b != 0 && (*a == *b || platform::AsciiUpper(*a) == *b)) ++a, ++b;
     if (*b == 0 && *a == 0) return static_cast<Format>(i);
   }
   return Format::Unknown;

@@ -86,6 +86,21 @@ void CheckDroppedReverse(const char* at, const Piece<char>& piece, Loss& loss, c
 
 struct NoState {};
 
+// A converter whose steps take a table's step first, where the table
+// takes it (core/code_step_table.h), has the table: the stream rules take
+// it inline, asked for once when the stage is made (the table is built
+// then, on its first use) rather than at every step.  NoTable where the
+// converter has none.
+struct NoTable {};
+template <class C, class = void>
+struct ReadTableOf { using Type = NoTable; };
+template <class C>
+struct ReadTableOf<C, decltype(void(std::declval<const C&>().ReadTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().ReadTable())>; };
+template <class C, class = void>
+struct WriteTableOf { using Type = NoTable; };
+template <class C>
+struct WriteTableOf<C, decltype(void(std::declval<const C&>().WriteTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().WriteTable())>; };
+
 // ---- readers: input units to TvrCode ----
 
 struct MalTransReader {
@@ -93,18 +108,17 @@ struct MalTransReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  MalTransReader(const CTvrCode_MalTrans* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_MalTrans* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  const CodeStepTable<char>* table;
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     // The reading table inline where the converter's step takes it (not at
-    // the accent mark), else that step.
-    if (at[0] != '#') {
-      if (const int32_t n = c->ReadTable().Take(at, piece)) {
-        if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
-        return n;
-      }
-    }
-    const int32_t n = c->ReadStep(at, piece);
-    if (at[0] != '#') CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
+    // the accent mark), else the general step, as the converter's step goes
+    // on where the table does not take it; at the accent mark that step.
+    if (at[0] == '#') return c->ReadStep(at, piece);
+    int32_t n = table->Take(at, piece);
+    if (n == 0) n = c->GeneralReadStep(at, piece);
+    if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;
   }
   void Finish(State&, Piece<char>&) const {}
@@ -115,7 +129,7 @@ struct TvrKbdReader {
   using Out = char;
   using State = CTvrKbd_TvrCode::ReadState;
   const CTvrKbd_TvrCode* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t held = state.length;
     const int32_t n = c->ReadStep(at, piece, state);
     if (state.length == held && at[0] != '#') CheckDropped(at, piece, loss, c->Vowels(), c->Consonants(), c->Symbols());
@@ -131,7 +145,7 @@ struct InscriptReader {
   static constexpr bool kTwoChains = true;
   const CInscript_TvrCode* c;
   InscriptLanguage language;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece, language);
     CheckDropped(at, piece, loss, c->IndependentVowels(), c->VowelSigns(), c->Consonants(), c->Symbols());
     return n;
@@ -144,7 +158,7 @@ struct AnsiReader {
   using Out = char;
   using State = CTvrCode_ANSI::ReadState;
   const CTvrCode_ANSI* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State& state, Loss& loss) const {
     const int32_t n = c->ReadStep(at, piece, state);
     CheckDroppedReverse(at, piece, loss, c->Symbols(), c->IndependentVowels(), c->Consonants());
     return n;
@@ -157,9 +171,11 @@ struct Iso15919AnsiReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  Iso15919AnsiReader(const CTvrCode_iso15919Ansi* converter) : c(converter), table(&converter->ReadTable()) {}
   const CTvrCode_iso15919Ansi* c;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    int32_t n = c->ReadTable().Take(at, piece);  // inline where the converter's step takes it
+  const CodeStepTable<char>* table;
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
+    int32_t n = table->Take(at, piece);  // inline where the converter's step takes it
     if (n == 0) n = c->ReadStep(at, piece);
     if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
     return n;
@@ -169,17 +185,6 @@ struct Iso15919AnsiReader {
 
 
 
-// A converter whose steps take a table's step first, where the table
-// takes it (core/code_step_table.h), has the table: the stream rules take
-// it inline.
-template <class Converter, class = void>
-struct HasReadTable : std::false_type {};
-template <class Converter>
-struct HasReadTable<Converter, decltype(void(std::declval<const Converter&>().ReadTable()))> : std::true_type {};
-template <class Converter, class = void>
-struct HasWriteTable : std::false_type {};
-template <class Converter>
-struct HasWriteTable<Converter, decltype(void(std::declval<const Converter&>().WriteTable()))> : std::true_type {};
 
 // A reader that writes something for every unit it takes (the Unicode,
 // collation and ISO 15919 readers): its converter's ReadStep, or where
@@ -193,23 +198,30 @@ struct PlainReader {
   using State = NoState;
   static constexpr bool kLossless = true;
   static constexpr bool kTwoChains = true;
+  using Table = typename ReadTableOf<Converter>::Type;
+  static constexpr bool kTable = !std::is_same<Table, NoTable>::value;
+  PlainReader(const Converter* converter) : c(converter) {
+    if constexpr (kTable) table = &converter->ReadTable();
+  }
   const Converter* c;
-  int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+  const Table* table = nullptr;
+  TVR_ALWAYS_INLINE int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     if constexpr (kFastPath) {
       if (available >= 2) {  // at[2] is buffered, or the window's terminator
         bool takes;
         int32_t consumed;
         const auto& e = c->FastPaths().ReadCandidate(at, takes, consumed);
         if (takes) {
-          std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
-          piece.length += e.length;
+          const int32_t length = piece.length;  // read before the piece's units are stored
+          std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
+          piece.length = length + e.length;
           return consumed;
         }
         return c->GeneralReadStep(at, piece);
       }
     }
-    if constexpr (HasReadTable<Converter>::value) {
-      if (const int32_t n = c->ReadTable().Take(at, piece)) return n;  // inline where the converter's step takes it
+    if constexpr (kTable) {
+      if (const int32_t n = table->Take(at, piece)) return n;  // inline where the converter's step takes it
     }
     return c->ReadStep(at, piece);
   }
@@ -220,6 +232,7 @@ using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
 // The collation code: runs of units that read as one code each at once.
 struct CollCodeReader : PlainReader<CTvrCode_CollCode, char16_t> {
+  using PlainReader::PlainReader;
   int32_t Maps(char16_t u) const { return c->CodeByUnit(u); }
 };
 // ISO 15919 is read lower-cased: this stage lowers, the next reads.  Units
@@ -231,7 +244,7 @@ struct LowerCase {
   static constexpr bool kLossless = true;
   const uint64_t* invariant = LowerInvariantUnits();
   bool Copies(char16_t u) const { return LowersToItself(invariant, u); }
-  int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char16_t* at, std::size_t available, Piece<char16_t>& piece, State&, Loss&) const {
     int32_t consumed = 0;
     piece.length = LowerCaseNext(at, available < 2 ? static_cast<int32_t>(available) : 2, piece.units, &consumed);
     return consumed;
@@ -247,7 +260,7 @@ struct Normalise {
   static constexpr bool kLossless = true;
   const TvrCodeNormaliser* c;
   bool Copies(char b) const { return c->Copies(U8(b)); }
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
 
@@ -259,7 +272,7 @@ struct Utf8Decode {
   };
   // Bytes a step decodes at most: a run of characters stays inside the reach.
   static constexpr std::size_t kRun = kStepReach - platform::kMaxUtf8Sequence;
-  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State& state, Loss& loss) const {
     // A run of ASCII and of well-formed three-byte characters (after 0xE0
     // the second byte is 0xA0..0xBF, after 0xED 0x80..0x9F), decoded as
     // DecodeUtf8Sequence decodes them, several to a step; with three bytes
@@ -317,10 +330,16 @@ struct PlainWriter {
   using Out = OutUnit;
   using State = NoState;
   static constexpr bool kTwoChains = true;
+  using Table = typename WriteTableOf<Converter>::Type;
+  static constexpr bool kTable = !std::is_same<Table, NoTable>::value;
+  PlainWriter(const Converter* converter) : c(converter) {
+    if constexpr (kTable) table = &converter->WriteTable();
+  }
   const Converter* c;
-  int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
+  const Table* table = nullptr;
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<OutUnit>& piece, State&, Loss& loss) const {
     int32_t n = 0;
-    if constexpr (HasWriteTable<Converter>::value) n = c->WriteTable().Take(at, piece);  // inline, as above
+    if constexpr (kTable) n = table->Take(at, piece);  // inline, as above
     if (n == 0) n = c->WriteStep(at, piece);
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
@@ -333,6 +352,7 @@ using AnsiWriter = PlainWriter<CTvrCode_ANSI, char, true>;
 using Iso15919AnsiWriter = PlainWriter<CTvrCode_iso15919Ansi, char, true>;
 // The collation code: runs of codes that write one unit each at once.
 struct CollCodeWriter : PlainWriter<CTvrCode_CollCode, char16_t> {
+  using PlainWriter::PlainWriter;
   int32_t Maps(char b) const { return c->UnitByCode(U8(b)); }
 };
 using Iso15919Writer = PlainWriter<CTvrCode_iso15919, char16_t>;
@@ -345,15 +365,16 @@ struct UnicodeWriter {
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
   // The fast path's candidate entry inline, as PlainReader's.
-  int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
     int32_t n;
     if (chillu == ChilluForm::Sequence && available >= 2) {
       bool takes;
       int32_t consumed;
       const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
       if (takes) {
-        std::memcpy(piece.units + piece.length, e.units, sizeof e.units);  // room for it
-        piece.length += e.length;
+        const int32_t length = piece.length;  // read before the piece's units are stored
+        std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
+        piece.length = length + e.length;
         n = consumed;
       } else {
         n = c->GeneralWriteStep(at, piece);
@@ -377,7 +398,7 @@ struct BrailleWriter {
     int32_t clear = 0;  // bytes ahead known to hold no separator
   };
   const CTvrCode_Braille* c;
-  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
     const bool indicator = state.braille.atWordStart && (state.braille.options & (CTvrCode_Braille::OptionSubscript |
                                                                                   CTvrCode_Braille::OptionSuperscript));
     // The bytes up to and including the next separator, as far as a step
@@ -399,7 +420,7 @@ struct TvrCodeFilter {
   using Out = char;
   using State = NoState;
   static constexpr bool kLossless = true;
-  int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return Filter(at, piece); }
   void Finish(State&, Piece<char>&) const {}
 };
 
@@ -410,7 +431,7 @@ struct CopyTvrCode {
   using State = NoState;
   static constexpr bool kLossless = true;
   bool Copies(char) const { return true; }
-  int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
     const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
     piece.Append(at, n);
     return n;
@@ -449,8 +470,9 @@ struct Utf8Writer {
         int32_t consumed;
         const UnicodeFastPaths::Utf8Entry& e = utf16.c->FastPaths().WriteUtf8Candidate(at, takes, consumed);
         if (takes && e.plain) {
-          std::memcpy(piece.units + piece.length, e.bytes, sizeof e.bytes);  // room for it
-          piece.length += e.length;
+          const int32_t length = piece.length;  // read before the piece's units are stored
+          std::memcpy(piece.units + length, e.bytes, sizeof e.bytes);  // room for it
+          piece.length = length + e.length;
           CheckWritten(at, e.units, loss);
           return consumed;
         }

@@ -42,7 +42,8 @@ int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<
 // terminator ends the text.
 class Utf8Sink {
  public:
-  Utf8Sink(char* output, int32_t capacity) : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity) {}
+  Utf8Sink(char* output, int32_t capacity, char16_t pending = 0)
+      : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity), pending_(pending) {}
 
   // False once a character did not fit.
   bool Put(char16_t u) {
@@ -62,6 +63,7 @@ class Utf8Sink {
   bool Finish() { return pending_ == 0 || Encode(&pending_, 1); }
 
   bool Pending() const { return pending_ != 0; }
+  char16_t PendingUnit() const { return pending_; }
   unsigned char* At() { return out_ + written_; }
   int32_t Room() const { return capacity_ - written_; }
   void Advance(int32_t n) { written_ += n; }
@@ -227,11 +229,62 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
   return RunWhole(input, length, output, capacity, candidate, general, copies);
 }
 
+// A step's UTF-8 needs at most this many bytes free: three for each unit
+// of its piece and for a high surrogate left waiting before it, and the
+// terminator's byte that Utf8Sink keeps free.
+constexpr int32_t kUtf8StepRoom = 3 * (kMaxPiece + 1) + 1;
+
+int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InHalves(const char* input, char* output, int32_t capacity,
+                                                        int32_t unitCapacity) const {
+  // Each half's side of the UTF-8: a high surrogate waiting for the unit
+  // after it, and whether the half met a zero unit (which ends the UTF-16
+  // text: one pass stops there).
+  struct Half {
+    char16_t pending = 0;
+    bool stop = false;
+  } halves[2];
+  auto general = [this](const char* at, char*& out, Half& h) {
+    Piece<char16_t> piece;
+    const int32_t consumed = WriteStepOf(*this, at, piece, ChilluForm::Sequence);
+    Utf8Sink sink(out, kUtf8StepRoom, h.pending);
+    for (int32_t i = 0; i < piece.length; ++i) h.stop |= piece.units[i] == 0 || !sink.Put(piece.units[i]);
+    out += sink.Written();
+    h.pending = sink.PendingUnit();
+    return consumed;
+  };
+  auto direct = [this, &general, &halves](const char* at, char*& out, int half) __attribute__((always_inline)) {
+    Half& h = halves[half];
+    bool takes;
+    int32_t consumed;
+    const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
+    if (takes && e.plain && h.pending == 0) {
+      std::memcpy(out, e.bytes, UnicodeFastPaths::kUtf8Pad);  // room for it
+      out += e.length;
+      return consumed;
+    }
+    return general(at, out, h);
+  };
+  auto step = [&](const char* at, const char* end, char*& out, int half) {
+    if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return direct(at, out, half);
+    return general(at, out, halves[half]);
+  };
+  int32_t written = 0;
+  if (RunTwoHalves(input, TextLength(input), output, capacity, step, direct, written, kUtf8StepRoom) < 0) return -1;
+  // One pass would have stopped, or joined a surrogate across the cut, or
+  // run out of UTF-16 units, which are no more than the bytes.
+  for (const Half& h : halves)
+    if (h.stop || h.pending != 0) return -1;
+  return written < unitCapacity ? written : -1;
+}
+
 int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
                                                 int32_t unitCapacity) const {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr || unitCapacity <= 0) return 0;
+  const int32_t halvesWritten = FromTvrCodeToUtf8InHalves(input, output, capacity, unitCapacity);
+  if (halvesWritten >= 0) return halvesWritten;
+  output[0] = 0;
   const char* at = input;
   const char* const end = input + TextLength(input);
   int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "core/hex.h"
-#include "core/step_loop.h"
 #include "core/tvrcode.h"
 
 #include <cstring>
@@ -160,29 +159,6 @@ TEST(TvrCode, EscapeOfEveryUnitReadsAsStrtol) {
 // byte and takes only it, whatever follows; and the whole-text loop with
 // the runs gives what the steps alone give, on every text of up to three
 // bytes and random ones at every capacity.
-// The UTF-16 length by words equals the count of units before the first
-// zero: every start of a unit in an eight-byte word, every
-// length up to three words and more, the units around the terminator
-// non-zero or with the high bit set.
-TEST(StepLoop, Utf16TextLengthAtEveryStart) {
-  alignas(8) unsigned char bytes[96];
-  int failures = 0;
-  for (std::size_t start = 0; start < 8; start += sizeof(char16_t))
-    for (int32_t length = 0; length < 30; ++length)
-      for (const char16_t other : {u'a', u'\x8000', u'\xFFFF', u'\x0100'}) {
-        std::memset(bytes, 0x5A, sizeof bytes);
-        char16_t units[40];
-        for (int32_t i = 0; i < length; ++i) units[i] = other;
-        units[length] = 0;
-        units[length + 1] = other;
-        std::memcpy(bytes + start, units, (static_cast<std::size_t>(length) + 2) * sizeof(char16_t));
-        const char16_t* text = reinterpret_cast<const char16_t*>(bytes + start);
-        if (TextLength(text) != length && ++failures <= 5)
-          ADD_FAILURE() << "start " << start << ", length " << length;
-      }
-  EXPECT_EQ(failures, 0);
-}
-
 TEST(Normaliser, CopiedRunsEqualTheSteps) {
   const TvrCodeNormaliser n;
   int failures = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_block.h"
 #include "platform/utf8_portable.h"
 #include "platform/utf8_sequence.h"
 #include "test_util.h"
@@ -143,6 +144,47 @@ TEST(Utf8FastTest, DecodingLongTextsAgreesWithTheCodecAtEveryCapacity) {
   }
   EXPECT_EQ(failures, 0);
 }
+
+#ifdef TVR_UTF8_BLOCK_SSSE3
+// The shuffling block decoder takes the bytes the plain one takes and
+// writes the same units, in blocks of characters of every length (each run
+// of four lengths is one of its shuffles), the forms the blocks stop at, and
+// single bytes that break them.
+TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
+  ASSERT_TRUE(tvr::platform::Utf8ShuffleAvailable()) << "the processor has no SSSE3";
+  using tvr::platform::kUtf8BlockReach;
+  static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE2\x80\x8D", "\xED\x9F\xBF",
+                                            "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC2\x80", "\xDF\xBF",
+                                            "\xC4\x81", " ", "\x7F", "\n",
+                                            "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xE0\x9F\xBF", "\xC1\xBF"};
+  static const unsigned char kBytes[] = {0x80, 0xBF, 0xC0, 0xC2, 0xE0, 0xED, 0xF5, 0xFF};
+  std::mt19937 rng(20261226);
+  int failures = 0;
+  for (int round = 0; round < 200000 && failures < 10; ++round) {
+    std::string text;
+    const unsigned kinds = round % 3 == 0 ? 12 : round % 3 == 1 ? 16 : 3;  // well-formed only, all, Malayalam
+    const unsigned breaks = rng() % 3 == 0 ? 1 : 0;
+    while (text.size() < kUtf8BlockReach) {
+      if (breaks != 0 && rng() % 32 == 0)
+        text += static_cast<char>(kBytes[rng() % sizeof kBytes]);
+      else
+        text += kCharacters[rng() % kinds];
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    char16_t plain[tvr::platform::kUtf8Block + 8] = {}, shuffled[tvr::platform::kUtf8Block + 8] = {};
+    int32_t plainUnits = -1, shuffledUnits = -1;
+    const int32_t plainTaken = tvr::platform::DecodeUtf8Block(p, plain, plainUnits);
+    const int32_t shuffledTaken = tvr::platform::DecodeUtf8BlockShuffled(p, shuffled, shuffledUnits);
+    if ((plainTaken != shuffledTaken || plainUnits != shuffledUnits ||
+         std::u16string(plain, static_cast<size_t>(plainUnits)) !=
+             std::u16string(shuffled, static_cast<size_t>(shuffledUnits))) &&
+        ++failures <= 10)
+      ADD_FAILURE() << Hex(text) << ": " << shuffledTaken << " bytes, " << shuffledUnits << " units but "
+                    << plainTaken << ", " << plainUnits;
+  }
+  EXPECT_EQ(failures, 0);
+}
+#endif
 
 // The encoder's stores run ahead of the text it writes; every byte after
 // the terminator stays as it was.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/step_loop.h"
@@ -188,6 +189,67 @@ TEST(CompareSteps, RandomTextsSharingPrefixes) {
     std::string m;
     for (char16_t c : u) m += c < 0x80 && c != 0 ? static_cast<char>(c) : '#';
     Agrees({Format::MalTrans, m, u""}, {Format::MalTrans, m.substr(0, cut) + "#0D15;", u""}, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Operands of two formats in turn, as a list compared with the same list
+// in another format: each word's first operand against the next word's
+// second, so that each operand comes after the one before it of its format
+// and not after the other operand.  Both comparisons against the whole
+// forms, over the word list.
+TEST(CompareSteps, NeighboursOfTwoFormatsInTurn) {
+  const std::vector<std::string> words = tvr_test::LoadWordList();
+  ASSERT_FALSE(words.empty());
+  const std::pair<Format, Format> kPairs[] = {
+      {Format::MalTrans, Format::Unicode}, {Format::Utf8, Format::MalTrans}, {Format::Unicode, Format::Utf8}};
+  int failures = 0;
+  for (const auto& pair : kPairs) {
+    Text previous{pair.first, "", u""};
+    std::u16string previousForm;
+    for (std::size_t i = 0; i < words.size() && failures < 10; ++i) {
+      const Text a = pair.first == Format::Utf8 ? Utf8(words[i]) : As(Utf8(words[i]), pair.first);
+      const Text b = pair.second == Format::Utf8 ? Utf8(words[i]) : As(Utf8(words[i]), pair.second);
+      const std::u16string form = WholeForm(b);
+      if (i > 0) {
+        const int expected = CompareCollationForms(previousForm.c_str(), form.c_str());
+        const int locked = TvrCompare(previous.data(), Name(previous.format), b.data(), Name(b.format));
+        const int reentrant = koriva_compare(previous.data(), Name(previous.format), b.data(), Name(b.format));
+        if (locked != expected || reentrant != expected) {
+          ++failures;
+          ADD_FAILURE() << Name(previous.format) << " " << tvr_test::Hex(previous.bytes)
+                        << tvr_test::Hex(previous.units) << " vs " << Name(b.format) << " " << tvr_test::Hex(b.bytes)
+                        << tvr_test::Hex(b.units) << ": expected " << expected << ", TvrCompare " << locked
+                        << ", koriva_compare " << reentrant;
+        }
+      }
+      previous = a;
+      previousForm = WholeForm(a);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Random MALTRANS: the scheme's letters and signs, '#' as an accent mark
+// and in escapes (whole, cut short, with lower case digits), digits,
+// controls and bytes from 0x80 up, as pairs that share a prefix cut at
+// every place, compared one after another.
+TEST(CompareSteps, RandomMalTransSharingPrefixes) {
+  static const char* const kPieces[] = {"k", "a", "A", "i", "u", "R", "r", "~", "^", "#", "#0D15;", "#0d4d;", "#0D1",
+                                        "n", "N", "m", "t", "T", "L", "_", "e", "E", "o", "3", ";", " ", "\x01",
+                                        "\t", "\xC3\xA9", "h", "s", "y", "l", "z", "x", "\x7F", "."};
+  std::mt19937 rng(15919);
+  int failures = 0;
+  for (int round = 0; round < 1500 && failures == 0; ++round) {
+    std::string m;
+    const std::size_t length = 1 + rng() % 30;
+    while (m.size() < length) m += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    for (std::size_t cut = 0; cut <= m.size(); cut += 1 + rng() % 3) {
+      std::string other = m.substr(0, cut);
+      for (int k = rng() % 4; k > 0; --k) other += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+      Agrees({Format::MalTrans, m, u""}, {Format::MalTrans, other, u""}, failures);
+      Agrees({Format::MalTrans, other, u""}, {Format::MalTrans, m, u""}, failures);
+    }
   }
   EXPECT_EQ(failures, 0);
 }

@@ -259,6 +259,69 @@ bool Utf8WritingAgrees(const CMal_TvrCode_UNICODE& c, const std::string& code, i
   return true;
 }
 
+// The UTF-16 texts the reader measures (TextLength, core/step_loop.h, which
+// scans eight units at a time from a 16-byte boundary): every start within
+// a line of the cache and every length to past it, of units whose bytes
+// are zero alone (0x0100, 0x0001) and others, the units before the start
+// zero or not.
+TEST(UnicodeFastTest, TextLengthAtEveryStartAndLength) {
+  alignas(64) char16_t line[160];
+  const char16_t kUnits[] = {0x0100, 0x0001, 0x0D15, 0xFF00, 0x0020};
+  int failures = 0;
+  for (int32_t start = 0; start < 40; ++start)
+    for (int32_t length = 0; length < 100; ++length)
+      for (char16_t before : {char16_t{0}, char16_t{0x0D4D}}) {
+        for (int32_t i = 0; i < 160; ++i) line[i] = i < start ? before : kUnits[i % 5];
+        line[start + length] = 0;
+        const int32_t n = tvr::TextLength(static_cast<const char16_t*>(line + start));
+        if (n != length && ++failures <= 10) ADD_FAILURE() << "from " << start << ": " << n << " units, not " << length;
+      }
+  EXPECT_EQ(failures, 0);
+}
+
+// A long text is written to UTF-8 in two halves too (as the conversions to
+// UTF-16 run), where the destination has room: the same as UTF-16 first,
+// whatever surrounds the cut (surrogates waiting across it, the zero unit
+// that ends the UTF-16 text), with a zero unit or a high surrogate at the
+// end of either half, and where the UTF-16 text just fits or does not.
+TEST(UnicodeFastTest, Utf8WritingInTwoHalvesAgreesWithUtf16First) {
+  const CMal_TvrCode_UNICODE c;
+  const std::vector<std::string> around = {"\x7A", "\x7A\x66", "\x96\x5E", "\x68\x5E", "\xFF" "D83D",
+                                           "\xFF" "DE00", "\xFF" "0000", "\xFF" "0D1", "\x5E"};
+  const size_t half = 1 << 13;
+  std::string filler;
+  while (filler.size() < 2 * half) filler += "\x7A\x66\x94";  // no space
+  std::vector<std::string> texts;
+  for (const std::string& b : around)
+    for (const std::string& a : around) {
+      const std::string middle = b + " " + a;
+      texts.push_back(filler);
+      texts.back().replace(half - b.size(), middle.size(), middle);
+    }
+  for (const std::string& e : around) {
+    texts.push_back(filler + " " + filler + e);
+    texts.push_back(filler + e + " " + filler);
+  }
+  int failures = 0;
+  for (const std::string& t : texts) {
+    const int32_t whole = 8 * static_cast<int32_t>(t.size()) + 8;
+    std::vector<char16_t> units(static_cast<size_t>(whole));
+    std::vector<char> want(static_cast<size_t>(3 * whole)), got(static_cast<size_t>(3 * whole));
+    c.FromTvrCode(t.c_str(), -1, units.data(), whole);
+    const int32_t size = static_cast<int32_t>(std::u16string(units.data()).size()) + 1;
+    for (int32_t unitCapacity : {whole, size, size - 1}) {
+      c.FromTvrCode(t.c_str(), -1, units.data(), unitCapacity);
+      const int32_t n = tvr::platform::Utf16ToUtf8(units.data(), static_cast<int32_t>(std::u16string(units.data()).size()),
+                                                   want.data(), 3 * whole);
+      const int32_t m = c.FromTvrCodeToUtf8(t.c_str(), got.data(), 3 * whole, unitCapacity);
+      if ((n != m || std::string(got.data()) != std::string(want.data())) && ++failures <= 10)
+        ADD_FAILURE() << "around the cut " << Hex(t.substr(half - 6, 12)) << ", end " << Hex(t.substr(t.size() - 6))
+                      << ", " << unitCapacity << " units: " << m << " bytes, want " << n;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Every string of up to four pieces of TvrCode: the codes of each kind
 // (controls, ASCII, joiner, separator, vowels, consonants, codes with no
 // letter) and escapes, of surrogates among them, which UTF-8 writes by
