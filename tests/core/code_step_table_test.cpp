@@ -455,6 +455,36 @@ TEST(CodeStepTable, BrailleWriter) {
   ExpectEscapesAgree(b, &BrailleSteps::Fast, &BrailleSteps::General, "Braille writer");
 }
 
+// The step at a word's last byte (remaining 1): every byte, before every
+// byte, in every state (options and flags), the cells and the state after
+// as the general step leaves them.
+TEST(CodeStepTable, BrailleWriterLastByteOfAWord) {
+  CTvrCode_Braille braille;
+  braille.Fill();
+  int failures = 0, taken = 0;
+  for (int b0 = 1; b0 < 256; ++b0) {
+    taken += braille.TakesLastByte(static_cast<unsigned char>(b0));
+    for (int b1 = 0; b1 < 256; ++b1)
+      for (unsigned probe = 0; probe < 512; probe += b1 == 0 || b1 == 0x20 ? 1 : 37) {
+        const char text[] = {static_cast<char>(b0), static_cast<char>(b1), '0', '0', '4', '1', ';', 0};
+        CTvrCode_Braille::WriteState s[2];
+        for (CTvrCode_Braille::WriteState& state : s)
+          state = {static_cast<uint16_t>(probe >> 6), (probe & 1) != 0, (probe & 2) != 0, (probe & 4) != 0,
+                   (probe & 8) != 0, (probe & 16) != 0, (probe & 32) != 0};
+        Piece<char> fast, slow;
+        const int32_t n = braille.ConvertUnitFromTvrCode(text, 1, fast, s[0]);
+        const int32_t m = braille.GeneralUnitFromTvrCode(text, 1, slow, s[1]);
+        const bool same = n == m && std::string(fast.units, fast.length) == std::string(slow.units, slow.length) &&
+                          std::memcmp(&s[0], &s[1], sizeof s[0]) == 0;
+        if (!same && ++failures <= 10) ADD_FAILURE() << Hex(std::string(text, 2)) << " in state " << probe;
+      }
+  }
+  EXPECT_EQ(failures, 0);
+  // The separators and most signs go by it.
+  EXPECT_TRUE(braille.TakesLastByte(0x20) && braille.TakesLastByte(0x0A));
+  EXPECT_GT(taken, 64);
+}
+
 TEST(CodeStepTable, CollationWriter) {
   const CTvrCode_CollCode50 c;
   ExpectTableAgrees(c, c.WriteTable(), &CTvrCode_CollCode::WriteStep, &CTvrCode_CollCode::GeneralWriteStep, "COLLCODE");
