@@ -1,6 +1,8 @@
 // The normaliser's table and its one-pass loop.
 #include "core/normaliser.h"
 
+#include <cstring>
+
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 
@@ -45,9 +47,48 @@ TvrCodeNormaliser::TvrCodeNormaliser() {
 }
 
 int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(
-      input, length, output, capacity, [this](const char* at, Piece<char>& piece) { return Step(at, piece); },
-      [this](char b) { return Copies(static_cast<unsigned char>(b)); });
+  // RunSteps over Step, with the runs of codes it copies copied whole (as
+  // far as they fit with the terminator), eight at a time where all eight
+  // are copied; a step's piece is written only where it fits whole.
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr) return 0;
+  const int32_t actual = TextLength(input);
+  if (length < 0 || length > actual) length = actual;
+  auto copied = [this](const char* at) {
+    bool all = true;
+    for (int k = 0; k < 8; ++k) all &= copies_[static_cast<unsigned char>(at[k])];
+    return all;
+  };
+  int32_t pos = 0, written = 0;
+  Piece<char> piece;
+  while (pos < length) {
+    if (Copies(static_cast<unsigned char>(input[pos]))) {
+      const int32_t room = capacity - written - 1;
+      const int32_t limit = length - pos < room ? length - pos : room;
+      if (limit <= 0) break;
+      int32_t k = 0;
+      while (limit - k >= 8 && copied(input + pos + k)) {
+        std::memcpy(output + written + k, input + pos + k, 8);
+        k += 8;
+      }
+      while (k < limit && Copies(static_cast<unsigned char>(input[pos + k]))) {
+        output[written + k] = input[pos + k];
+        ++k;
+      }
+      written += k;
+      pos += k;
+      continue;
+    }
+    piece.length = 0;
+    const int32_t consumed = Step(input + pos, piece);
+    if (written + piece.length + 1 > capacity) break;
+    std::memcpy(output + written, piece.units, static_cast<size_t>(piece.length));
+    written += piece.length;
+    pos += consumed;
+  }
+  output[written] = 0;
+  return pos;
 }
 
 int32_t TvrCodeNormaliser::Step(const char* at, Piece<char>& piece) const {

@@ -1,7 +1,7 @@
 // The whole-text loop of converters whose steps have a fast path that gives
 // one entry per step (a padded piece, its length, the units it takes):
 // runs of steps with the text and the room checked once a run, and a long
-// text converted as two halves side by side.  Its contract and result are
+// text converted in parts side by side.  Its contract and result are
 // those of RunSteps (core/step_loop.h); it is for loops without hooks and
 // without per-step state other than what the steps carry themselves.
 #ifndef TVR_CORE_WHOLE_RUN_H
@@ -109,81 +109,110 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
   return static_cast<int32_t>(at - input);
 }
 
-// A long text with room to spare is converted as two halves at once: the steps of each half make a chain of their own, and the
-// processor runs the two side by side.  The second half starts at a space
-// near the middle, where steps usually start; the first half's steps are
-// those of one pass over the text, so if the last of them ends right at
-// the cut, one pass starts a step there too and the second half's steps
-// are its steps.  Otherwise, or should a half run out of its region, this
-// gives -1 and the caller converts in one pass.  The second half's pieces,
-// written to a region of their own, then follow the first's.
+// A long text with room to spare is converted in `kParts` parts at once:
+// the steps of each part make a chain of their own, and the processor runs
+// the chains side by side.  Each part after the first starts at a space
+// (the first at or after its share of the text), where steps usually
+// start; the first part's steps are those of one pass over the text, so if
+// the last of them ends right at the next part's start, one pass starts a
+// step there too and that part's steps are its steps, and so on.
+// Otherwise, or should a part run out of its region, this gives -1 and the
+// caller converts in one pass.  Each part's pieces, written to a region of
+// its own, then follow the pieces of the part before.
 //
 // `n` is the units before which steps start (the text, terminated, may go
-// on after them).  `step(at, end, out, half)` takes one step at `at` of
-// half `half` (0 or 1) ending at `end` (the text goes on after it), writing
-// at most `stepRoom` units at `out`, and returns the units consumed and in
-// `out` the end of its piece; `direct(at, out, half)` the same where two
-// units follow `at` (DirectStep), for the runs of kRun steps where both
-// halves have the units and the room.  (Runs of units read alone are left
-// to the steps here: checking for them costs the two chains more than it
-// saves in running text.)  Returns the units consumed, as RunSteps, and in
+// on after them).  `step(at, end, out, part)` takes one step at `at` of
+// part `part` ending at `end` (the text goes on after it), writing at most
+// `stepRoom` units at `out`, and returns the units consumed and in `out`
+// the end of its piece; `direct(at, out, part)` the same where two units
+// follow `at` (DirectStep), for the runs of kRun steps where every part
+// has the units and the room.  (Runs of units read alone are left to the
+// steps here: checking for them costs the chains more than it saves in
+// running text.)  Returns the units consumed, as RunSteps, and in
 // `written` the units written before the terminator.
+//
+// Parts: reading (a step's chain is a lookup longer) gains from three
+// chains, writing from two.
 constexpr int32_t kLongText = 1 << 14;
-template <class In, class Out, class Step, class Direct>
-int32_t RunTwoHalves(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
+constexpr int kReadParts = 3;
+constexpr int kWriteParts = 2;
+template <int kParts, class In, class Out, class Step, class Direct>
+int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
                      int32_t& written, int32_t stepRoom = kMaxPiece) {
   if (n < kLongText || output == nullptr) return -1;
-  int32_t cut = n / 2;
-  while (cut < n - 3 && input[cut] != ' ') ++cut;
-  if (cut >= n - 3) return -1;
-  // Each half's region: 8 units for each of its units, more than the steps
+  int32_t cuts[kParts + 1];
+  cuts[0] = 0;
+  cuts[kParts] = n;
+  for (int k = 1; k < kParts; ++k) {
+    int32_t cut = static_cast<int32_t>(int64_t{n} * k / kParts);
+    if (cut <= cuts[k - 1]) cut = cuts[k - 1] + 1;
+    while (cut < n - 3 && input[cut] != ' ') ++cut;
+    if (cut >= n - 3) return -1;
+    cuts[k] = cut;
+  }
+  // Each part's region: 8 units for each of its units, more than the steps
   // write (an escape is five bytes for a unit, or one unit for five codes).
-  const int64_t first = 8 * static_cast<int64_t>(cut) + 2 * stepRoom;
-  const int64_t second = 8 * static_cast<int64_t>(n - cut) + 2 * stepRoom;
-  if (first + second + 1 > capacity) return -1;
-  struct Half {
+  struct Part {
     const In* at;
     const In* end;
     Out* out;
     Out* limit;
   };
-  Half halves[2] = {{input, input + cut, output, output + first},
-                    {input + cut, input + n, output + first, output + first + second}};
-  // One step of a half; false when its region is too full for one.
-  auto stepOf = [&step, stepRoom](Half& h, int half) {
+  Part parts[kParts];
+  int64_t bases[kParts];
+  int64_t base = 0;
+  for (int k = 0; k < kParts; ++k) {
+    const int64_t region = 8 * static_cast<int64_t>(cuts[k + 1] - cuts[k]) + 2 * stepRoom;
+    bases[k] = base;
+    if (base + region + 1 > capacity) return -1;
+    parts[k] = {input + cuts[k], input + cuts[k + 1], output + base, output + base + region};
+    base += region;
+  }
+  // One step of a part; false when its region is too full for one.
+  auto stepOf = [&step, stepRoom](Part& h, int part) {
     if (h.limit - h.out <= stepRoom) return false;
-    h.at += step(h.at, h.end, h.out, half);
+    h.at += step(h.at, h.end, h.out, part);
     return true;
   };
   const int64_t runRoom = int64_t{kRun} * stepRoom;
-  auto runs = [runRoom](const Half& h) { return h.end - h.at > kRunUnits && h.limit - h.out > runRoom; };
+  auto runs = [runRoom](const Part& h) { return h.end - h.at > kRunUnits && h.limit - h.out > runRoom; };
+  auto going = [&parts]() {
+    bool all = true;
+    for (int k = 0; k < kParts; ++k) all = all && parts[k].at < parts[k].end;
+    return all;
+  };
   bool room = true;
-  while (room && halves[0].at < halves[0].end && halves[1].at < halves[1].end) {
-    if (runs(halves[0]) && runs(halves[1])) {
-      for (int32_t i = 0; i < kRun; ++i) {
-        halves[0].at += direct(halves[0].at, halves[0].out, 0);
-        halves[1].at += direct(halves[1].at, halves[1].out, 1);
-      }
+  while (room && going()) {
+    bool all = true;
+    for (int k = 0; k < kParts; ++k) all = all && runs(parts[k]);
+    if (all) {
+      for (int32_t i = 0; i < kRun; ++i)
+        for (int k = 0; k < kParts; ++k) parts[k].at += direct(parts[k].at, parts[k].out, k);
       continue;
     }
-    room = stepOf(halves[0], 0) && stepOf(halves[1], 1);
+    for (int k = 0; k < kParts; ++k) room = room && stepOf(parts[k], k);
   }
-  for (int half = 0; half < 2; ++half)
-    while (room && halves[half].at < halves[half].end) room = stepOf(halves[half], half);
-  if (!room || halves[0].at != halves[0].end) return -1;
-  const int64_t made = halves[0].out - output;
-  const int64_t rest = halves[1].out - (output + first);
-  std::memmove(output + made, output + first, static_cast<size_t>(rest) * sizeof(Out));
-  output[made + rest] = 0;
-  written = static_cast<int32_t>(made + rest);
-  return static_cast<int32_t>(halves[1].at - input);
+  for (int k = 0; k < kParts; ++k)
+    while (room && parts[k].at < parts[k].end) room = stepOf(parts[k], k);
+  if (!room) return -1;
+  for (int k = 0; k + 1 < kParts; ++k)
+    if (parts[k].at != parts[k].end) return -1;
+  int64_t made = parts[0].out - output;
+  for (int k = 1; k < kParts; ++k) {
+    const int64_t rest = parts[k].out - (output + bases[k]);
+    std::memmove(output + made, output + bases[k], static_cast<size_t>(rest) * sizeof(Out));
+    made += rest;
+  }
+  output[made] = 0;
+  written = static_cast<int32_t>(made);
+  return static_cast<int32_t>(parts[kParts - 1].at - input);
 }
 
-// One step of a half for RunTwoHalves: `candidate(at, takes, consumed)`
+// One step of a part for RunInParts: `candidate(at, takes, consumed)`
 // the fast path's entry (UnicodeFastPaths::ReadCandidate or
 // WriteCandidate), where two units follow; else `general(at, piece)`.
 template <class In, class Out, class Candidate, class General>
-int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, General&& general) {
+int32_t PartStep(const In* at, const In* end, Out*& out, Candidate&& candidate, General&& general) {
   if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return DirectStep(at, out, candidate, general);
   Piece<Out> piece;
   piece.units = out;
@@ -192,18 +221,18 @@ int32_t HalfStep(const In* at, const In* end, Out*& out, Candidate&& candidate, 
   return consumed;
 }
 
-// A conversion: in two halves where RunTwoHalves can, else by
+// A conversion: in `kParts` parts where RunInParts can, else by
 // RunFastSteps.  `length` as RunSteps takes it: the steps start before it.
-template <class In, class Out, class Candidate, class Step, class Copies>
+template <int kParts, class In, class Out, class Candidate, class Step, class Copies>
 int32_t RunWhole(const In* input, int32_t length, Out* output, int32_t capacity, Candidate&& candidate, Step&& step,
                  Copies&& copies) {
   int32_t actual = -1;
   if (input != nullptr) {
     actual = TextLength(input);
     int32_t written;
-    const int32_t taken = RunTwoHalves(
+    const int32_t taken = RunInParts<kParts>(
         input, length < 0 || length > actual ? actual : length, output, capacity,
-        [&](const In* at, const In* end, Out*& out, int) { return HalfStep(at, end, out, candidate, step); },
+        [&](const In* at, const In* end, Out*& out, int) { return PartStep(at, end, out, candidate, step); },
         [&](const In* at, Out*& out, int) { return DirectStep(at, out, candidate, step); }, written);
     if (taken >= 0) return taken;
   }

@@ -189,7 +189,7 @@ int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* outp
   auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
     return Candidate(WriteHit(at, consumed), takes);
   };
-  return RunWhole(input, length, output, capacity, candidate, general, NoRuns);
+  return RunWhole<2>(input, length, output, capacity, candidate, general, NoRuns);
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {

@@ -25,10 +25,12 @@ char16_t* Units(char* p) { return reinterpret_cast<char16_t*>(p); }
 
 // Decodes n UTF-8 bytes into `dst` and terminates them: converters read up
 // to the terminator, and a step may look past the unit it converts.  n bytes
-// give at most n units, and the buffer holds 20 n + 4096 bytes.
-void DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
+// give at most n units, and the buffer holds 20 n + 4096 bytes.  Returns the
+// number of units (no byte but the terminator decodes to U+0000).
+int32_t DecodeUtf8(const char* src, int32_t n, char* dst, int32_t capacity) {
   const int32_t m = platform::Utf8ToUtf16(src, n, Units(dst), capacity / 2 - 1);
   Units(dst)[m] = 0;
+  return m;
 }
 
 }  // namespace
@@ -71,8 +73,8 @@ void Iso15919In(const CTvr_KorivaApp& app, const ConversionOptions&, const void*
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
 void Iso15919Utf8In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
-  DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
-  app.iso15919.ToTvrCode(Units(out), kWhole, scratch, cap);
+  const int32_t units = DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
+  app.iso15919.ToTvrCode(Units(out), units, scratch, cap);
   app.normaliser.Normalise(scratch, kWhole, out, cap);
 }
 void CollCodeIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
@@ -117,8 +119,7 @@ void Iso15919Out(const CTvr_KorivaApp& app, const ConversionOptions&, Conversion
   app.iso15919.FromTvrCode(ws.a, kWhole, static_cast<char16_t*>(out), capacity);
 }
 void Iso15919Utf8Out(const CTvr_KorivaApp& app, const ConversionOptions&, ConversionWorkspace& ws, void* out, int32_t capacity) {
-  app.iso15919.FromTvrCode(ws.a, kWhole, ws.b16(), ws.capacity16());
-  platform::Utf16ToUtf8(ws.b16(), TextLength(ws.b16()), static_cast<char*>(out), capacity);
+  app.iso15919.FromTvrCodeToUtf8(ws.a, static_cast<char*>(out), capacity, ws.capacity16());
 }
 void BrailleOut(const CTvr_KorivaApp& app, const ConversionOptions& options, ConversionWorkspace& ws, void* out, int32_t capacity) {
   app.braille.FromTvrCode(options, ws.a, static_cast<char*>(out), capacity);

@@ -9,6 +9,7 @@
 #include "core/stage.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "platform/utf8_sink.h"
 #include "translit/iso15919_writer.h"
 #include "translit/unicode_lower.h"
 
@@ -57,6 +58,41 @@ void CTvrCode_iso15919::BuildWritePaths() const {
   keys.Sort();
   writeTable_.Build([this](const char* at, Piece<char16_t>& piece) { return GeneralWriteStep(at, piece); },
                     [&keys](char b0, char b1) { return keys.Decided(b0, b1); });
+  writeRuns_.Build(writeTable_, [](unsigned char) { return false; });
+  // Each entry's piece, as the table writes it for any code after it.
+  for (unsigned b0 = 0; b0 < 256; ++b0) {
+    Utf8Entry& e = utf8_[b0];
+    e = Utf8Entry{};
+    unsigned b1 = 0;
+    while (b1 < 256 && !writeTable_.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) ++b1;
+    if (b1 == 256) continue;
+    const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+    Piece<char16_t> piece;
+    writeTable_.Take(text, piece);
+    e.plain = true;
+    e.units = static_cast<uint8_t>(piece.length);
+    for (int32_t i = 0; i < piece.length; ++i) {
+      const unsigned u = piece.units[i];
+      if (u == 0 || (u >= 0xD800 && u <= 0xDFFF) || e.length + 3 > kUtf8Pad) {
+        e = Utf8Entry{};
+        break;
+      }
+      unsigned char* o = e.bytes + e.length;
+      if (u < 0x80) {
+        o[0] = static_cast<unsigned char>(u);
+        e.length += 1;
+      } else if (u < 0x800) {
+        o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+        o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        e.length += 2;
+      } else {
+        o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+        o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        e.length += 3;
+      }
+    }
+  }
 }
 
 void CTvrCode_iso15919::BuildReadPaths() const {
@@ -66,8 +102,51 @@ void CTvrCode_iso15919::BuildReadPaths() const {
 
 int32_t CTvrCode_iso15919::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
   const bool tables = WritePaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char16_t>& piece) { return WriteStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(writeRuns_, input, length, output, capacity, step);
+}
+
+int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity,
+                                             int32_t unitCapacity) const {
+  if (output == nullptr || capacity <= 0) return 0;
+  output[0] = 0;
+  if (input == nullptr || unitCapacity <= 0) return 0;
+  const bool tables = WritePaths();
+  const char* at = input;
+  const char* const end = input + TextLength(input);
+  int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
+  Utf8Sink sink(output, capacity);
+  Piece<char16_t> piece;
+  constexpr int32_t kRun = 8;
+  constexpr int32_t kMostUnits = kUtf8Pad;  // a table piece's units, and more
+  while (at < end) {
+    // Runs of the table's steps, the text and the room checked once a run
+    // (a step takes one code and reads the one after it); the first step
+    // it does not take goes below.
+    if (tables && end - at > kRun + 1 && unitCapacity - units > kRun * kMostUnits + 1 &&
+        sink.Room() > kRun * kUtf8Pad && !sink.Pending()) {
+      int32_t i = 0;
+      for (; i < kRun; ++i) {
+        const unsigned char b0 = static_cast<unsigned char>(at[0]);
+        const Utf8Entry& e = utf8_[b0];
+        if (!e.plain || !writeRuns_.Takes(b0, static_cast<unsigned char>(at[1]))) break;
+        std::memcpy(sink.At(), e.bytes, kUtf8Pad);  // room for it
+        sink.Advance(e.length);
+        units += e.units;
+        ++at;
+      }
+      if (i == kRun) continue;
+    }
+    piece.Clear();
+    const int32_t consumed = WriteStepWith(tables, at, piece);
+    if (units + piece.length + 1 > unitCapacity) break;
+    units += piece.length;
+    at += consumed;
+    if (!sink.PutAll(piece.units, piece.length)) return sink.Terminate();
+  }
+  sink.Finish();
+  return sink.Terminate();
 }
 
 int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) const {
@@ -117,6 +196,48 @@ int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piec
   return CopyControlRun(at, piece);
 }
 
+int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output,
+                                      int32_t capacity, int32_t& written) const {
+  // The table takes steps only at units that are their own lower-case form
+  // before such units, where the lower-cased text has the same two units.
+  // The general step compares at most Reach() units, a control run at most
+  // kMaxControlRun and the unit after them: where those are their own
+  // lower-case form (a terminator is not), it sees what it would see in the
+  // lower-cased text.  Steps start before length - 1, so the table reads no
+  // unit past the text, and it never takes a step before a terminator.
+  const uint64_t* invariant = LowerInvariantUnits();
+  const int32_t reach = readTable_.Reach();
+  auto seesItself = [&](int32_t p) {
+    const int32_t sees = input[p] < 0x20 ? kMaxControlRun + 1 : reach;
+    if (length - p < sees) return false;
+    for (int32_t k = 0; k < sees; ++k)
+      if (!LowersToItself(invariant, input[p + k])) return false;
+    return true;
+  };
+  constexpr int32_t kChunk = 1024;
+  char* o = output + written;
+  Piece<char> piece;
+  int32_t p = at;
+  bool plain = true;
+  while (plain) {
+    const int32_t end = length - 1 - p < kChunk ? length - 1 : p + kChunk;
+    if (end <= p || capacity - static_cast<int32_t>(o - output) <= kMaxPiece * (end - p + 1) + 1) break;
+    while (p < end) {
+      p += readTable_.TakeSteps(input + p, end - p, o);
+      if (p >= end) break;
+      plain = seesItself(p);
+      if (!plain) break;
+      piece.units = o;
+      piece.length = 0;
+      p += GeneralReadStep(input + p, piece);
+      o += piece.length;
+    }
+  }
+  *o = 0;
+  written = static_cast<int32_t>(o - output);
+  return p;
+}
+
 int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
@@ -143,6 +264,10 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
   for (;;) {
+    // Most romanized text is lower-case already: its steps read it as it is.
+    if (skip == 0 && tables) {
+      at = ReadAsItIs(input, at, length, output, capacity, written);
+    }
     // Lower the stretch and what its last step may see after it.  Most
     // romanized text is lower-case already: where the whole of it is its
     // own lower-case form, it is copied, one unit a character.
@@ -177,17 +302,28 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
     // cut: the table's steps go by runs.
     const int32_t steps = stepsEnd - skip + translit::Iso15919ReadTable::kRun;
     const bool room = tables && capacity - written > kMaxPiece * (steps + 1) + 1;
-    const int32_t done =
-        skip + (room ? RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                [this](const char16_t* u, Piece<char>& piece) {
-                                  if (const int32_t taken = readTable_.TakeRun(u, piece)) return taken;
-                                  return GeneralReadStep(u, piece);
-                                })
-                     : RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                                [this, tables](const char16_t* u, Piece<char>& piece) {
-                                  return ReadStepWith(tables, u, piece);
-                                }));
-    written += TextLength(output + written);
+    int32_t done = skip;
+    if (room) {
+      // No piece is cut: the table's steps go by runs straight into the
+      // output, the others one at a time.  Every unit up to the stretch's
+      // end, and the one there, is readable.
+      char* o = output + written;
+      Piece<char> piece;
+      while (done < stepsEnd) {
+        done += readTable_.TakeSteps(lowered + done, stepsEnd - done, o);
+        if (done >= stepsEnd) break;
+        piece.units = o;
+        piece.length = 0;
+        done += GeneralReadStep(lowered + done, piece);
+        o += piece.length;
+      }
+      *o = 0;
+      written = static_cast<int32_t>(o - output);
+    } else {
+      done += RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
+                       [this, tables](const char16_t* u, Piece<char>& piece) { return ReadStepWith(tables, u, piece); });
+      written += TextLength(output + written);
+    }
     // The characters whose lower-case forms are taken whole.
     int32_t c = 0;
     if (plain) {

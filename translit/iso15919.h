@@ -22,6 +22,7 @@
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "translit/byte_step_runs.h"
 #include "translit/iso15919_fast.h"
 #include "translit/iso15919_writer.h"
 
@@ -65,6 +66,25 @@ class CTvrCode_iso15919 {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
+  const translit::ByteStepRuns<char16_t>& WriteRuns() const { return WritePaths(), writeRuns_; }
+
+  // FromTvrCode's romanization of the whole text (`unitCapacity` units for
+  // it, terminator included) as platform::Utf16ToUtf8 writes it into
+  // `output` (`capacity` bytes, terminator included), made without the
+  // UTF-16 text: the bytes written before the terminator.
+  int32_t FromTvrCodeToUtf8(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
+  // The write table's piece for a step at `code` in UTF-8: `plain` where
+  // the table has one and none of its units is a surrogate (those go by
+  // their neighbours), `units` its UTF-16 length.  Bytes past `length` are
+  // zero: kUtf8Pad bytes are copied at once.
+  static constexpr int32_t kUtf8Pad = 16;
+  struct Utf8Entry {
+    unsigned char bytes[kUtf8Pad];
+    uint8_t length;
+    uint8_t units;
+    bool plain;
+  };
+  const Utf8Entry& WriteUtf8Entry(unsigned char code) const { return WritePaths(), utf8_[code]; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
@@ -84,8 +104,15 @@ class CTvrCode_iso15919 {
   // The steps, with the tables where `tables` (asked once per text).
   inline int32_t WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const;
   inline int32_t ReadStepWith(bool tables, const char16_t* at, Piece<char>& piece) const;
+  // ToTvrCode's steps from input[at] read straight from the input while it
+  // is its own lower-case form, as far as they can go without a piece cut
+  // and without a step that reads past the text: where they stop.
+  int32_t ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output, int32_t capacity,
+                     int32_t& written) const;
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char16_t> writeTable_;
+  mutable translit::ByteStepRuns<char16_t> writeRuns_;  // the write table by runs
+  mutable Utf8Entry utf8_[256] = {};
   mutable translit::Iso15919ReadTable readTable_;
 };
 

@@ -71,8 +71,9 @@ inline int32_t Take(const SConversionByte2Byte* r, Piece<char>& piece) {
 
 int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = ReadPaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(readRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
@@ -161,6 +162,7 @@ void CTvrCode_MalTrans::BuildReadPaths() const {
   read.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  readRuns_.Build(readTable_, [](unsigned char b) { return b == '#'; });
 }
 
 void CTvrCode_MalTrans::BuildWritePaths() const {

@@ -20,6 +20,7 @@
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
+#include "translit/byte_step_runs.h"
 
 namespace tvr {
 
@@ -79,6 +80,9 @@ class CTvrCode_MalTrans {
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
   const CodeStepTable<char>& ReadTable() const { return ReadPaths(), readTable_; }
   const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
+  // The read table's steps by runs for whole texts, but at '#' (an escape
+  // may follow it).
+  const translit::ByteStepRuns<char>& ReadRuns() const { return ReadPaths(), readRuns_; }
 
  private:
 
@@ -96,6 +100,7 @@ class CTvrCode_MalTrans {
   inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
   BuiltOnFirstUse readFast_, writeFast_;
   mutable CodeStepTable<char> readTable_;
+  mutable translit::ByteStepRuns<char> readRuns_;
   mutable CodeStepTable<char> writeTable_;
 };
 

@@ -9,6 +9,7 @@
 #include "core/whole_run.h"
 #include "core/tvrcode.h"
 #include "platform/utf8_sequence.h"
+#include "platform/utf8_sink.h"
 
 namespace tvr {
 namespace {
@@ -35,56 +36,6 @@ int32_t WriteHalfU(const Script& script, unsigned char v, const char* at, Piece<
   piece.Push(script.Virama());
   return 1;
 }
-
-// UTF-16 units to UTF-8 one at a time, as platform::Utf16ToUtf8 writes
-// the whole: a high surrogate waits for the unit after it, a lone one
-// becomes U+FFFD, and the first character that does not fit with the
-// terminator ends the text.
-class Utf8Sink {
- public:
-  Utf8Sink(char* output, int32_t capacity, char16_t pending = 0)
-      : out_(reinterpret_cast<unsigned char*>(output)), capacity_(capacity), pending_(pending) {}
-
-  // False once a character did not fit.
-  bool Put(char16_t u) {
-    if (pending_ != 0) {
-      const char16_t units[2] = {pending_, u};
-      pending_ = 0;
-      const bool low = u >= 0xDC00 && u <= 0xDFFF;
-      if (!Encode(units, low ? 2 : 1)) return false;
-      if (low) return true;
-    }
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      pending_ = u;
-      return true;
-    }
-    return Encode(&u, 1);
-  }
-  bool Finish() { return pending_ == 0 || Encode(&pending_, 1); }
-
-  bool Pending() const { return pending_ != 0; }
-  char16_t PendingUnit() const { return pending_; }
-  unsigned char* At() { return out_ + written_; }
-  int32_t Room() const { return capacity_ - written_; }
-  void Advance(int32_t n) { written_ += n; }
-  int32_t Written() const { return written_; }
-
- private:
-  bool Encode(const char16_t* s, std::size_t available) {
-    int32_t units;
-    if (written_ + platform::Utf8LengthOf(s, available, units) + 1 > capacity_) return false;
-    int32_t bytes;
-    bool replaced;
-    platform::EncodeUtf8Sequence(s, available, out_ + written_, bytes, replaced);
-    written_ += bytes;
-    return true;
-  }
-
-  unsigned char* out_;
-  int32_t capacity_;
-  int32_t written_ = 0;
-  char16_t pending_ = 0;
-};
 
 }  // namespace
 
@@ -226,7 +177,7 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
   auto copies = [this](const char16_t* at, int64_t n, char* out, const char* limit, int32_t& made) {
     return fast_.ReadRun(at, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)), out, limit, made);
   };
-  return RunWhole(input, length, output, capacity, candidate, general, copies);
+  return RunWhole<kReadParts>(input, length, output, capacity, candidate, general, copies);
 }
 
 // A step's UTF-8 needs at most this many bytes free: three for each unit
@@ -234,16 +185,16 @@ int32_t CMal_TvrCode_UNICODE::ToTvrCode(const char16_t* input, int32_t length, c
 // terminator's byte that Utf8Sink keeps free.
 constexpr int32_t kUtf8StepRoom = 3 * (kMaxPiece + 1) + 1;
 
-int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InHalves(const char* input, char* output, int32_t capacity,
+int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InParts(const char* input, char* output, int32_t capacity,
                                                         int32_t unitCapacity) const {
-  // Each half's side of the UTF-8: a high surrogate waiting for the unit
-  // after it, and whether the half met a zero unit (which ends the UTF-16
+  // Each part's side of the UTF-8: a high surrogate waiting for the unit
+  // after it, and whether the part met a zero unit (which ends the UTF-16
   // text: one pass stops there).
-  struct Half {
+  struct Part {
     char16_t pending = 0;
     bool stop = false;
-  } halves[2];
-  auto general = [this](const char* at, char*& out, Half& h) {
+  } parts[kWriteParts];
+  auto general = [this](const char* at, char*& out, Part& h) {
     Piece<char16_t> piece;
     const int32_t consumed = WriteStepOf(*this, at, piece, ChilluForm::Sequence);
     Utf8Sink sink(out, kUtf8StepRoom, h.pending);
@@ -252,8 +203,8 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InHalves(const char* input, char*
     h.pending = sink.PendingUnit();
     return consumed;
   };
-  auto direct = [this, &general, &halves](const char* at, char*& out, int half) __attribute__((always_inline)) {
-    Half& h = halves[half];
+  auto direct = [this, &general, &parts](const char* at, char*& out, int part) __attribute__((always_inline)) {
+    Part& h = parts[part];
     bool takes;
     int32_t consumed;
     const UnicodeFastPaths::Utf8Entry& e = fast_.WriteUtf8Candidate(at, takes, consumed);
@@ -264,15 +215,16 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8InHalves(const char* input, char*
     }
     return general(at, out, h);
   };
-  auto step = [&](const char* at, const char* end, char*& out, int half) {
-    if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return direct(at, out, half);
-    return general(at, out, halves[half]);
+  auto step = [&](const char* at, const char* end, char*& out, int part) {
+    if (end - at > 2 || (at[1] != 0 && at[2] != 0)) return direct(at, out, part);
+    return general(at, out, parts[part]);
   };
   int32_t written = 0;
-  if (RunTwoHalves(input, TextLength(input), output, capacity, step, direct, written, kUtf8StepRoom) < 0) return -1;
-  // One pass would have stopped, or joined a surrogate across the cut, or
+  if (RunInParts<kWriteParts>(input, TextLength(input), output, capacity, step, direct, written, kUtf8StepRoom) < 0)
+    return -1;
+  // One pass would have stopped, or joined a surrogate across a cut, or
   // run out of UTF-16 units, which are no more than the bytes.
-  for (const Half& h : halves)
+  for (const Part& h : parts)
     if (h.stop || h.pending != 0) return -1;
   return written < unitCapacity ? written : -1;
 }
@@ -282,8 +234,8 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output,
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr || unitCapacity <= 0) return 0;
-  const int32_t halvesWritten = FromTvrCodeToUtf8InHalves(input, output, capacity, unitCapacity);
-  if (halvesWritten >= 0) return halvesWritten;
+  const int32_t partsWritten = FromTvrCodeToUtf8InParts(input, output, capacity, unitCapacity);
+  if (partsWritten >= 0) return partsWritten;
   output[0] = 0;
   const char* at = input;
   const char* const end = input + TextLength(input);
@@ -328,17 +280,10 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCodeToUtf8(const char* input, char* output,
     if (!direct && units + piece.length + 1 > unitCapacity) break;
     units += piece.length;
     at += consumed;
-    int32_t i = 0;
-    while (i < piece.length && piece.units[i] != 0 && sink.Put(piece.units[i])) ++i;
-    if (i < piece.length) {
-      if (piece.units[i] == 0) sink.Finish();  // a zero unit ends the UTF-16 text
-      output[sink.Written()] = 0;
-      return sink.Written();
-    }
+    if (!sink.PutAll(piece.units, piece.length)) return sink.Terminate();
   }
   sink.Finish();
-  output[sink.Written()] = 0;
-  return sink.Written();
+  return sink.Terminate();
 }
 
 int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, char16_t* output, int32_t capacity) const {
@@ -348,7 +293,7 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
   auto general = [this](const char* at, Piece<char16_t>& piece) {
     return WriteStepOf(*this, at, piece, ChilluForm::Sequence);
   };
-  return RunWhole(input, length, output, capacity, candidate, general,
+  return RunWhole<kWriteParts>(input, length, output, capacity, candidate, general,
                   [](const char*, int64_t, char16_t*, const char16_t*, int32_t&) { return int32_t{0}; });
 }
 

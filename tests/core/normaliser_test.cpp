@@ -202,5 +202,44 @@ TEST(Normaliser, CopiedRunsEqualTheSteps) {
   EXPECT_EQ(failures, 0);
 }
 
+// Normalise against RunSteps over Step with the copied codes as runs (the
+// loop it stands for) on texts of every code, escapes (whole, cut short,
+// at the end) and controls among them, at every capacity and a few lengths.
+TEST(Normaliser, NormaliseIsItsStepsRun) {
+  TvrCodeNormaliser n;
+  uint32_t seed = 57;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  int failures = 0;
+  for (int t = 0; t < 60; ++t) {
+    std::string in;
+    const std::size_t size = t < 20 ? 1 + next() % 12 : 40 + next() % 200;
+    while (in.size() < size) {
+      const unsigned r = next() % 16;
+      if (r == 0) {
+        in += "\xFF" "0D4D";
+      } else if (r == 1) {
+        in += "\xFF" "0";
+      } else if (r < 6) {
+        in.push_back(static_cast<char>(1 + next() % 255));
+      } else {
+        in.push_back(static_cast<char>("\x7A\x64\x20\x99\x65\x0A"[next() % 6]));  // copied codes
+      }
+    }
+    const int32_t whole = static_cast<int32_t>(in.size()) * 4 + 8;
+    for (int32_t length : {-1, static_cast<int32_t>(in.size()) / 2, static_cast<int32_t>(in.size()) + 3})
+      for (int32_t capacity = 0; capacity <= whole; ++capacity) {
+        GuardedBuffer<char> got(capacity), want(capacity);
+        const int32_t a = n.Normalise(in.c_str(), length, got.data(), capacity);
+        const int32_t b = RunSteps(
+            in.c_str(), length, want.data(), capacity, [&n](const char* at, Piece<char>& piece) { return n.Step(at, piece); },
+            [&n](char c) { return n.Copies(static_cast<unsigned char>(c)); });
+        EXPECT_TRUE(got.Check());
+        if ((a != b || got.Text() != want.Text()) && ++failures <= 10)
+          ADD_FAILURE() << Hex(in) << " length " << length << " capacity " << capacity << ": " << a << " " << b;
+      }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 }  // namespace tvr

@@ -364,5 +364,67 @@ TEST(Iso15919Test, ReadsLongTextsAsTheirLowerCase) {
   }
 }
 
+// The reading table takes no step at a unit it does not cover, nor before
+// one; where it takes a step, the run of its steps (TakeSteps) writes what
+// its steps one at a time write.
+TEST(Iso15919Test, ReadTableCoversItsSlotsOnly) {
+  using Table = translit::Iso15919ReadTable;
+  const Table& table = Iso().ReadTable();
+  auto covered = [](char16_t u) { return Table::Slot(u) < Table::kSlots; };
+  int failures = 0;
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    const char16_t unit = static_cast<char16_t>(u);
+    if (covered(unit)) {
+      ASSERT_EQ(Table::UnitOf(Table::Slot(unit)), unit);
+      continue;
+    }
+    for (unsigned s = 0; s < Table::kSlots; ++s)
+      if ((table.Takes(unit, Table::UnitOf(s)) || table.Takes(Table::UnitOf(s), unit)) && ++failures <= 10)
+        ADD_FAILURE() << std::hex << "U+" << u << " next to U+" << Table::UnitOf(s);
+  }
+  EXPECT_EQ(failures, 0);
+  const std::u16string text = u"malay\u0101\u1E37a\u1E41 kh:a";
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char runs[8 * Table::kBytes * 4] = {};
+    char* out = runs;
+    const int32_t k = table.TakeSteps(text.c_str() + at, static_cast<int32_t>(text.size() - at), out);
+    Piece<char> one;
+    int32_t steps = 0;
+    while (at + steps < text.size() && table.Take(text.c_str() + at + steps, one) == 1) ++steps;
+    EXPECT_EQ(k, steps) << at;
+    EXPECT_EQ(std::string(runs, static_cast<std::size_t>(out - runs)), std::string(one.units, one.length)) << at;
+  }
+}
+
+// Long texts of the units the table covers and of others (capitals,
+// combining marks, İ, controls, units past the table, surrogates): the
+// reader as its general step reads their lower-case form.
+TEST(Iso15919Test, ReadsMixedTextsAsTheGeneralStep) {
+  std::vector<char16_t> alphabet;
+  for (char16_t u = 0x20; u < 0x7F; ++u) alphabet.push_back(u);
+  for (char16_t u : {0x0101, 0x0100, 0x012B, 0x016B, 0x0113, 0x014D, 0x015B, 0x015A, 0x1E6D, 0x1E6C, 0x1E0D, 0x1E47,
+                     0x1E37, 0x1E36, 0x1E41, 0x1E40, 0x1E25, 0x1E5B, 0x1E5F, 0x1E49, 0x0304, 0x0323, 0x0307, 0x0325,
+                     0x0331, 0x0130, 0x2013, 0x000A, 0x0009, 0x0D15, 0x1F00, 0xD801, 0xDC00, 0x00C0, 0x01C5})
+    alphabet.push_back(u);
+  uint32_t seed = 15919;
+  for (int t = 0; t < 30; ++t) {
+    std::u16string text;
+    while (text.size() < 3000) {
+      seed = seed * 1103515245u + 12345u;
+      text.push_back(alphabet[(seed >> 8) % alphabet.size()]);
+    }
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::u16string lowered(static_cast<std::size_t>(LowerCasedLength(text.c_str(), length)), u'\0');
+    LowerCaseUtf16(text.c_str(), length, &lowered[0]);
+    const int32_t capacity = 16 * length + 64;
+    GuardedBuffer<char> got(capacity), want(capacity);
+    EXPECT_EQ(Iso().ToTvrCode(text.c_str(), -1, got.data(), capacity), length);
+    RunSteps(lowered.c_str(), -1, want.data(), capacity,
+             [](const char16_t* at, Piece<char>& piece) { return Iso().GeneralReadStep(at, piece); });
+    ASSERT_TRUE(got.Check());
+    ASSERT_EQ(Hex(got.Text()), Hex(want.Text())) << t;
+  }
+}
+
 }  // namespace
 }  // namespace tvr

@@ -207,6 +207,61 @@ TEST(MalTransTest, CapacityCutsWholePieces) {
   tvr_test::CheckEveryCapacity(write, Bytes("94 64 99 64 95 65 9A 64 58 20 FF 30 44 34 45 7A 64 66 40 AC 09 0A 36 43"));
 }
 
+// The reader's runs of table steps against its general steps one at a
+// time: texts of letters, marks, escapes ("#0D4E;", a lone "#"), controls
+// and bytes it drops, at every capacity and a few lengths (one that ends
+// inside a step among them).
+TEST(MalTransTest, ReadsAsTheGeneralSteps) {
+  static const char* const kPieces[] = {"k", "a", "h", "~", "^", "^^", "A", "L", "R", "n", "m", "#0D4E;", "#",
+                                        "#;", " ", "\t", "\n", "1", "\x80", "\xE0", "z", "_", "&", "aa", "th", "~j"};
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  int failures = 0;
+  for (int t = 0; t < 40; ++t) {
+    std::string in;
+    const std::size_t size = t < 10 ? 1 + next() % 20 : 100 + next() % 300;
+    while (in.size() < size) in += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
+    const int32_t n = static_cast<int32_t>(in.size());
+    const int32_t whole = 4 * n + 8;
+    for (int32_t length : {-1, n / 2, n - 1, n + 5})
+      for (int32_t capacity = 0; capacity <= whole; capacity += capacity < 80 || capacity > whole - 80 ? 1 : 7) {
+        tvr_test::GuardedBuffer<char> got(capacity), want(capacity);
+        const int32_t a = Converter().ToTvrCode(in.c_str(), length, got.data(), capacity);
+        const int32_t b = tvr::RunSteps(in.c_str(), length, want.data(), capacity, [](const char* at, tvr::Piece<char>& piece) {
+          return Converter().GeneralReadStep(at, piece);
+        });
+        EXPECT_TRUE(got.Check());
+        if ((a != b || got.Text() != want.Text()) && ++failures <= 10)
+          ADD_FAILURE() << in << " length " << length << " capacity " << capacity << ": " << a << " " << b;
+      }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The read table's runs (translit/byte_step_runs.h) on every code x every
+// code after it: a step taken where the table takes it, but at '#' and
+// before the terminator, with the table's piece.
+TEST(MalTransTest, ReadRunsTakeTheTableSteps) {
+  const tvr::CTvrCode_MalTrans& c = Converter();
+  long taken = 0;
+  for (unsigned b0 = 1; b0 < 256; ++b0)
+    for (unsigned b1 = 0; b1 < 256; ++b1) {
+      const char text[tvr::kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+      tvr::Piece<char> piece;
+      const bool table = c.ReadTable().Take(text, piece) == 1 && b0 != '#' && b1 != 0;
+      char out[2 * tvr::translit::ByteStepRuns<char>::kUnits] = {};
+      char* o = out;
+      const int32_t k = c.ReadRuns().TakeSteps(text, 1, o);
+      ASSERT_EQ(k, table ? 1 : 0) << Hex(std::string(text, 2));
+      ASSERT_EQ(c.ReadRuns().Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1)), table);
+      if (!table) continue;
+      ++taken;
+      ASSERT_EQ(std::string(out, static_cast<size_t>(o - out)), std::string(piece.units, static_cast<size_t>(piece.length)))
+          << Hex(std::string(text, 2));
+    }
+  EXPECT_GT(taken, 100L * 100);  // most letters before most codes
+}
+
 TEST(MalTransTest, LengthLimitsTheInput) {
   EXPECT_EQ(Bytes("7A 64"), RunConversion([](const char* in, int32_t n, char* out, int32_t cap) {
               return Converter().ToTvrCode(in, n, out, cap);

@@ -1,0 +1,135 @@
+// Runs of a converter's table steps over 8-bit text (core/code_step_table.h),
+// for a whole-text loop: a code's entry and the class of the code after it
+// each from one load, the set of classes an entry takes one word of bits,
+// the pieces stored eight bytes at a time.  For readers and writers alike:
+// `Out` is the unit written.  It takes exactly the steps the
+// table takes, but those at codes the caller leaves out (its own checks
+// first), and writes what the table writes there.
+#ifndef TVR_TRANSLIT_BYTE_STEP_RUNS_H
+#define TVR_TRANSLIT_BYTE_STEP_RUNS_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/code_step_table.h"
+#include "core/step_loop.h"
+
+namespace tvr {
+namespace translit {
+
+template <class Out>
+class ByteStepRuns {
+ public:
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));  // stored a step
+
+  // From `table`, built; `leftOut(code)` says where its steps are not taken.
+  template <class LeftOut>
+  void Build(const CodeStepTable<Out>& table, LeftOut&& leftOut) {
+    std::memset(follow_, 0, sizeof follow_);
+    std::memset(classOf_, 0, sizeof classOf_);
+    std::memset(entries_, 0, sizeof entries_);
+    // A column of bits (one per code at the step) for each code after it;
+    // none for the terminator, so that no run steps onto one.
+    std::vector<uint64_t> columns(256 * 4, 0);
+    for (unsigned b0 = 1; b0 < 256; ++b0) {
+      if (leftOut(static_cast<unsigned char>(b0))) continue;
+      Entry& e = entries_[b0];
+      bool first = true;
+      for (unsigned b1 = 1; b1 < 256; ++b1) {
+        if (!table.Takes(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) continue;
+        if (first) {
+          const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+          Piece<Out> piece;
+          table.Take(text, piece);
+          if (piece.length > kUnits) break;
+          std::memcpy(e.units, piece.units, static_cast<size_t>(piece.length) * sizeof(Out));
+          e.length = static_cast<uint8_t>(piece.length);
+          first = false;
+        }
+        columns[b1 * 4 + (b0 >> 6)] |= uint64_t{1} << (b0 & 63);
+      }
+    }
+    // Codes after a step with the same column share a class; class 0, the
+    // empty column, takes nothing, and so does a column past the 63rd.
+    std::vector<unsigned> classes;  // a code of each class
+    for (unsigned b1 = 1; b1 < 256; ++b1) {
+      const uint64_t* column = &columns[b1 * 4];
+      if ((column[0] | column[1] | column[2] | column[3]) == 0) continue;
+      unsigned c = 0;
+      while (c < classes.size() && std::memcmp(&columns[classes[c] * 4], column, 4 * sizeof(uint64_t)) != 0) ++c;
+      if (c == classes.size()) {
+        if (c + 1 >= 64) continue;
+        classes.push_back(b1);
+      }
+      classOf_[b1] = static_cast<uint8_t>(c + 1);
+      for (unsigned b0 = 0; b0 < 256; ++b0)
+        if ((column[b0 >> 6] >> (b0 & 63)) & 1u) follow_[b0] |= uint64_t{1} << (c + 1);
+    }
+  }
+
+  // Whether a run takes the step at b0 before b1.
+  bool Takes(unsigned char b0, unsigned char b1) const { return ((follow_[b0] >> classOf_[b1]) & 1u) != 0; }
+
+  // The steps from `at` while they are taken, `limit` at most, their pieces
+  // written at `out` (kUnits stored a step: room for limit * kUnits): the
+  // codes taken, and `out` past what they wrote.  Reads at[0..limit], and no
+  // further than a terminator.
+  int32_t TakeSteps(const char* at, int32_t limit, Out*& out) const {
+    int32_t k = 0;
+    unsigned b0 = static_cast<unsigned char>(at[0]);
+    for (; k < limit; ++k) {
+      const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
+      if (((follow_[b0] >> classOf_[b1]) & 1u) == 0) break;
+      const Entry& e = entries_[b0];
+      std::memcpy(out, e.units, sizeof e.units);
+      out += e.length;
+      b0 = b1;
+    }
+    return k;
+  }
+
+ private:
+  struct Entry {
+    Out units[kUnits];
+    uint8_t length;
+  };
+  uint64_t follow_[256] = {};
+  uint8_t classOf_[256] = {};
+  Entry entries_[256] = {};
+};
+
+// RunSteps(input, length, output, capacity, step), where `step` takes the
+// steps `runs` takes as they do: where no piece can be cut, runs of them go
+// straight into the output, the text and the room checked once a run, and
+// the first step of a run they do not take goes by `step`.  The rest, near
+// the end of the text or of the room, goes on as RunSteps would.
+template <class Out, class Step>
+int32_t RunStepsByRuns(const ByteStepRuns<Out>& runs, const char* input, int32_t length, Out* output, int32_t capacity,
+                       Step&& step) {
+  if (output == nullptr || capacity <= 0 || input == nullptr) return RunSteps(input, length, output, capacity, step);
+  const int32_t actual = TextLength(input);
+  if (length < 0 || length > actual) length = actual;
+  constexpr int32_t kRun = 8;
+  int32_t pos = 0, written = 0;
+  Piece<Out> piece;
+  while (length - pos > kRun && capacity - written > kRun * ByteStepRuns<Out>::kUnits + kMaxPiece + 1) {
+    Out* o = output + written;
+    const int32_t k = runs.TakeSteps(input + pos, kRun, o);
+    pos += k;
+    written = static_cast<int32_t>(o - output);
+    if (k == kRun) continue;
+    piece.units = o;
+    piece.length = 0;
+    pos += step(input + pos, piece);
+    written += piece.length;
+  }
+  output[written] = 0;
+  if (pos >= length) return pos;
+  return pos + RunSteps(input + pos, length - pos, output + written, capacity - written, step);
+}
+
+}  // namespace translit
+}  // namespace tvr
+
+#endif  // TVR_TRANSLIT_BYTE_STEP_RUNS_H
