@@ -15,6 +15,7 @@
 // own way, or needs no mark).  A reader step that drops an input byte no
 // table knows loses it; UTF-8 replaced by U+FFFD, in either direction, is
 // lost too.
+#include <array>
 #include "service/stream_routes.h"
 
 #include <algorithm>
@@ -36,13 +37,23 @@ namespace {
 unsigned char U8(char c) { return static_cast<unsigned char>(c); }
 
 // The code point a TvrCode code at `at` stands for: an escape's unit, or
-// the first unit the Unicode writer gives the code.
+// the first unit the Unicode writer gives the code alone (the code itself
+// where it gives none).  The writer's steps are fixed once it is made, so
+// the 256 answers are asked of it once: a text of lost codes costs a load
+// a code.
 uint32_t CharacterOf(const char* at) {
   if (U8(at[0]) == kTvrEscape) return ReadEscapeUnit(at);
-  const char code[2] = {at[0], 0};
-  Piece<char16_t> piece;
-  TheApp().unicode.WriteStep(code, piece);
-  return piece.length > 0 ? piece.units[0] : U8(at[0]);
+  static const std::array<char16_t, 256> kFirstUnits = [] {
+    std::array<char16_t, 256> units{};
+    for (int c = 0; c < 256; ++c) {
+      const char code[2] = {static_cast<char>(c), 0};
+      Piece<char16_t> piece;
+      TheApp().unicode.WriteStep(code, piece);
+      units[c] = piece.length > 0 ? piece.units[0] : static_cast<char16_t>(c);
+    }
+    return units;
+  }();
+  return kFirstUnits[U8(at[0])];
 }
 
 // A writer step wrote nothing for the code at `at`.
