@@ -7,6 +7,7 @@
 // length limit: its cells go to the output, not to a buffer of its own.
 #include "braille/braille.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/tvrcode.h"
@@ -26,6 +27,12 @@ constexpr unsigned char kTvrReverseSolidus = 0x38;
 constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
+// The word separators as bits of the codes below 64: one test a byte.
+constexpr uint64_t kSeparatorBits =
+    uint64_t{1} << kTvrSpace | uint64_t{1} << kTab | uint64_t{1} << kCarriageReturn | uint64_t{1} << kLineFeed;
+static_assert(kTvrSpace < 64, "the separators are codes below 64");
+static_assert(sizeof(CTvrCode_Braille::WriteState) == 8 && offsetof(CTvrCode_Braille::WriteState, quoteOpen) == 2,
+              "the state is its options and six flags, a byte each, in eight bytes");
 
 // Signs that may stand inside a number (1.5, 1,000, 3:15, 2+2, 1-2, 2*3,
 // 1/2, 1\2, 5'): after them a digit needs no new number sign.
@@ -111,11 +118,82 @@ void CTvrCode_Braille::BuildFastPaths() const {
                       return atStart.Decided({b0, b1, b2}) && vowels.Decided({b1, b2}) && vowels.Decided({b2});
                     });
   writeCodes_.Build(letter, [&](char b0, char b1) { return atStart.Decided({b0, b1}) && vowels.Decided({b1}); });
+
+  // The last byte of a word: the step sees that byte only (the maps where
+  // they are decided by it), and is probed in every state, options and
+  // flags, the flags of the first two probes (none set, all set) telling
+  // which it keeps and which it sets.
+  KeyIndex<char> all;
+  for (const CByte2ByteMap* m : {&consonantCells, &vowelCells, &numberPunctuationCells, &nemethCells, &symbolCells})
+    all.Add(*m);
+  all.Sort();
+  constexpr unsigned kFlags = 6, kOptions = 3;
+  for (unsigned b = 1; b < 256; ++b) {
+    LastByteStep& e = lastByteSteps_[b];
+    e = LastByteStep{};
+    const char text[kMaxMapString + 2] = {static_cast<char>(b), ' ', ' ', ' ', ' ', ' '};
+    if (!all.Decided({text[0]})) continue;
+    bool holds = true;
+    uint8_t outOfNone = 0;
+    for (unsigned probe = 0; holds && probe < (1u << (kFlags + kOptions)); ++probe) {
+      const uint8_t flags = static_cast<uint8_t>(probe & ((1u << kFlags) - 1));
+      WriteState state;
+      state.options = static_cast<uint16_t>(probe >> kFlags);
+      SetStateBits(flags, state);
+      Piece<char> piece;
+      const int32_t n = GeneralUnitFromTvrCode(text, 1, piece, state);
+      const uint8_t out = StateBits(state);
+      if (probe == 0) {
+        if (n != 1 || piece.length > static_cast<int32_t>(sizeof e.cells)) holds = false;
+        std::memcpy(e.cells, piece.units, static_cast<std::size_t>(piece.length < 8 ? piece.length : 8));
+        e.length = static_cast<uint8_t>(piece.length);
+        outOfNone = out;
+      } else if (probe == (1u << kFlags) - 1) {
+        // Kept: set from all set only; set: set from none.  A flag set from
+        // none and cleared from all is neither.
+        if ((outOfNone & ~out) != 0) holds = false;
+        e.set = outOfNone;
+        e.keep = static_cast<uint8_t>(out & ~outOfNone);
+      }
+      holds = holds && n == 1 && piece.length == e.length && std::memcmp(piece.units, e.cells, e.length) == 0 &&
+              state.options == probe >> kFlags &&
+              (probe < (1u << kFlags) - 1 || out == ((flags & e.keep) | e.set));
+    }
+    // The probes between the first two are checked again with the masks.
+    for (unsigned probe = 1; holds && probe < (1u << kFlags) - 1; ++probe) {
+      WriteState state;
+      SetStateBits(static_cast<uint8_t>(probe), state);
+      Piece<char> piece;
+      GeneralUnitFromTvrCode(text, 1, piece, state);
+      holds = StateBits(state) == ((probe & e.keep) | e.set);
+    }
+    e.taken = holds;
+    // The masks over the state's bytes, from the flags' masks.
+    WriteState keep, set;
+    keep.options = 0xFFFF;
+    SetStateBits(e.keep, keep);
+    SetStateBits(e.set, set);
+    std::memcpy(&e.keepBytes, static_cast<const void*>(&keep), sizeof keep);
+    std::memcpy(&e.setBytes, static_cast<const void*>(&set), sizeof set);
+    for (int i = 2; i < 8; ++i) e.keepBytes |= ((e.keepBytes >> (8 * i)) & 1u) * (uint64_t{0xFF} << (8 * i));
+  }
 }
 
-bool CTvrCode_Braille::IsWordSeparator(unsigned char b) {
-  return b == kTvrSpace || b == kTab || b == kCarriageReturn || b == kLineFeed;
+uint8_t CTvrCode_Braille::StateBits(const WriteState& s) {
+  return static_cast<uint8_t>(s.quoteOpen | s.atWordStart << 1 | s.numberSignActive << 2 | s.inNumber << 3 |
+                              s.afterHyphen << 4 | s.afterDigit << 5);
 }
+
+void CTvrCode_Braille::SetStateBits(uint8_t bits, WriteState& s) {
+  s.quoteOpen = (bits & 1u) != 0;
+  s.atWordStart = (bits & 2u) != 0;
+  s.numberSignActive = (bits & 4u) != 0;
+  s.inNumber = (bits & 8u) != 0;
+  s.afterHyphen = (bits & 16u) != 0;
+  s.afterDigit = (bits & 32u) != 0;
+}
+
+bool CTvrCode_Braille::IsWordSeparator(unsigned char b) { return b < 64 && ((kSeparatorBits >> b) & 1u) != 0; }
 
 CTvrCode_Braille::WriteState CTvrCode_Braille::Start(const ConversionOptions& given) {
   WriteState state;
@@ -138,19 +216,26 @@ void CTvrCode_Braille::FromTvrCode(const ConversionOptions& given, const char* t
     return;
   }
   const int32_t length = TextLength(tvrcode);
+  // The fast paths asked once for the text, the steps inlined in the loop.
+  const bool fast = FastPaths();
   RunSteps(
       tvrcode, length, output, capacity,
-      [this, tvrcode, length, &hooks](const char* at, Piece<char>& piece) {
-        return WriteStepInText(at, length - static_cast<int32_t>(at - tvrcode), piece, hooks.state, hooks.clear);
+      [this, tvrcode, length, fast, &hooks](const char* at, Piece<char>& piece) {
+        return StepInText(at, length - static_cast<int32_t>(at - tvrcode), piece, hooks.state, hooks.clear, fast);
       },
       [](char) { return false; }, hooks);
 }
 
 int32_t CTvrCode_Braille::WriteStepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state,
                                           int32_t& clear) const {
+  return StepInText(at, limit, piece, state, clear, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::StepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state,
+                                            int32_t& clear, bool fast) const {
   int32_t r = clear < limit ? clear : limit;
   while (r < limit && !IsWordSeparator(static_cast<unsigned char>(at[r]))) ++r;
-  const int32_t n = WriteStep(at, r < limit ? r + 1 : limit, piece, state);
+  const int32_t n = Step(at, r < limit ? r + 1 : limit, piece, state, fast);
   clear = r > n ? r - n : 0;
   return n;
 }
@@ -167,10 +252,15 @@ char CTvrCode_Braille::StartWord(WriteState& state) {
 }
 
 int32_t CTvrCode_Braille::WriteStep(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const {
+  return Step(at, remaining, piece, state, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state,
+                                      bool fast) const {
   if (state.atWordStart) {
     if (const char indicator = StartWord(state)) piece.Push(indicator);
   }
-  const int32_t n = ConvertUnitFromTvrCode(at, remaining, piece, state);
+  const int32_t n = Unit(at, remaining, piece, state, fast);
   // A separator is the last byte of its word.
   if (IsWordSeparator(static_cast<unsigned char>(at[n - 1]))) state.atWordStart = true;
   return n;
@@ -183,8 +273,23 @@ void CTvrCode_Braille::Finish(WriteState& state, Piece<char>& piece) {
 
 int32_t CTvrCode_Braille::ConvertUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece,
                                                  WriteState& state) const {
+  return Unit(at, remaining, piece, state, FastPaths());
+}
+
+inline int32_t CTvrCode_Braille::Unit(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state,
+                                      bool fast) const {
+  if (fast && remaining == 1) {
+    const LastByteStep& e = lastByteSteps_[static_cast<unsigned char>(at[0])];
+    if (e.taken) {
+      piece.Append(e.cells, e.length);
+      uint64_t bytes;
+      std::memcpy(&bytes, &state, sizeof state);
+      bytes = (bytes & e.keepBytes) | e.setBytes;
+      std::memcpy(static_cast<void*>(&state), &bytes, sizeof state);  // trivially copyable
+      return 1;
+    }
+  }
   // The tables decide by three codes and by two: the word must hold them.
-  const bool fast = FastPaths();
   int32_t n = fast && remaining >= 3 ? writePairs_.Take(at, piece) : 0;
   if (n == 0 && fast && remaining >= 2) n = writeCodes_.Take(at, piece);
   if (n != 0) {

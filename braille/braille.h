@@ -112,6 +112,8 @@ class CTvrCode_Braille {
   int32_t GeneralUnitFromTvrCode(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state) const;
   const CodePairStepTable<char>& WritePairTable() const { return FastPaths(), writePairs_; }
   const CodeStepTable<char>& WriteCodeTable() const { return FastPaths(), writeCodes_; }
+  // Whether the step at `b` as the last byte of a word goes by its fast path.
+  bool TakesLastByte(unsigned char b) const { return FastPaths() && lastByteSteps_[b].taken; }
 
   // Read-only views of the maps.
   const CByte2ByteMap& VowelCells() const { return vowelCells; }
@@ -121,6 +123,14 @@ class CTvrCode_Braille {
   const CByte2ByteMap& NemethCells() const { return nemethCells; }
 
  private:
+  // WriteStepInText, WriteStep and ConvertUnitFromTvrCode with `fast`,
+  // whether the fast paths are there, asked by the caller (once a text in
+  // the whole-text loop).
+  int32_t StepInText(const char* at, int32_t limit, Piece<char>& piece, WriteState& state, int32_t& clear,
+                     bool fast) const;
+  int32_t Step(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state, bool fast) const;
+  int32_t Unit(const char* at, int32_t remaining, Piece<char>& piece, WriteState& state, bool fast) const;
+
   // A word starts: its number state is new.  Returns its level indicator,
   // or 0 for none.
   static char StartWord(WriteState& state);
@@ -142,6 +152,23 @@ class CTvrCode_Braille {
   BuiltOnFirstUse fast_;
   mutable CodePairStepTable<char> writePairs_;
   mutable CodeStepTable<char> writeCodes_;
+  // The step at the last byte of a word (`remaining` 1: a separator, or the
+  // text's last byte), where the general step takes the byte alone and
+  // writes the same cells in every state, leaving each flag of the state
+  // as it was (`keep`), set or cleared (`set`), the options as they were.
+  // Built with the fast paths, probed in every state.
+  struct LastByteStep {
+    char cells[8];
+    uint8_t length;
+    uint8_t keep, set;  // the flags by StateBits
+    bool taken;
+    // The same over the state's bytes: the state after is (its bytes &
+    // keepBytes) | setBytes.
+    uint64_t keepBytes, setBytes;
+  };
+  mutable LastByteStep lastByteSteps_[256] = {};
+  static uint8_t StateBits(const WriteState& state);
+  static void SetStateBits(uint8_t bits, WriteState& state);
   bool escapesApart_ = false;  // no key of the symbol maps starts with 0xFF (Fill)
 };
 

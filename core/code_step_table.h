@@ -281,13 +281,34 @@ class BuiltOnFirstUse {
   mutable std::atomic<uint8_t> state_{kUnbuilt};
 };
 
+// A table entry's piece, padded to a fixed copy of eight bytes, and its
+// length: what a loop copies where the entry takes the step; `mark`, what
+// the step leaves of a state that carries to the next (0 where the
+// builder's step reports none).
+template <class Out>
+struct StepEntry {
+  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
+  Out units[kUnits];
+  uint8_t length;
+  uint8_t mark;
+};
+
+// A builder's `mark()` where the steps leave no state of their own.
+inline uint8_t NoMark() { return 0; }
+
 template <class Out>
 class CodeStepTable {
  public:
   // `step(const char* at, Piece<Out>&) -> consumed` is the general step;
-  // `decided(char b0, char b1)` whether its tables are decided by b0 b1.
+  // `decided(char b0, char b1)` whether its tables are decided by b0 b1;
+  // `mark()`, asked after each step, what it left of its state: an entry
+  // holds where the steps leave the same.
   template <class Step, class Decided>
   void Build(Step&& step, Decided&& decided) {
+    Build(step, decided, NoMark);
+  }
+  template <class Step, class Decided, class Mark>
+  void Build(Step&& step, Decided&& decided, Mark&& mark) {
     std::memset(entries_, 0, sizeof entries_);
     // Control codes go by runs and escapes by five codes: not here.
     for (int b0 = 0x20; b0 < 0xFF; ++b0) {
@@ -298,12 +319,13 @@ class CodeStepTable {
       if (!decided(c0, ' ') || step(text, first) != 1 || first.length > kUnits) continue;
       for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
       e.length = static_cast<uint8_t>(first.length);
+      e.mark = mark();
       for (int b1 = 0; b1 < 256; ++b1) {
         const char c1 = static_cast<char>(b1);
         if (!decided(c0, c1)) continue;
         const char next[kMaxMapString + 1] = {c0, c1, ' ', ' '};
         Piece<Out> piece;
-        if (step(next, piece) != 1 || !SamePiece(piece, first)) continue;
+        if (step(next, piece) != 1 || !SamePiece(piece, first) || mark() != e.mark) continue;
         e.followers[b1 >> 6] |= uint64_t{1} << (b1 & 63);
       }
     }
@@ -315,20 +337,22 @@ class CodeStepTable {
   // The step at `at` as the general step takes it, or 0 (nothing written)
   // where the table does not decide it.
   int32_t Take(const char* at, Piece<Out>& piece) const {
-    const unsigned char b0 = static_cast<unsigned char>(at[0]);
-    if (!Takes(b0, static_cast<unsigned char>(at[1]))) return 0;
-    const Entry& e = entries_[b0];
-    std::memcpy(piece.units + piece.length, e.units, sizeof e.units);
-    piece.length += e.length;
+    const StepEntry<Out>* e = Hit(at);
+    if (e == nullptr) return 0;
+    std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+    piece.length += e->length;
     return 1;
+  }
+  // The entry that takes the step at `at` (one code), or null.
+  const StepEntry<Out>* Hit(const char* at) const {
+    const unsigned char b0 = static_cast<unsigned char>(at[0]);
+    return Takes(b0, static_cast<unsigned char>(at[1])) ? &entries_[b0] : nullptr;
   }
 
  private:
-  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
-  struct Entry {
+  static constexpr int32_t kUnits = StepEntry<Out>::kUnits;
+  struct Entry : StepEntry<Out> {
     uint64_t followers[4];  // the codes after it, a bit each
-    Out units[kUnits];
-    uint8_t length;
   };
   Entry entries_[256] = {};  // empty (nothing taken) until built
 };
@@ -347,8 +371,13 @@ class CodePairStepTable {
   // `row(code)` and `column(code)` choose the codes at the step's position
   // and after it that get entries: at most 255 rows, 255 columns (the
   // terminator is never a column).
+  // `mark()` as CodeStepTable takes it.
   template <class Row, class Column, class Step, class Decided>
   void Build(Row&& row, Column&& column, Step&& step, Decided&& decided) {
+    Build(row, column, step, decided, NoMark);
+  }
+  template <class Row, class Column, class Step, class Decided, class Mark>
+  void Build(Row&& row, Column&& column, Step&& step, Decided&& decided, Mark&& mark) {
     std::memset(rowOf_, 0, sizeof rowOf_);
     std::memset(columnOf_, 0, sizeof columnOf_);
     int rows = 0, columns = 0;
@@ -370,12 +399,13 @@ class CodePairStepTable {
         if (!decided(c0, c1, ' ') || step(text, first) != 2 || first.length > kUnits) continue;
         for (int32_t i = 0; i < first.length; ++i) e.units[i] = first.units[i];
         e.length = static_cast<uint8_t>(first.length);
+        e.mark = mark();
         for (int b2 = 0; b2 < 256; ++b2) {
           const char c2 = static_cast<char>(b2);
           if (!decided(c0, c1, c2)) continue;
           const char next[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
           Piece<Out> piece;
-          if (step(next, piece) != 2 || !SamePiece(piece, first)) continue;
+          if (step(next, piece) != 2 || !SamePiece(piece, first) || mark() != e.mark) continue;
           e.followers[b2 >> 6] |= uint64_t{1} << (b2 & 63);
         }
       }
@@ -392,21 +422,24 @@ class CodePairStepTable {
   // where the table does not decide it.  Reads at[2] only after a column
   // code at at[1], so never past the terminator.
   int32_t Take(const char* at, Piece<Out>& piece) const {
-    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]));
+    const StepEntry<Out>* e = Hit(at);
     if (e == nullptr) return 0;
-    const unsigned char b2 = static_cast<unsigned char>(at[2]);
-    if (((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) == 0) return 0;
     std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
     piece.length += e->length;
     return 2;
   }
+  // The entry that takes the step at `at` (two codes), or null.
+  const StepEntry<Out>* Hit(const char* at) const {
+    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]));
+    if (e == nullptr) return nullptr;
+    const unsigned char b2 = static_cast<unsigned char>(at[2]);
+    return ((e->followers[b2 >> 6] >> (b2 & 63)) & 1u) != 0 ? e : nullptr;
+  }
 
  private:
-  static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));
-  struct Entry {
+  static constexpr int32_t kUnits = StepEntry<Out>::kUnits;
+  struct Entry : StepEntry<Out> {
     uint64_t followers[4];  // the third codes, a bit each
-    Out units[kUnits];
-    uint8_t length;
   };
   const Entry* Find(unsigned char b0, unsigned char b1) const {
     const unsigned r = rowOf_[b0], c = columnOf_[b1];

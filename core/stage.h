@@ -248,6 +248,23 @@ template <class Rule>
 struct HasMaps<Rule, decltype(void(std::declval<const Rule&>().Maps(std::declval<typename Rule::In>())))>
     : std::true_type {};
 
+// A rule with `int32_t Alone(In unit, const Out*& units) const` says where
+// a unit is a step of its own that writes the same piece whatever follows
+// and whatever the state, and loses nothing: its length (0 where it is
+// not), its units at `units`, padded to the rule's `kAlonePad` units.
+// Runs of such units (ASCII text) are written a unit at a time, without
+// the steps, each unit from its own input offset.
+template <class Rule, class = void>
+struct HasAlone : std::false_type {};
+template <class Rule>
+struct HasAlone<Rule, decltype(void(std::declval<const Rule&>().Alone(
+                          std::declval<typename Rule::In>(), std::declval<const typename Rule::Out*&>())))>
+    : std::true_type {};
+// Output a unit, in sixteenths, from which a round of a rule with Alone
+// runs goes as one chain with the runs rather than as two chains without
+// (escapes of Latin letters make several units a unit).
+constexpr std::size_t kAloneGrowth16 = 3 * 16;
+
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
 struct IsLossless : std::false_type {};
@@ -315,6 +332,36 @@ class StepStage final : public Stage {
                   "a piece fits many times in a window");
     static_assert(reach >= kStepReach && reach < kWindowUnits / 16, "a step's reach fits many times in a window");
     bool moved = false;
+    // The rounds, with the windows' offsets or without (as fixed when the
+    // stream is made).
+    const bool inOrigins = in_.Origin() != nullptr;
+    const bool stopped = out_->Origin() == nullptr ? Rounds<false, false>(lost, moved)
+                         : inOrigins                ? Rounds<true, true>(lost, moved)
+                                                    : Rounds<false, true>(lost, moved);
+    if (stopped) return moved;
+    if (in_.final && in_.Unread() == 0 && !finished_) {
+      if (out_->Room() < pieceUnits) return moved;
+      Piece<Out> piece;
+      piece.units = out_->Data() + out_->end;
+      rule_.Finish(state_, piece);
+      assert(piece.length >= 0 && piece.length <= kMaxPiece);
+      if (uint64_t* o = out_->Origin())
+        for (int32_t i = 0; i < piece.length; ++i) o[out_->end + i] = lastOrigin_;
+      out_->Commit(static_cast<std::size_t>(piece.length));
+      finished_ = true;
+      out_->final = true;
+      moved = true;
+    }
+    return moved;
+  }
+
+  // Runs rounds while the input has steps ready: `kInOrigins` where the
+  // input window keeps an offset per unit, `kOutOrigins` where the output
+  // window does.  Returns true where it stopped for want of output room.
+  template <bool kInOrigins, bool kOutOrigins>
+  bool Rounds(LossLog& lost, bool& moved) {
+    constexpr std::size_t reach = ReachOf<Rule>::value;
+    constexpr std::size_t pieceUnits = PieceUnitsOf<Rule>::value;
     // Each round runs steps from the input window into the output window
     // until either runs short, with the positions in locals (a store
     // through an 8-bit piece could alias the windows' fields), and commits
@@ -327,13 +374,13 @@ class StepStage final : public Stage {
       if (begin >= stop) break;
       // A piece is at most pieceUnits units (kMaxPiece + 1: the Braille
       // level indicator and kMaxPiece cells).
-      if (out_->Room() < pieceUnits) return moved;
+      if (out_->Room() < pieceUnits) return true;
       const In* const data = in_.Data();
       // The input's offsets: one per unit, or in a row from `base`.
       const uint64_t* const origin = in_.Origin();
       const uint64_t base = in_.Base();
       Out* const outBase = out_->Data();
-      uint64_t* const outOrigin = out_->Origin();
+      uint64_t* const outOrigin = out_->Origin();  // null unless kOutOrigins
       const std::size_t outStart = out_->end;
       const std::size_t outLimit = out_->Capacity() - pieceUnits + 1;  // `w` below it: room for a piece
       std::size_t pos = begin, w = outStart;
@@ -362,8 +409,8 @@ class StepStage final : public Stage {
         const std::size_t made = static_cast<std::size_t>(piece.length);
         // The output's offsets (and the last step's, for Finish) only where
         // the output keeps them.
-        if (outOrigin != nullptr) {
-          const uint64_t from = origin != nullptr ? origin[p] : base + p;
+        if constexpr (kOutOrigins) {
+          const uint64_t from = kInOrigins ? origin[p] : base + p;
           last = from;
           if constexpr (HasUnitOffsets<State>::value) {
             for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
@@ -394,9 +441,11 @@ class StepStage final : public Stage {
         const std::size_t room = outLimit - w;
         const std::size_t half = std::min((stop - pos) / 2, 16 * room / (growth16_ + 16 * growth));
         // The space is looked for a little way only: a text without
-        // spaces runs as one chain rather than being scanned each round.
+        // spaces runs as one chain rather than being scanned each round;
+        // so does a round that goes by Alone runs.
         std::size_t cut = pos + half;
-        const std::size_t searchEnd = std::min(stop, cut + kCutSearch);
+        const bool runs = HasAlone<Rule>::value && growth16_ >= kAloneGrowth16;
+        const std::size_t searchEnd = runs ? cut : std::min(stop, cut + kCutSearch);
         while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
         if (half >= kMinChain && cut < searchEnd && growth * (cut - pos) + pieceUnits + kMinChain < room) {
           const std::size_t mid = w + growth * (cut - pos) + pieceUnits;
@@ -421,7 +470,7 @@ class StepStage final : public Stage {
           if (pos == cut) {
             while (p2 < stop && w2 < outLimit) step(p2, w2, state2, loss2, last2);
             std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
-            if (outOrigin != nullptr) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
+            if constexpr (kOutOrigins) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
             lost.Append(later);
             if (p2 > cut) last = last2;
             pos = p2;
@@ -438,13 +487,13 @@ class StepStage final : public Stage {
       }
       // After a run of `k` units that are their own pieces, each from itself.
       auto ran = [&](std::size_t k) TVR_ALWAYS_INLINE {
-        if (outOrigin != nullptr) {
-          if (origin != nullptr)
+        if constexpr (kOutOrigins) {
+          if constexpr (kInOrigins)
             std::memcpy(outOrigin + w, origin + pos, k * sizeof(uint64_t));
           else
             for (std::size_t i = 0; i < k; ++i) outOrigin[w + i] = base + pos + i;
         }
-        if (outOrigin != nullptr) last = origin != nullptr ? origin[pos + k - 1] : base + pos + k - 1;
+        if constexpr (kOutOrigins) last = kInOrigins ? origin[pos + k - 1] : base + pos + k - 1;
         pos += k;
         w += k;
       };
@@ -452,6 +501,27 @@ class StepStage final : public Stage {
         if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
           if (batch(pos, stop, w, outLimit)) {
             for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
+            continue;
+          }
+        }
+        if constexpr (HasAlone<Rule>::value) {
+          // Two units read alone start a run (a lone space is left to the
+          // steps); data[pos + 1] is the terminator at the end.
+          const Out* units;
+          if (rule.Alone(data[pos], units) > 0 && rule.Alone(data[pos + 1], units) > 0) {
+            static_assert(Rule::kAlonePad <= pieceUnits, "a padded piece fits where a piece does");
+            std::size_t k = 0;
+            for (; pos + k < stop && w < outLimit; ++k) {
+              const int32_t length = rule.Alone(data[pos + k], units);
+              if (length == 0) break;
+              std::memcpy(outBase + w, units, Rule::kAlonePad * sizeof(Out));  // room for it
+              if constexpr (kOutOrigins) {
+                last = kInOrigins ? origin[pos + k] : base + pos + k;
+                for (std::size_t i = 0; i < Rule::kAlonePad; ++i) outOrigin[w + i] = last;
+              }
+              w += static_cast<std::size_t>(length);
+            }
+            pos += k;
             continue;
           }
         }
@@ -487,20 +557,7 @@ class StepStage final : public Stage {
       in_.Consume(pos - begin);
       moved = true;
     }
-    if (in_.final && in_.Unread() == 0 && !finished_) {
-      if (out_->Room() < pieceUnits) return moved;
-      Piece<Out> piece;
-      piece.units = out_->Data() + out_->end;
-      rule_.Finish(state_, piece);
-      assert(piece.length >= 0 && piece.length <= kMaxPiece);
-      if (uint64_t* o = out_->Origin())
-        for (int32_t i = 0; i < piece.length; ++i) o[out_->end + i] = lastOrigin_;
-      out_->Commit(static_cast<std::size_t>(piece.length));
-      finished_ = true;
-      out_->final = true;
-      moved = true;
-    }
-    return moved;
+    return false;
   }
 
   void Reset() override {

@@ -22,7 +22,17 @@
 #include <cstring>
 #include <type_traits>
 
+// The UTF-16 length scan reads whole aligned vectors (below), which the
+// sanitizers would see reaching past the text.
 #if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TVR_VECTOR_TEXT_LENGTH 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#undef TVR_VECTOR_TEXT_LENGTH
+#endif
+#endif
+#ifdef TVR_VECTOR_TEXT_LENGTH
 #include <emmintrin.h>
 #endif
 
@@ -47,9 +57,8 @@ inline int32_t TextLength(const char* s) { return static_cast<int32_t>(std::strl
 // UTF-16 units: eight at a time where the text is aligned to its units,
 // from the 16-byte boundary at or before it, as the C library scans bytes:
 // an aligned load stays inside the page that holds the units it reads
-// for, and the bits of the units before the text are dropped.  Not under
-// the sanitizers, which see the bytes beside the text read.
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// for, and the bits of the units before the text are dropped.
+#ifdef TVR_VECTOR_TEXT_LENGTH
 inline int32_t TextLength(const char16_t* s) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(s);
   if ((address & 1u) != 0) return TextLength<char16_t>(s);

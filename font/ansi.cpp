@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/tvrcode.h"
+#include "core/whole_run.h"
 
 namespace tvr {
 namespace {
@@ -32,6 +33,15 @@ unsigned char SubjoinedConsonant(unsigned char glyph) {
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
+
+// For the loops of core/whole_run.h: an entry found by the tables (or
+// null) as the loop takes it, and no runs of units read alone.
+constexpr StepEntry<char> kNoEntry{};
+const StepEntry<char>& Candidate(const StepEntry<char>* e, bool& takes) {
+  takes = e != nullptr;
+  return takes ? *e : kNoEntry;
+}
+int32_t NoRuns(const char*, std::ptrdiff_t, char*, const char*, int32_t&) { return 0; }
 
 }  // namespace
 
@@ -112,24 +122,41 @@ void CTvrCode_ANSI::BuildReadPaths() const {
   // is no cluster) looks the maps up at its position only and reads one
   // byte past its end, so two bytes decide a step that takes one, three a
   // step that takes two (the base and its vowel sign or virama).  Pre-base
-  // signs are not taken: a cluster they start looks further.
+  // signs are not taken: a cluster they start looks further.  The steps
+  // are probed where no visible virama came before; each entry marks
+  // whether its step ends with one (the state the next step reads).
   KeyIndex<char> glyphs;
   for (const CByte2ByteMap* m : {&independentVowels, &consonants, &symbols}) glyphs.Add(*m, true);
   glyphs.Sort();
-  auto read = [this](const char* at, Piece<char>& piece) -> int32_t {
+  bool endsWithVirama = false;
+  auto virama = [&endsWithVirama] { return static_cast<uint8_t>(endsWithVirama); };
+  auto read = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
     const unsigned char b = Byte(at, 0);
     if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
     ReadState state;
     const int32_t n = ConvertUnitToTvrCode(at, piece, state);
-    return state.afterVirama ? 0 : n;
+    endsWithVirama = state.afterVirama;
+    return n;
   };
   bool base[256] = {};  // the glyphs a cluster's base starts with
   for (const SConversionByte2Byte& r : consonants.ReverseRecords())
     if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
   readPairs_.Build([this, &base](unsigned char b) { return base[b] || finalFormOfGlyph_[b] != nullptr; },
                    [this](unsigned char b) { return b == kViramaGlyph || vowelSignRow_[b] != 0; }, read,
-                   DecidedByThree(glyphs));
-  readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); });
+                   DecidedByThree(glyphs), virama);
+  readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); }, virama);
+  // The steps of one byte after a visible virama: a letter takes the
+  // separator in front, anything else reads as it would otherwise.
+  auto afterVirama = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
+    const unsigned char b = Byte(at, 0);
+    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
+    ReadState state;
+    state.afterVirama = true;
+    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
+    endsWithVirama = state.afterVirama;
+    return n;
+  };
+  readCodesAfterVirama_.Build(afterVirama, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); }, virama);
 
   // A pre-base sign (the e, ē or ra sign) and the base after it: the base
   // is looked up at the second byte, and the step reads the third, so three
@@ -138,23 +165,31 @@ void CTvrCode_ANSI::BuildReadPaths() const {
   KeyIndex<char> bases;
   bases.Add(consonants, true);
   bases.Sort();
-  auto preBase = [this](const char* at, Piece<char>& piece) -> int32_t {
+  auto preBase = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
     ReadState state;
     const int32_t n = ConvertUnitToTvrCode(at, piece, state);
-    return state.afterVirama ? 0 : n;
+    endsWithVirama = state.afterVirama;
+    return n;
   };
   readPreBase_.Build([](unsigned char b) { return b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph; },
                      [&base](unsigned char b) { return base[b]; }, preBase,
                      [&, glyphsByThree = DecidedByThree(glyphs)](char b0, char b1, char b2) mutable {
                        return bases.Decided({b1, b2}) && bases.Decided({b2}) && glyphsByThree(b0, b1, b2);
-                     });
+                     },
+                     virama);
 }
 
 // ---- Writing: TvrCode to glyphs ----
 
 int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
-  return RunSteps(input, length, output, capacity,
-                  [this](const char* at, Piece<char>& piece) { return WriteStep(at, piece); });
+  auto general = [this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); };
+  if (!WritePaths()) return RunSteps(input, length, output, capacity, general);
+  // The tables asked once for the text; the loop of core/whole_run.h, the
+  // writer's steps carrying no state.
+  auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
+    return Candidate(WriteHit(at, consumed), takes);
+  };
+  return RunWhole<2>(input, length, output, capacity, candidate, general, NoRuns);
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {
@@ -238,8 +273,17 @@ int32_t CTvrCode_ANSI::ClusterFromTvrCode(const char* input, Piece<char>& piece)
 
 int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   ReadState state;
-  return RunSteps(input, length, output, capacity,
-                  [this, &state](const char* at, Piece<char>& piece) { return ReadStep(at, piece, state); });
+  auto general = [this, &state](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece, state); };
+  if (!ReadPaths()) return RunSteps(input, length, output, capacity, general);
+  // The tables asked once for the text; the runs of steps of
+  // core/whole_run.h in one pass, the state carried from step to step (an
+  // entry marks whether its step ends with a visible virama).
+  auto candidate = [this, &state](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
+    const StepEntry<char>& e = Candidate(ReadHit(at, consumed, state), takes);
+    if (takes) state.afterVirama = e.mark != 0;
+    return e;
+  };
+  return RunFastSteps(input, length, output, capacity, candidate, general, NoRuns);
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const {

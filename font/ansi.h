@@ -17,6 +17,7 @@
 #define TVR_FONT_ANSI_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
@@ -140,19 +141,39 @@ class CTvrCode_ANSI {
 
   // The steps under the names every converter gives them.
   // The reading step with its fast paths: a glyph cluster of one or two
-  // bytes (a pre-base sign and a base among them), by the tables built from ConvertUnitToTvrCode, where no visible
-  // virama came before (the tables hold steps that end without one).
+  // bytes (a pre-base sign and a base among them), by the tables built
+  // from ConvertUnitToTvrCode, and a step of one byte after a visible
+  // virama (each entry marks whether its step ends with one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
-    if (!state.afterVirama && ReadPaths()) {
-      if (const int32_t n = readPairs_.Take(input, piece)) return n;
-      if (const int32_t n = readPreBase_.Take(input, piece)) return n;
-      if (const int32_t n = readCodes_.Take(input, piece)) return n;
+    if (ReadPaths()) {
+      int32_t consumed;
+      if (const StepEntry<char>* e = ReadHit(input, consumed, state)) {
+        std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+        piece.length += e->length;
+        state.afterVirama = e->mark != 0;
+        return consumed;
+      }
     }
     return ConvertUnitToTvrCode(input, piece, state);
+  }
+  // The entry of the reader's tables (built) that takes the step at
+  // `input` in `state`, and in `consumed` the bytes it takes; null where
+  // none does.  After a visible virama only steps of one byte are taken.
+  const StepEntry<char>* ReadHit(const char* input, int32_t& consumed, const ReadState& state) const {
+    if (state.afterVirama) {
+      consumed = 1;
+      return readCodesAfterVirama_.Hit(input);
+    }
+    if (const StepEntry<char>* e = readPairs_.Hit(input)) return consumed = 2, e;
+    if (const StepEntry<char>* e = readPreBase_.Hit(input)) return consumed = 2, e;
+    if (const StepEntry<char>* e = readCodes_.Hit(input)) return consumed = 1, e;
+    consumed = 0;
+    return nullptr;
   }
   const CodePairStepTable<char>& ReadPairTable() const { return ReadPaths(), readPairs_; }
   const CodePairStepTable<char>& ReadPreBaseTable() const { return ReadPaths(), readPreBase_; }
   const CodeStepTable<char>& ReadCodeTable() const { return ReadPaths(), readCodes_; }
+  const CodeStepTable<char>& ReadCodeAfterViramaTable() const { return ReadPaths(), readCodesAfterVirama_; }
   // The writing step with its fast paths: the syllable of a consonant and
   // its vowel, the step that takes one code, and the syllable of two
   // consonants and a vowel (font/ansi_fast.h), by the tables built from
@@ -161,13 +182,33 @@ class CTvrCode_ANSI {
   // of the maps it tries first starts with the escape code (no table holds
   // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
-    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     if (WritePaths()) {
-      if (const int32_t n = writePairs_.Take(input, piece)) return n;
-      if (const int32_t n = writeCodes_.Take(input, piece)) return n;
-      if (const int32_t n = writeSyllables_.Take(input, piece)) return n;
+      int32_t consumed;
+      if (const StepEntry<char>* e = WriteHit(input, consumed)) {
+        std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+        piece.length += e->length;
+        return consumed;
+      }
     }
+    return GeneralWriteStep(input, piece);
+  }
+  // The writing step without the tables (the escape rule taken at once
+  // where it may be): what the tables' entries stand in for.
+  int32_t GeneralWriteStep(const char* input, Piece<char>& piece) const {
+    if (static_cast<unsigned char>(input[0]) == 0xFF && escapesApart_) return EscapeFromTvrCode(input, piece);
     return ConvertUnitFromTvrCode(input, piece);
+  }
+  // The entry of the writer's tables (built) that takes the step at
+  // `input`, and in `consumed` the codes it takes; null where none does.
+  // No table has an entry at the escape code.  (Probing all three at once
+  // and choosing by a look-up halves the mispredicted branches but costs
+  // more instructions than it saves.)
+  const StepEntry<char>* WriteHit(const char* input, int32_t& consumed) const {
+    if (const StepEntry<char>* e = writePairs_.Hit(input)) return consumed = 2, e;
+    if (const StepEntry<char>* e = writeCodes_.Hit(input)) return consumed = 1, e;
+    if (const StepEntry<char>* e = writeSyllables_.Hit(input)) return consumed = 3, e;
+    consumed = 0;
+    return nullptr;
   }
   const ansi::SyllableTable& WriteSyllableTable() const { return WritePaths(), writeSyllables_; }
   const CodePairStepTable<char>& WritePairTable() const { return WritePaths(), writePairs_; }
@@ -205,6 +246,7 @@ class CTvrCode_ANSI {
   mutable CodePairStepTable<char> readPairs_;
   mutable CodePairStepTable<char> readPreBase_;  // a pre-base sign and the base
   mutable CodeStepTable<char> readCodes_;
+  mutable CodeStepTable<char> readCodesAfterVirama_;  // the step after a visible virama
   bool escapesApart_ = false;  // no key of the writer's maps starts with 0xFF
 
   // The writer's code classes, derived from the fixed tables by the

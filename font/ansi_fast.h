@@ -27,6 +27,8 @@ namespace ansi {
 class SyllableTable {
  public:
   static constexpr unsigned kVowels = kTvrVowelLast - kTvrVowelA + 1;
+  // A pair's entries: one per vowel, then an empty one for any other code.
+  static constexpr unsigned kSlots = kVowels + 1;
 
   // `step(const char* at, Piece<char>&) -> consumed` is the general step,
   // `decided(b0, b1, b2)` whether the maps it reads are decided by three
@@ -39,12 +41,12 @@ class SyllableTable {
       if (IsConsonantCode(static_cast<unsigned char>(b))) consonantOf_[b] = static_cast<uint8_t>(++consonants);
     columns_ = consonants + 1;
     pairOf_.assign(static_cast<size_t>(columns_ * columns_), 0);
-    entries_.assign(kVowels, Entry{});  // pair 0: nothing
+    entries_.assign(kSlots, Entry{});  // pair 0: nothing
     for (int b0 = 1; b0 < 256; ++b0)
       for (int b1 = 1; b1 < 256; ++b1) {
         if (consonantOf_[b0] == 0 || consonantOf_[b1] == 0) continue;
         const char c0 = static_cast<char>(b0), c1 = static_cast<char>(b1);
-        const size_t pair = entries_.size() / kVowels;
+        const size_t pair = entries_.size() / kSlots;
         bool any = false;
         for (unsigned v = 0; v < kVowels; ++v) {
           const char c2 = static_cast<char>(kTvrVowelA + v);
@@ -53,10 +55,11 @@ class SyllableTable {
           any = any || e.length != kNone;
           entries_.push_back(e);
         }
+        entries_.push_back(Entry{});
         if (any && pair <= UINT16_MAX)
           pairOf_[static_cast<size_t>(consonantOf_[b0] * columns_ + consonantOf_[b1])] = static_cast<uint16_t>(pair);
         else
-          entries_.resize(pair * kVowels);
+          entries_.resize(pair * kSlots);
       }
   }
 
@@ -64,26 +67,31 @@ class SyllableTable {
   // where the table does not decide it.  Reads at[2] only after two
   // consonant codes, at[3] only after a vowel code there.
   int32_t Take(const char* at, Piece<char>& piece) const {
-    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]),
-                          static_cast<unsigned char>(at[2]));
-    if (e == nullptr || e->length == kNone) return 0;
-    if (static_cast<unsigned char>(at[3]) == kTvrJoiner && !e->beforeJoiner) return 0;
+    const StepEntry<char>* e = Hit(at);
+    if (e == nullptr) return 0;
     std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
     piece.length += e->length;
     return 3;
   }
-
+  // The entry that takes the step at `at` (three codes), or null; reads
+  // as Take does.
+  const StepEntry<char>* Hit(const char* at) const {
+    const Entry* e = Find(static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]),
+                          static_cast<unsigned char>(at[2]));
+    if (e->length == kNone) return nullptr;
+    if (static_cast<unsigned char>(at[3]) == kTvrJoiner && !e->beforeJoiner) return nullptr;
+    return e;
+  }
   // Whether the table takes the step at b0 b1 b2 followed by b3.
   bool Takes(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) const {
     const Entry* e = Find(b0, b1, b2);
-    return e != nullptr && e->length != kNone && (b3 != kTvrJoiner || e->beforeJoiner);
+    return e->length != kNone && (b3 != kTvrJoiner || e->beforeJoiner);
   }
 
  private:
   static constexpr uint8_t kNone = 0xFF;
-  struct Entry {
-    char units[8] = {};
-    uint8_t length = kNone;     // kNone: not taken
+  struct Entry : StepEntry<char> {
+    Entry() : StepEntry<char>{{}, kNone, 0} {}  // kNone: not taken
     bool beforeJoiner = false;  // also before the joiner
   };
 
@@ -91,7 +99,7 @@ class SyllableTable {
   static void Fill(Step& step, char c0, char c1, char c2, Entry& e) {
     const char text[kMaxMapString + 1] = {c0, c1, c2, ' ', ' '};
     Piece<char> piece;
-    if (step(text, piece) != 3 || piece.length > static_cast<int32_t>(sizeof e.units)) return;
+    if (step(text, piece) != 3 || piece.length > StepEntry<char>::kUnits) return;
     std::memcpy(e.units, piece.units, static_cast<size_t>(piece.length));
     e.length = static_cast<uint8_t>(piece.length);
     const char joined[kMaxMapString + 1] = {c0, c1, c2, static_cast<char>(kTvrJoiner), ' '};
@@ -99,12 +107,12 @@ class SyllableTable {
     e.beforeJoiner = step(joined, other) == 3 && SamePiece(other, piece);
   }
 
+  // The entry (once built): pair 0 where the codes are no pair of
+  // consonants, the empty slot where the third is no vowel.
   const Entry* Find(unsigned char b0, unsigned char b1, unsigned char b2) const {
     const unsigned r = consonantOf_[b0], c = consonantOf_[b1], v = static_cast<unsigned>(b2 - kTvrVowelA);
-    if (r == 0 || c == 0 || v >= kVowels) return nullptr;
     const uint16_t pair = pairOf_[static_cast<size_t>(r * static_cast<unsigned>(columns_) + c)];
-    if (pair == 0) return nullptr;
-    return &entries_[static_cast<size_t>(pair) * kVowels + v];
+    return &entries_[static_cast<size_t>(pair) * kSlots + (v < kVowels ? v : kVowels)];
   }
 
   uint8_t consonantOf_[256] = {};  // 0: not a consonant

@@ -111,11 +111,8 @@ inline int HighestBit(uint64_t x) {
 }
 inline uint64_t BitsBelow(int k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
 
-// Where the block of classes `c` at `p` is all ASCII, widens it to `out`
-// and gives true, `units` the block's length.
-inline bool WidenAsciiBlock(const Utf8ByteClasses& c, const unsigned char* p, char16_t* out, int32_t& units) {
-  if (c.ascii != ~uint64_t{0}) return false;
-  units = kUtf8Block;
+// Widens the 64 ASCII bytes at `p` to `out`.
+inline void WidenAscii(const unsigned char* p, char16_t* out) {
 #ifdef TVR_UTF8_BLOCK_SSE2
   const __m128i zero = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
@@ -126,7 +123,6 @@ inline bool WidenAsciiBlock(const Utf8ByteClasses& c, const unsigned char* p, ch
 #else
   for (int k = 0; k < kUtf8Block; ++k) out[k] = p[k];
 #endif
-  return true;
 }
 
 // The starts of the whole well-formed characters at the start of a block
@@ -170,7 +166,11 @@ inline int32_t DecodeStarts(const unsigned char* p, uint64_t leads, char16_t* ou
 // block takes.
 inline int32_t DecodeUtf8Block(const unsigned char* p, char16_t* out, int32_t& units) {
   const Utf8ByteClasses c = ClassifyUtf8Block(p);
-  if (WidenAsciiBlock(c, p, out, units)) return kUtf8Block;
+  if (c.ascii == ~uint64_t{0}) {
+    WidenAscii(p, out);
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
   int end;
   const uint64_t leads = WellFormedStarts(c, end);
   units = DecodeStarts(p, leads, out);
@@ -229,11 +229,61 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
 // DecodeUtf8Block by shuffles: the same bytes taken and units written.
+// WellFormedStarts of the block at `p`, found 16 bytes at a time with the
+// one or two bytes before each byte beside it (from the vector before, the
+// first's zero): a byte breaks the pattern where it is a continuation byte
+// and none is called for or the other way round, where it is one of the
+// bytes no character starts with (0xC0, 0xC1, 0xF0..0xFF: those of four
+// bytes too), and where it is the second byte after 0xE0 or 0xED out of
+// their range.  Where a lead byte of these calls for continuation bytes,
+// or 0xED for one out of range, the bytes after it may be said to break
+// the pattern too, but it already has.  So the lowest such byte, and with
+// it the starts below it, are WellFormedStarts'.
+[[gnu::target("ssse3")]] inline uint64_t WellFormedStartsShuffled(const unsigned char* p, int& end) {
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t bad = 0, starts = 0;
+  __m128i before = zero;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i previous = _mm_alignr_epi8(v, before, 15), second = _mm_alignr_epi8(v, before, 14);
+    before = v;
+    const __m128i cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));  // 0x80..0xBF
+    // Nonzero where the byte before is 0xC0 or above, or the one before
+    // that 0xE0 or above: a continuation byte is called for.
+    const __m128i called = _mm_or_si128(_mm_subs_epu8(previous, _mm_set1_epi8(static_cast<char>(0xBF))),
+                                        _mm_subs_epu8(second, _mm_set1_epi8(static_cast<char>(0xDF))));
+    __m128i breaks = _mm_cmpeq_epi8(cont, _mm_cmpeq_epi8(called, zero));
+    breaks = _mm_or_si128(breaks, _mm_subs_epu8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
+    breaks = _mm_or_si128(breaks, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                                 _mm_set1_epi8(static_cast<char>(0xC0))));
+    breaks = _mm_or_si128(breaks, _mm_and_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8(-96))));  // 0x80..0x9F
+    breaks = _mm_or_si128(breaks, _mm_and_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(static_cast<char>(0xED))),
+                                                _mm_cmpgt_epi8(v, _mm_set1_epi8(-97))));  // 0xA0 and above
+    const unsigned fine = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(breaks, zero)));
+    bad |= static_cast<uint64_t>(~fine & 0xFFFFu) << (16 * k);
+    starts |= static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(cont)) & 0xFFFFu) << (16 * k);
+  }
+  const int stop = bad == 0 ? kUtf8Block : LowestBit(bad);
+  const uint64_t leads = starts & BitsBelow(stop);
+  end = 0;
+  if (leads == 0) return 0;
+  const int last = HighestBit(leads);
+  const int length = p[last] < 0x80 ? 1 : p[last] < 0xE0 ? 2 : 3;
+  end = last + length <= stop ? last + length : last;
+  return leads & BitsBelow(end);
+}
+
 [[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
-  const Utf8ByteClasses c = ClassifyUtf8Block(p);
-  if (WidenAsciiBlock(c, p, out, units)) return kUtf8Block;
+  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  for (int k = 1; k < 4; ++k) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+  if (_mm_movemask_epi8(any) == 0) {
+    WidenAscii(p, out);
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
   int end;
-  uint64_t leads = WellFormedStarts(c, end);
+  const uint64_t leads = WellFormedStartsShuffled(p, end);
   // The payload bits of each lane's bytes: the last byte is ASCII or a
   // continuation byte (0x7F keeps either), the one before a continuation
   // byte or a two-byte lead byte (0x3F: its bit 5 is 0), the first a

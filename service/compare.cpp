@@ -7,11 +7,12 @@
 // Short UNICODE, UTF-8 and MALTRANS texts (a word, a name: up to 64 units)
 // are read whole into TvrCode on the stack by a DirectText, by the steps the
 // whole text takes, and their forms are written only from the first code
-// that differs, as far as the first unit that differs.  The last two texts
-// read on a thread are kept (compared by content), so that a text compared
-// with its neighbours in turn is read once, and a text of the same format
-// as the one before it takes that one's codes for the steps they share.
-// Short texts' sort keys are made the same way.
+// that differs, as far as the first unit that differs.  The last three
+// texts read on a thread are kept (compared by content), so that a text
+// compared with its neighbours in turn is read once, and a text takes the
+// codes of the last one read of its format for the fast steps they share
+// (the Unicode reader's, MALTRANS's table's).  Short texts' sort keys are
+// made the same way.
 //
 // Longer texts of the common operands (UNICODE, UTF-8, MALTRANS, TVRCODE)
 // are made into their forms a few steps at a time by a FormCursor, in small

@@ -84,10 +84,10 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   const UnicodeFastPaths& FastPaths() const { return fast_; }
 
  private:
-  // FromTvrCodeToUtf8 of a long text in two halves side by side (as the
-  // conversions to UTF-16 run), or -1 where its halves cannot stand for one
+  // FromTvrCodeToUtf8 of a long text in parts side by side (as the
+  // conversions to UTF-16 run), or -1 where its parts cannot stand for one
   // pass.
-  int32_t FromTvrCodeToUtf8InHalves(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
+  int32_t FromTvrCodeToUtf8InParts(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
 
   UnicodeFastPaths fast_;  // built last, from the tables and general steps
 };

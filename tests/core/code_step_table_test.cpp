@@ -352,6 +352,39 @@ TEST(CodeStepTable, AnsiWriter) {
   ExpectEscapesAgree(a, &CTvrCode_ANSI::WriteStep, &CTvrCode_ANSI::ConvertUnitFromTvrCode, "ANSI writer");
 }
 
+// The writer's one look-up over its three tables takes the step exactly
+// where the first of them that takes it does (two codes, one, three), with
+// its piece: every code x every code after it x every code after that,
+// before a space, the joiner and the end.
+TEST(CodeStepTable, AnsiWriterTablesAtOnce) {
+  const CTvrCode_ANSI a;
+  const auto& pairs = a.WritePairTable();
+  const auto& codes = a.WriteCodeTable();
+  const auto& syllables = a.WriteSyllableTable();
+  int failures = 0;
+  long taken[4] = {};
+  for (int b0 = 1; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1)
+      for (int b2 = 0; b2 < (b1 == 0 ? 1 : 256); ++b2)
+        for (const char b3 : {' ', static_cast<char>(kTvrJoiner), '\0'}) {
+          if (b2 == 0 && b3 != 0) continue;
+          const char text[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2), b3, 0};
+          Piece<char> expected;
+          int32_t n = pairs.Take(text, expected);
+          if (n == 0) n = codes.Take(text, expected);
+          if (n == 0) n = syllables.Take(text, expected);
+          int32_t consumed;
+          const StepEntry<char>* e = a.WriteHit(text, consumed);
+          const bool same = e == nullptr ? n == 0 && consumed == 0
+                                         : consumed == n && std::string(e->units, e->length) ==
+                                                                std::string(expected.units, expected.length);
+          if (!same && ++failures <= 10) ADD_FAILURE() << Hex(std::string(text, 4)) << ": " << consumed << " vs " << n;
+          ++taken[consumed];
+        }
+  EXPECT_EQ(failures, 0);
+  for (long t : taken) EXPECT_GT(t, 0);
+}
+
 // The Braille step with and without its fast paths, from two states (the
 // first, and one with every flag set), each state after it appended to the
 // piece: a fast path must leave the same state.
@@ -374,23 +407,28 @@ struct BrailleSteps {
   int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
 };
 
-// The ANSI reader with and without its fast paths where no visible virama
-// came before (the state they apply in), the state after appended.
+// The ANSI reader with and without its fast paths, where no visible virama
+// came before or (`AfterVirama`) where one did, the state after appended.
 struct AnsiReadSteps {
   CTvrCode_ANSI ansi;
-  int32_t Run(const char* at, Piece<char>& piece, bool fast) const {
+  int32_t Run(const char* at, Piece<char>& piece, bool fast, bool afterVirama) const {
     CTvrCode_ANSI::ReadState s;
+    s.afterVirama = afterVirama;
     const int32_t n = fast ? ansi.ReadStep(at, piece, s) : ansi.ConvertUnitToTvrCode(at, piece, s);
     piece.Push(s.afterVirama ? 'v' : '-');
     return n;
   }
-  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true); }
-  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false); }
+  int32_t Fast(const char* at, Piece<char>& piece) const { return Run(at, piece, true, false); }
+  int32_t General(const char* at, Piece<char>& piece) const { return Run(at, piece, false, false); }
+  int32_t FastAfterVirama(const char* at, Piece<char>& piece) const { return Run(at, piece, true, true); }
+  int32_t GeneralAfterVirama(const char* at, Piece<char>& piece) const { return Run(at, piece, false, true); }
 };
 
 TEST(CodeStepTable, AnsiReader) {
   const AnsiReadSteps a;
   ExpectTableAgrees(a, a.ansi.ReadCodeTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General, "ANSI reader");
+  ExpectTableAgrees(a, a.ansi.ReadCodeAfterViramaTable(), &AnsiReadSteps::FastAfterVirama,
+                    &AnsiReadSteps::GeneralAfterVirama, "ANSI reader after a visible virama");
   ExpectPairTableAgrees(a, a.ansi.ReadPairTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
                         "ANSI reader, two bytes", 30L * 8 * 128);
   ExpectPairTableAgrees(a, a.ansi.ReadPreBaseTable(), &AnsiReadSteps::Fast, &AnsiReadSteps::General,
@@ -415,6 +453,36 @@ TEST(CodeStepTable, BrailleWriter) {
   ExpectPairTableAgrees(b, b.braille.WritePairTable(), &BrailleSteps::Fast, &BrailleSteps::General,
                         "Braille writer, two codes", 30L * 12 * 128);
   ExpectEscapesAgree(b, &BrailleSteps::Fast, &BrailleSteps::General, "Braille writer");
+}
+
+// The step at a word's last byte (remaining 1): every byte, before every
+// byte, in every state (options and flags), the cells and the state after
+// as the general step leaves them.
+TEST(CodeStepTable, BrailleWriterLastByteOfAWord) {
+  CTvrCode_Braille braille;
+  braille.Fill();
+  int failures = 0, taken = 0;
+  for (int b0 = 1; b0 < 256; ++b0) {
+    taken += braille.TakesLastByte(static_cast<unsigned char>(b0));
+    for (int b1 = 0; b1 < 256; ++b1)
+      for (unsigned probe = 0; probe < 512; probe += b1 == 0 || b1 == 0x20 ? 1 : 37) {
+        const char text[] = {static_cast<char>(b0), static_cast<char>(b1), '0', '0', '4', '1', ';', 0};
+        CTvrCode_Braille::WriteState s[2];
+        for (CTvrCode_Braille::WriteState& state : s)
+          state = {static_cast<uint16_t>(probe >> 6), (probe & 1) != 0, (probe & 2) != 0, (probe & 4) != 0,
+                   (probe & 8) != 0, (probe & 16) != 0, (probe & 32) != 0};
+        Piece<char> fast, slow;
+        const int32_t n = braille.ConvertUnitFromTvrCode(text, 1, fast, s[0]);
+        const int32_t m = braille.GeneralUnitFromTvrCode(text, 1, slow, s[1]);
+        const bool same = n == m && std::string(fast.units, fast.length) == std::string(slow.units, slow.length) &&
+                          std::memcmp(&s[0], &s[1], sizeof s[0]) == 0;
+        if (!same && ++failures <= 10) ADD_FAILURE() << Hex(std::string(text, 2)) << " in state " << probe;
+      }
+  }
+  EXPECT_EQ(failures, 0);
+  // The separators and most signs go by it.
+  EXPECT_TRUE(braille.TakesLastByte(0x20) && braille.TakesLastByte(0x0A));
+  EXPECT_GT(taken, 64);
 }
 
 TEST(CodeStepTable, CollationWriter) {

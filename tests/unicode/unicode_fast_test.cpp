@@ -164,13 +164,21 @@ TEST(UnicodeFastTest, WordListStepsAgree) {
   EXPECT_EQ(failures, 0);
 }
 
-// A long text is read in two halves cut at a space near its middle
-// (unicode.cpp), where the destination has room for twice the most the
-// steps write: the same as one pass (with less room, but enough), whatever
-// surrounds the cut, steps that end there or take the units on both sides;
-// the whole text, and all but its last units.
+// A long text is read in parts (two, three or four: unicode.cpp), each
+// after the first starting at the first space at or after its share of the
+// text, where the destination has room for twice the most the steps write:
+// the same as one pass (with less room, but enough), whatever surrounds
+// the cuts, steps that end there or take the units on both sides; the
+// whole text, and all but its last units.  The units around each cut go at
+// every place a cut may fall, the text having no other space.
 constexpr int32_t kOnePass = 6;
-TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
+std::vector<size_t> CutPlaces(size_t n) {
+  std::vector<size_t> places;
+  for (size_t parts = 2; parts <= 4; ++parts)
+    for (size_t k = 1; k < parts; ++k) places.push_back(n * k / parts);
+  return places;
+}
+TEST(UnicodeFastTest, ReadingInPartsAgreesWithOnePass) {
   const CMal_TvrCode_UNICODE c;
   const std::vector<char16_t> before = {0x0D15, 0x0D4D, 0x0023, 0x200D, 0x0D3E, 0x0D41, 0x0D09, 0x000A, 0x0041, 0x00A0, 0xD800};
   const std::vector<char16_t> after = {0x0D15, 0x0D4D, 0x0D3E, 0x0D05, 0x200D, 0x000A, 0x0020, 0x0023, 0xDC00};
@@ -184,11 +192,13 @@ TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
         for (size_t j = 0; j < 3; ++j) {
           const char16_t b0 = before[i], a1 = after[j];
           std::u16string t = text;
-          t[half - 2] = b0;
-          t[half - 1] = b1;
-          t[half] = u' ';
-          t[half + 1] = a0;
-          t[half + 2] = a1;
+          for (size_t cut : CutPlaces(t.size())) {
+            t[cut - 2] = b0;
+            t[cut - 1] = b1;
+            t[cut] = u' ';
+            t[cut + 1] = a0;
+            t[cut + 2] = a1;
+          }
           const int32_t n = static_cast<int32_t>(t.size());
           const int32_t capacity = 10 * n + 64;
           std::vector<char> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
@@ -204,7 +214,7 @@ TEST(UnicodeFastTest, ReadingInTwoHalvesAgreesWithOnePass) {
 
 // The same for writing, escapes among the codes before the cut (which take
 // it and the codes after it).
-TEST(UnicodeFastTest, WritingInTwoHalvesAgreesWithOnePass) {
+TEST(UnicodeFastTest, WritingInPartsAgreesWithOnePass) {
   const CMal_TvrCode_UNICODE c;
   const std::vector<std::string> before = {"\x7A", "\x7A\x66", "\x96\x5E", "\x64", "\x68\x5E", "\x0A", "A",
                                            "\xFF" "00", "\xFF" "0", "\xFF", "\xFF" "0D1"};
@@ -219,7 +229,7 @@ TEST(UnicodeFastTest, WritingInTwoHalvesAgreesWithOnePass) {
         for (size_t j = 0; j < 3; ++j) {
           const std::string head = before[i] + b1, tail = " " + a0 + after[j];
           std::string t = filler;
-          t.replace(half - head.size(), head.size() + tail.size(), head + tail);
+          for (size_t cut : CutPlaces(t.size())) t.replace(cut - head.size(), head.size() + tail.size(), head + tail);
           const int32_t n = static_cast<int32_t>(t.size());
           const int32_t capacity = 10 * n + 64;
           std::vector<char16_t> whole(static_cast<size_t>(capacity)), once(static_cast<size_t>(capacity));
@@ -279,12 +289,12 @@ TEST(UnicodeFastTest, TextLengthAtEveryStartAndLength) {
   EXPECT_EQ(failures, 0);
 }
 
-// A long text is written to UTF-8 in two halves too (as the conversions to
+// A long text is written to UTF-8 in parts too (as the conversions to
 // UTF-16 run), where the destination has room: the same as UTF-16 first,
-// whatever surrounds the cut (surrogates waiting across it, the zero unit
-// that ends the UTF-16 text), with a zero unit or a high surrogate at the
-// end of either half, and where the UTF-16 text just fits or does not.
-TEST(UnicodeFastTest, Utf8WritingInTwoHalvesAgreesWithUtf16First) {
+// whatever surrounds the cuts (surrogates waiting across them, the zero
+// unit that ends the UTF-16 text), with a zero unit or a high surrogate at
+// the end of a part, and where the UTF-16 text just fits or does not.
+TEST(UnicodeFastTest, Utf8WritingInPartsAgreesWithUtf16First) {
   const CMal_TvrCode_UNICODE c;
   const std::vector<std::string> around = {"\x7A", "\x7A\x66", "\x96\x5E", "\x68\x5E", "\xFF" "D83D",
                                            "\xFF" "DE00", "\xFF" "0000", "\xFF" "0D1", "\x5E"};
@@ -296,7 +306,7 @@ TEST(UnicodeFastTest, Utf8WritingInTwoHalvesAgreesWithUtf16First) {
     for (const std::string& a : around) {
       const std::string middle = b + " " + a;
       texts.push_back(filler);
-      texts.back().replace(half - b.size(), middle.size(), middle);
+      for (size_t cut : CutPlaces(filler.size())) texts.back().replace(cut - b.size(), middle.size(), middle);
     }
   for (const std::string& e : around) {
     texts.push_back(filler + " " + filler + e);
