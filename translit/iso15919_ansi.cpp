@@ -47,6 +47,7 @@ void CTvrCode_iso15919Ansi::BuildWritePaths() const {
   write.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
+  writeRuns_.Build(writeTable_, [](unsigned char) { return false; });
 }
 
 void CTvrCode_iso15919Ansi::BuildReadPaths() const {
@@ -55,12 +56,14 @@ void CTvrCode_iso15919Ansi::BuildReadPaths() const {
   read.Sort();
   readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
                    [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  readRuns_.Build(readTable_, [](unsigned char) { return false; });
 }
 
 int32_t CTvrCode_iso15919Ansi::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = WritePaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(writeRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_iso15919Ansi::WriteStep(const char* at, Piece<char>& piece) const {
@@ -79,8 +82,9 @@ int32_t CTvrCode_iso15919Ansi::GeneralWriteStep(const char* at, Piece<char>& pie
 
 int32_t CTvrCode_iso15919Ansi::ToTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = ReadPaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char>& piece) { return ReadStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(readRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_iso15919Ansi::ReadStep(const char* at, Piece<char>& piece) const {

@@ -17,6 +17,7 @@
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
+#include "translit/byte_step_runs.h"
 
 namespace tvr {
 
@@ -54,10 +55,12 @@ class CTvrCode_iso15919Ansi {
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
   const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
+  const translit::ByteStepRuns<char>& WriteRuns() const { return WritePaths(), writeRuns_; }
   int32_t ReadStep(const char* at, Piece<char>& piece) const;
   // The same step without its fast path.
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   const CodeStepTable<char>& ReadTable() const { return ReadPaths(), readTable_; }
+  const translit::ByteStepRuns<char>& ReadRuns() const { return ReadPaths(), readRuns_; }
 
   const CByte2ByteMap& RomanizationTable() const { return romanizationTable; }
 
@@ -75,6 +78,7 @@ class CTvrCode_iso15919Ansi {
   BuiltOnFirstUse writeFast_, readFast_;
   mutable CodeStepTable<char> writeTable_;
   mutable CodeStepTable<char> readTable_;
+  mutable translit::ByteStepRuns<char> writeRuns_, readRuns_;  // the tables by runs, for whole texts
 };
 
 }  // namespace tvr

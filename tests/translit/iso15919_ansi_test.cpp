@@ -254,5 +254,49 @@ TEST(Iso15919Ansi, CapacityCuts) {
   }
 }
 
+// Both directions' runs of table steps (translit/byte_step_runs.h): on every
+// code x every code after it, a step taken where the table takes it (but
+// before the terminator), with the table's piece; and whole texts of every
+// code, at every capacity, as the general steps one at a time.
+TEST(Iso15919Ansi, RunsTakeTheTableSteps) {
+  const CTvrCode_iso15919Ansi& c = IsoAnsi();
+  for (const bool read : {true, false}) {
+    const CodeStepTable<char>& table = read ? c.ReadTable() : c.WriteTable();
+    const translit::ByteStepRuns<char>& runs = read ? c.ReadRuns() : c.WriteRuns();
+    for (unsigned b0 = 1; b0 < 256; ++b0)
+      for (unsigned b1 = 0; b1 < 256; ++b1) {
+        const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
+        Piece<char> piece;
+        const bool taken = table.Take(text, piece) == 1 && b1 != 0;
+        char out[2 * translit::ByteStepRuns<char>::kUnits] = {};
+        char* o = out;
+        ASSERT_EQ(runs.TakeSteps(text, 1, o), taken ? 1 : 0) << read << " " << Hex(std::string(text, 2));
+        if (!taken) continue;
+        ASSERT_EQ(std::string(out, static_cast<size_t>(o - out)), std::string(piece.units, static_cast<size_t>(piece.length)));
+      }
+    uint32_t seed = read ? 11u : 13u;
+    for (int t = 0; t < 20; ++t) {
+      std::string in;
+      while (in.size() < 150) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned r = (seed >> 8) % 8;
+        in.push_back(static_cast<char>(r == 0 ? 1 + (seed >> 16) % 255 : "akhtiuAm :\x95\x7A\x64\xA1\x66\n"[(seed >> 16) % 17]));
+      }
+      const int32_t whole = 8 * static_cast<int32_t>(in.size()) + 8;
+      for (int32_t capacity = 0; capacity <= whole; capacity += capacity < 60 || capacity > whole - 60 ? 1 : 5) {
+        GuardedBuffer<char> got(capacity), want(capacity);
+        const int32_t a = read ? c.ToTvrCode(in.c_str(), -1, got.data(), capacity)
+                               : c.FromTvrCode(in.c_str(), -1, got.data(), capacity);
+        const int32_t b = RunSteps(in.c_str(), -1, want.data(), capacity, [&](const char* at, Piece<char>& piece) {
+          return read ? c.GeneralReadStep(at, piece) : c.GeneralWriteStep(at, piece);
+        });
+        ASSERT_TRUE(got.Check());
+        ASSERT_EQ(a, b) << read << " " << Hex(in) << " at " << capacity;
+        ASSERT_EQ(Hex(got.Text()), Hex(want.Text())) << read << " at " << capacity;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tvr
