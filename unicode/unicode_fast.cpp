@@ -110,6 +110,7 @@ void UnicodeFastPaths::Build(const CMal_TvrCode_UNICODE& c) {
   std::vector<char16_t> readFollowers = {0x000A, 0x000D, 0x0009, 0x200D, 0x200C};
   for (char16_t u = 0x0D00; u < 0x0D80; ++u)
     if (c.IsIndependentVowel(u) || (u >= 0x0D7A && u <= 0x0D7F)) readFollowers.push_back(u);
+  readFollowers.push_back(c.Virama());  // after a virama: a run of them
   for (unsigned s = 0; s < kSlots; ++s) readClass_[s] = kNever;
   for (unsigned s = 0; s < kSlots; ++s)
     if (unitOf[s] != 0 && neutral(unitOf[s])) readClass_[s] = 0;
