@@ -248,6 +248,23 @@ template <class Rule>
 struct HasMaps<Rule, decltype(void(std::declval<const Rule&>().Maps(std::declval<typename Rule::In>())))>
     : std::true_type {};
 
+// A rule with `int32_t Alone(In unit, const Out*& units) const` says where
+// a unit is a step of its own that writes the same piece whatever follows
+// and whatever the state, and loses nothing: its length (0 where it is
+// not), its units at `units`, padded to the rule's `kAlonePad` units.
+// Runs of such units (ASCII text) are written a unit at a time, without
+// the steps, each unit from its own input offset.
+template <class Rule, class = void>
+struct HasAlone : std::false_type {};
+template <class Rule>
+struct HasAlone<Rule, decltype(void(std::declval<const Rule&>().Alone(
+                          std::declval<typename Rule::In>(), std::declval<const typename Rule::Out*&>())))>
+    : std::true_type {};
+// Output a unit, in sixteenths, from which a round of a rule with Alone
+// runs goes as one chain with the runs rather than as two chains without
+// (escapes of Latin letters make several units a unit).
+constexpr std::size_t kAloneGrowth16 = 3 * 16;
+
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
 struct IsLossless : std::false_type {};
@@ -424,9 +441,11 @@ class StepStage final : public Stage {
         const std::size_t room = outLimit - w;
         const std::size_t half = std::min((stop - pos) / 2, 16 * room / (growth16_ + 16 * growth));
         // The space is looked for a little way only: a text without
-        // spaces runs as one chain rather than being scanned each round.
+        // spaces runs as one chain rather than being scanned each round;
+        // so does a round that goes by Alone runs.
         std::size_t cut = pos + half;
-        const std::size_t searchEnd = std::min(stop, cut + kCutSearch);
+        const bool runs = HasAlone<Rule>::value && growth16_ >= kAloneGrowth16;
+        const std::size_t searchEnd = runs ? cut : std::min(stop, cut + kCutSearch);
         while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
         if (half >= kMinChain && cut < searchEnd && growth * (cut - pos) + pieceUnits + kMinChain < room) {
           const std::size_t mid = w + growth * (cut - pos) + pieceUnits;
@@ -482,6 +501,27 @@ class StepStage final : public Stage {
         if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
           if (batch(pos, stop, w, outLimit)) {
             for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
+            continue;
+          }
+        }
+        if constexpr (HasAlone<Rule>::value) {
+          // Two units read alone start a run (a lone space is left to the
+          // steps); data[pos + 1] is the terminator at the end.
+          const Out* units;
+          if (rule.Alone(data[pos], units) > 0 && rule.Alone(data[pos + 1], units) > 0) {
+            static_assert(Rule::kAlonePad <= pieceUnits, "a padded piece fits where a piece does");
+            std::size_t k = 0;
+            for (; pos + k < stop && w < outLimit; ++k) {
+              const int32_t length = rule.Alone(data[pos + k], units);
+              if (length == 0) break;
+              std::memcpy(outBase + w, units, Rule::kAlonePad * sizeof(Out));  // room for it
+              if constexpr (kOutOrigins) {
+                last = kInOrigins ? origin[pos + k] : base + pos + k;
+                for (std::size_t i = 0; i < Rule::kAlonePad; ++i) outOrigin[w + i] = last;
+              }
+              w += static_cast<std::size_t>(length);
+            }
+            pos += k;
             continue;
           }
         }

@@ -143,6 +143,7 @@ int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, St
   int32_t cuts[kParts + 1];
   cuts[0] = 0;
   cuts[kParts] = n;
+  #pragma GCC unroll 4
   for (int k = 1; k < kParts; ++k) {
     int32_t cut = static_cast<int32_t>(int64_t{n} * k / kParts);
     if (cut <= cuts[k - 1]) cut = cuts[k - 1] + 1;
@@ -161,6 +162,7 @@ int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, St
   Part parts[kParts];
   int64_t bases[kParts];
   int64_t base = 0;
+  #pragma GCC unroll 4
   for (int k = 0; k < kParts; ++k) {
     const int64_t region = 8 * static_cast<int64_t>(cuts[k + 1] - cuts[k]) + 2 * stepRoom;
     bases[k] = base;
@@ -178,26 +180,33 @@ int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, St
   auto runs = [runRoom](const Part& h) { return h.end - h.at > kRunUnits && h.limit - h.out > runRoom; };
   auto going = [&parts]() {
     bool all = true;
+    #pragma GCC unroll 4
     for (int k = 0; k < kParts; ++k) all = all && parts[k].at < parts[k].end;
     return all;
   };
   bool room = true;
   while (room && going()) {
     bool all = true;
+    #pragma GCC unroll 4
     for (int k = 0; k < kParts; ++k) all = all && runs(parts[k]);
     if (all) {
       for (int32_t i = 0; i < kRun; ++i)
+        #pragma GCC unroll 4
         for (int k = 0; k < kParts; ++k) parts[k].at += direct(parts[k].at, parts[k].out, k);
       continue;
     }
+    #pragma GCC unroll 4
     for (int k = 0; k < kParts; ++k) room = room && stepOf(parts[k], k);
   }
+  #pragma GCC unroll 4
   for (int k = 0; k < kParts; ++k)
     while (room && parts[k].at < parts[k].end) room = stepOf(parts[k], k);
   if (!room) return -1;
+  #pragma GCC unroll 4
   for (int k = 0; k + 1 < kParts; ++k)
     if (parts[k].at != parts[k].end) return -1;
   int64_t made = parts[0].out - output;
+  #pragma GCC unroll 4
   for (int k = 1; k < kParts; ++k) {
     const int64_t rest = parts[k].out - (output + bases[k]);
     std::memmove(output + made, output + bases[k], static_cast<size_t>(rest) * sizeof(Out));

@@ -227,7 +227,13 @@ struct PlainReader {
   }
   void Finish(State&, Piece<char>&) const {}
 };
-using UnicodeReader = PlainReader<CMal_TvrCode_UNICODE, char16_t, true>;
+// The Unicode reader: the ASCII units read alone, whatever follows, go by
+// runs (UnicodeFastPaths::ReadUnitPiece).
+struct UnicodeReader : PlainReader<CMal_TvrCode_UNICODE, char16_t, true> {
+  using PlainReader::PlainReader;
+  static constexpr std::size_t kAlonePad = UnicodeFastPaths::kReadPad;
+  int32_t Alone(char16_t u, const char*& units) const { return c->FastPaths().ReadUnitPiece(u, units); }
+};
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
 // The collation code: runs of units that read as one code each at once.

@@ -314,6 +314,7 @@ TEST(Stream, FirstLossOffsetFarIntoTheText) {
       {"MALTRANS", "UNICODE", "ka ", "x", 'x'},
       {"UTF-8", "ANSI", u8"കേരളം ", u8"€", 0x20AC},
       {"UTF-8", "BRAILLE", u8"കേരളം ", u8"€", 0x20AC},
+      {"UTF-8", "ANSI", "Latin text, ", "@", '@'},  // ASCII read by runs, the "@" lost in one
   };
   for (const FarCase& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -357,6 +358,7 @@ TEST(Stream, FirstLossOffsetAnywhereInARound) {
       {"UTF-8", "ANSI", u8"കേരളം ", u8"€"},
       {"UTF-8", "MALTRANS", u8"കേരളം ", "\xC3"},
       {"UTF-8", "ISO15919_ANSI", u8"കേരളം ", u8"€"},
+      {"UTF-8", "MALTRANS", "Latin text, ", "@"},  // ASCII read by runs
   };
   for (const Case& c : cases) {
     for (int eighth = 0; eighth < 8; ++eighth) {
