@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/tvrcode.h"
-#include "core/whole_run.h"
 
 namespace tvr {
 namespace {
@@ -33,15 +32,6 @@ unsigned char SubjoinedConsonant(unsigned char glyph) {
 void AppendValue(Piece<char>& piece, const SConversionByte2Byte& record) {
   piece.Append(record.value, record.valueLength);
 }
-
-// For the loops of core/whole_run.h: an entry found by the tables (or
-// null) as the loop takes it, and no runs of units read alone.
-constexpr StepEntry<char> kNoEntry{};
-const StepEntry<char>& Candidate(const StepEntry<char>* e, bool& takes) {
-  takes = e != nullptr;
-  return takes ? *e : kNoEntry;
-}
-int32_t NoRuns(const char*, std::ptrdiff_t, char*, const char*, int32_t&) { return 0; }
 
 }  // namespace
 
@@ -184,12 +174,9 @@ void CTvrCode_ANSI::BuildReadPaths() const {
 int32_t CTvrCode_ANSI::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   auto general = [this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); };
   if (!WritePaths()) return RunSteps(input, length, output, capacity, general);
-  // The tables asked once for the text; the loop of core/whole_run.h, the
-  // writer's steps carrying no state.
-  auto candidate = [this](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
-    return Candidate(WriteHit(at, consumed), takes);
-  };
-  return RunWhole<2>(input, length, output, capacity, candidate, general, NoRuns);
+  // The tables asked once for the text, not once a step.
+  return RunSteps(input, length, output, capacity,
+                  [this](const char* at, Piece<char>& piece) { return WriteStepWithPaths(at, piece); });
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitFromTvrCode(const char* input, Piece<char>& piece) const {
@@ -275,15 +262,9 @@ int32_t CTvrCode_ANSI::ToTvrCode(const char* input, int32_t length, char* output
   ReadState state;
   auto general = [this, &state](const char* at, Piece<char>& piece) { return ConvertUnitToTvrCode(at, piece, state); };
   if (!ReadPaths()) return RunSteps(input, length, output, capacity, general);
-  // The tables asked once for the text; the runs of steps of
-  // core/whole_run.h in one pass, the state carried from step to step (an
-  // entry marks whether its step ends with a visible virama).
-  auto candidate = [this, &state](const char* at, bool& takes, int32_t& consumed) -> const StepEntry<char>& {
-    const StepEntry<char>& e = Candidate(ReadHit(at, consumed, state), takes);
-    if (takes) state.afterVirama = e.mark != 0;
-    return e;
-  };
-  return RunFastSteps(input, length, output, capacity, candidate, general, NoRuns);
+  // The tables asked once for the text, not once a step.
+  return RunSteps(input, length, output, capacity,
+                  [this, &state](const char* at, Piece<char>& piece) { return ReadStepWithPaths(at, piece, state); });
 }
 
 int32_t CTvrCode_ANSI::ConvertUnitToTvrCode(const char* input, Piece<char>& piece, ReadState& state) const {

@@ -145,14 +145,16 @@ class CTvrCode_ANSI {
   // from ConvertUnitToTvrCode, and a step of one byte after a visible
   // virama (each entry marks whether its step ends with one).
   int32_t ReadStep(const char* input, Piece<char>& piece, ReadState& state) const {
-    if (ReadPaths()) {
-      int32_t consumed;
-      if (const StepEntry<char>* e = ReadHit(input, consumed, state)) {
-        std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
-        piece.length += e->length;
-        state.afterVirama = e->mark != 0;
-        return consumed;
-      }
+    return ReadPaths() ? ReadStepWithPaths(input, piece, state) : ConvertUnitToTvrCode(input, piece, state);
+  }
+  // The same once the tables are known to be built.
+  int32_t ReadStepWithPaths(const char* input, Piece<char>& piece, ReadState& state) const {
+    int32_t consumed;
+    if (const StepEntry<char>* e = ReadHit(input, consumed, state)) {
+      std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+      piece.length += e->length;
+      state.afterVirama = e->mark != 0;
+      return consumed;
     }
     return ConvertUnitToTvrCode(input, piece, state);
   }
@@ -182,13 +184,15 @@ class CTvrCode_ANSI {
   // of the maps it tries first starts with the escape code (no table holds
   // a step at one).
   int32_t WriteStep(const char* input, Piece<char>& piece) const {
-    if (WritePaths()) {
-      int32_t consumed;
-      if (const StepEntry<char>* e = WriteHit(input, consumed)) {
-        std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
-        piece.length += e->length;
-        return consumed;
-      }
+    return WritePaths() ? WriteStepWithPaths(input, piece) : GeneralWriteStep(input, piece);
+  }
+  // The same once the tables are known to be built.
+  int32_t WriteStepWithPaths(const char* input, Piece<char>& piece) const {
+    int32_t consumed;
+    if (const StepEntry<char>* e = WriteHit(input, consumed)) {
+      std::memcpy(piece.units + piece.length, e->units, sizeof e->units);
+      piece.length += e->length;
+      return consumed;
     }
     return GeneralWriteStep(input, piece);
   }
