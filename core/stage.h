@@ -156,9 +156,15 @@ class Window {
   // Units the window holds at most.
   std::size_t Capacity() const { return capacity_; }
 
-  // Room at the end, after moving the unread units to the front.
+  // Room at the end, after moving the unread units to the front where
+  // they are no more than the units taken since the last move: what is
+  // moved is then paid for by what was taken, whatever the stage after
+  // takes a round (one whose output a unit is large takes a little of a
+  // full window at a time).  Otherwise the room may be short of a piece:
+  // the writer waits, and the reader, with more than half a window to
+  // read, takes it first.
   std::size_t Room() {
-    if (begin > 0 && capacity_ - end < capacity_ / 2) {
+    if (begin > 0 && capacity_ - end < capacity_ / 2 && end - begin <= begin) {
       std::memmove(data_, data_ + begin, (end - begin) * sizeof(Unit));
       if (origin_ != nullptr) std::memmove(origin_.get(), origin_.get() + begin, (end - begin) * sizeof(uint64_t));
       base_ += begin;
@@ -498,12 +504,6 @@ class StepStage final : public Stage {
         w += k;
       };
       while (pos < stop && w < outLimit) {
-        if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
-          if (batch(pos, stop, w, outLimit)) {
-            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
-            continue;
-          }
-        }
         if constexpr (HasAlone<Rule>::value) {
           // Two units read alone start a run (a lone space is left to the
           // steps); data[pos + 1] is the terminator at the end.
@@ -522,6 +522,12 @@ class StepStage final : public Stage {
               w += static_cast<std::size_t>(length);
             }
             pos += k;
+            continue;
+          }
+        }
+        if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
+          if (batch(pos, stop, w, outLimit)) {
+            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
             continue;
           }
         }
