@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stage.h"
 #include "koriva.h"
 #include "test_util.h"
 #include "tvr_koriva.h"
@@ -171,6 +172,73 @@ TEST(Stream, EqualsWholeConversionWithOptions) {
     }
   }
   ResetProperties();
+}
+
+// Texts whose output a unit is large or small, many windows long: Latin
+// text and digits (escapes in TvrCode and in the romanized formats), '#'
+// alone and in "#0041;" escapes, with Malayalam words and spaces among them
+// in some, read from UTF-8 and UNICODE into every format.  A stage then
+// takes little of a full window a round, and ASCII units go by runs.
+TEST(Stream, EqualsWholeConversionForTextsOfEscapes) {
+  ResetProperties();
+  const std::string kinds[] = {
+      std::string(30000, '#'),
+      [] { std::string t; while (t.size() < 30000) t += "#0041;"; return t; }(),
+      [] { std::string t; while (t.size() < 30000) t += "Latin text 0123, #1 "; return t; }(),
+      [] { std::string t; while (t.size() < 30000) t += u8"abc#0D15; കേരളം #x;9 "; return t; }(),
+  };
+  std::mt19937 rng(61);
+  const FormatRef utf8{"UTF-8", 1};
+  for (const std::string& kind : kinds) {
+    for (const FormatRef& from : {utf8, FormatRef{"UNICODE", 2}}) {
+      const Units text = ConvertWhole(FromUtf8(kind), utf8, from);
+      for (const FormatRef& to : Formats(false)) {
+        SCOPED_TRACE(std::string(from.name) + " -> " + to.name + ", " + kind.substr(0, 12));
+        const Units whole = ConvertWhole(text, from, to);
+        koriva_stream* stream = koriva_open(from.name, to.name);
+        ASSERT_NE(nullptr, stream);
+        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 3000, 3000));
+        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 70000, 70000));
+        koriva_close(stream);
+      }
+    }
+  }
+}
+
+// A window moves its unread units to the front only where they are no
+// more than the units taken since the last move, so that a stage that
+// takes a little of a full window each round costs what it takes: over
+// many rounds the units moved stay below the units taken.
+TEST(Stream, WindowMovesNoMoreThanItTook) {
+  for (const std::size_t take : {std::size_t(1), std::size_t(37), std::size_t(2200), std::size_t(5000)}) {
+    SCOPED_TRACE(take);
+    tvr::Window<char> w;
+    ASSERT_TRUE(w.Allocate(tvr::Window<char>::Origins::kPerUnit));
+    std::size_t taken = 0, moved = 0, written = 0;
+    for (int round = 0; round < 2000; ++round) {
+      const std::size_t before = w.begin, unread = w.Unread();
+      const std::size_t room = w.Room();
+      if (w.begin != before) {
+        EXPECT_EQ(0u, w.begin);
+        moved += unread;
+      }
+      EXPECT_EQ(w.Capacity() - w.end, room);
+      EXPECT_EQ(unread, w.Unread());
+      // Progress: room for more, or more than half a window to read.
+      EXPECT_TRUE(room > 0 || unread > w.Capacity() / 2);
+      // The writer fills the room; the reader takes `take` units (or what
+      // there is).
+      for (std::size_t i = 0; i < room; ++i) w.Data()[w.end + i] = static_cast<char>('a' + (written + i) % 26);
+      w.Commit(room);
+      written += room;
+      const std::size_t n = std::min(take, w.Unread());
+      ASSERT_EQ(static_cast<char>('a' + taken % 26), w.Data()[w.begin]);  // the units kept their order
+      w.Consume(n);
+      taken += n;
+    }
+    EXPECT_GT(taken, 0u);
+    EXPECT_LE(moved, taken);
+  }
 }
 
 // Options are the stream's own: TvrSetProperty's store does not reach it,
