@@ -117,6 +117,19 @@ void ResetProperties() {
   TvrSetProperty("TVR_KEY_DIGITS", "MALAYALAM");
 }
 
+// A stream's output for `text` in pieces of up to `maxPiece` units with
+// rooms of up to `maxRoom`, then in large ones (the same stream serves both
+// in turn), equals TvrConvert's.
+void ExpectWholeConversion(const Units& text, FormatRef from, FormatRef to, std::mt19937& rng, std::size_t maxPiece,
+                           std::size_t maxRoom) {
+  const Units whole = ConvertWhole(text, from, to);
+  koriva_stream* stream = koriva_open(from.name, to.name);
+  ASSERT_NE(nullptr, stream);
+  EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, maxPiece, maxRoom));
+  EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 70000, 70000));
+  koriva_close(stream);
+}
+
 TEST(Stream, EqualsWholeConversionForEveryCutting) {
   ResetProperties();
   std::mt19937 rng(20261223);
@@ -124,14 +137,8 @@ TEST(Stream, EqualsWholeConversionForEveryCutting) {
     for (const Units& text : Samples(from, rng)) {
       for (const FormatRef& to : Formats(false)) {
         SCOPED_TRACE(std::string(from.name) + " -> " + to.name + ", " + std::to_string(text.size()) + " bytes");
-        const Units whole = ConvertWhole(text, from, to);
-        koriva_stream* stream = koriva_open(from.name, to.name);
-        ASSERT_NE(nullptr, stream);
-        // Tiny pieces and rooms, then large ones; the same stream serves both
-        // texts in turn.
-        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 7, 5));
-        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 70000, 70000));
-        koriva_close(stream);
+        // Tiny pieces and rooms, then large ones.
+        ExpectWholeConversion(text, from, to, rng, 7, 5);
       }
     }
   }
@@ -194,12 +201,7 @@ TEST(Stream, EqualsWholeConversionForTextsOfEscapes) {
       const Units text = ConvertWhole(FromUtf8(kind), utf8, from);
       for (const FormatRef& to : Formats(false)) {
         SCOPED_TRACE(std::string(from.name) + " -> " + to.name + ", " + kind.substr(0, 12));
-        const Units whole = ConvertWhole(text, from, to);
-        koriva_stream* stream = koriva_open(from.name, to.name);
-        ASSERT_NE(nullptr, stream);
-        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 3000, 3000));
-        EXPECT_TRUE(whole == ConvertInPieces(stream, text, from, to, rng, 70000, 70000));
-        koriva_close(stream);
+        ExpectWholeConversion(text, from, to, rng, 3000, 3000);
       }
     }
   }
