@@ -81,12 +81,18 @@ template <class Block>
                    __attribute__((target("ssse3"))) { return DecodeUtf8BlockShuffled(p, o, units); };
   return DecodeWith(block, s, n, out, capacity);
 }
+[[gnu::target("avx2")]] int32_t DecodeAvx2(const char* s, int32_t n, char16_t* out, int32_t capacity) {
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
+                   __attribute__((target("avx2"))) { return DecodeUtf8BlockAvx2(p, o, units); };
+  return DecodeWith(block, s, n, out, capacity);
+}
 #endif
 
 }  // namespace
 
 int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
 #ifdef TVR_UTF8_BLOCK_SSSE3
+  if (Utf8Avx2Available()) return DecodeAvx2(s, n, out, capacity);
   if (Utf8ShuffleAvailable()) return DecodeShuffled(s, n, out, capacity);
 #endif
   return DecodeWith([](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); },

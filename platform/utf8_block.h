@@ -22,8 +22,10 @@
 #endif
 // The shuffling decoder wants SSSE3, which the x86-64 baseline lacks: it is
 // compiled for it alone and taken where the processor says it has it
-// (Utf8ShuffleAvailable).  The 32-bit and the web builds keep the rest.
+// (Utf8ShuffleAvailable), and with AVX2 its check and widening 32 bytes at
+// a time (Utf8Avx2Available).  The 32-bit and the web builds keep the rest.
 #if defined(TVR_UTF8_BLOCK_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define TVR_UTF8_BLOCK_SSSE3 1
 #endif
@@ -228,6 +230,18 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 }
 inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
+// The last whole character below `stop` of the starts `starts`, as
+// WellFormedStarts ends them.
+inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int stop, int& end) {
+  const uint64_t leads = starts & BitsBelow(stop);
+  end = 0;
+  if (leads == 0) return 0;
+  const int last = HighestBit(leads);
+  const int length = p[last] < 0x80 ? 1 : p[last] < 0xE0 ? 2 : 3;
+  end = last + length <= stop ? last + length : last;
+  return leads & BitsBelow(end);
+}
+
 // DecodeUtf8Block by shuffles: the same bytes taken and units written.
 // WellFormedStarts of the block at `p`, found 16 bytes at a time with the
 // one or two bytes before each byte beside it (from the vector before, the
@@ -264,26 +278,14 @@ inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
     bad |= static_cast<uint64_t>(~fine & 0xFFFFu) << (16 * k);
     starts |= static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(cont)) & 0xFFFFu) << (16 * k);
   }
-  const int stop = bad == 0 ? kUtf8Block : LowestBit(bad);
-  const uint64_t leads = starts & BitsBelow(stop);
-  end = 0;
-  if (leads == 0) return 0;
-  const int last = HighestBit(leads);
-  const int length = p[last] < 0x80 ? 1 : p[last] < 0xE0 ? 2 : 3;
-  end = last + length <= stop ? last + length : last;
-  return leads & BitsBelow(end);
+  return WholeStartsBelow(p, starts, bad == 0 ? kUtf8Block : LowestBit(bad), end);
 }
 
-[[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
-  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  for (int k = 1; k < 4; ++k) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
-  if (_mm_movemask_epi8(any) == 0) {
-    WidenAscii(p, out);
-    units = kUtf8Block;
-    return kUtf8Block;
-  }
-  int end;
-  const uint64_t leads = WellFormedStartsShuffled(p, end);
+// The characters at the bits of `leads`, whole and well formed and ending
+// at `end`, four at a time by shuffles and the last few one by one;
+// returns the units written.
+[[gnu::target("ssse3")]] inline int32_t DecodeStartsShuffled(const unsigned char* p, uint64_t leads, int end,
+                                                             char16_t* out) {
   // The payload bits of each lane's bytes: the last byte is ASCII or a
   // continuation byte (0x7F keeps either), the one before a continuation
   // byte or a two-byte lead byte (0x3F: its bit 5 is 0), the first a
@@ -307,13 +309,81 @@ inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
     w += 4;
     at += e.taken;
   }
-  units = w + DecodeStarts(p, leads & ~BitsBelow(at), out + w);
+  return w + DecodeStarts(p, leads & ~BitsBelow(at), out + w);
+}
+
+[[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
+  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  for (int k = 1; k < 4; ++k) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+  if (_mm_movemask_epi8(any) == 0) {
+    WidenAscii(p, out);
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsShuffled(p, end);
+  units = DecodeStartsShuffled(p, leads, end, out);
+  return end;
+}
+
+// WellFormedStartsShuffled 32 bytes at a time: the byte before each half
+// of a vector is the one before it in the text, the first's zero, and the
+// bytes that break the pattern are the same.
+[[gnu::target("avx2")]] inline uint64_t WellFormedStartsAvx2(const unsigned char* p, int& end) {
+  const __m256i zero = _mm256_setzero_si256();
+  uint64_t bad = 0, starts = 0;
+  __m256i before = zero;
+  for (int k = 0; k < 2; ++k) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+    const __m256i carry = _mm256_permute2x128_si256(before, v, 0x21);  // before's high half, v's low half
+    const __m256i previous = _mm256_alignr_epi8(v, carry, 15), second = _mm256_alignr_epi8(v, carry, 14);
+    before = v;
+    const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);  // 0x80..0xBF
+    const __m256i called = _mm256_or_si256(_mm256_subs_epu8(previous, _mm256_set1_epi8(static_cast<char>(0xBF))),
+                                           _mm256_subs_epu8(second, _mm256_set1_epi8(static_cast<char>(0xDF))));
+    __m256i breaks = _mm256_cmpeq_epi8(cont, _mm256_cmpeq_epi8(called, zero));
+    breaks = _mm256_or_si256(breaks, _mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(0xEF))));
+    breaks = _mm256_or_si256(breaks, _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                                       _mm256_set1_epi8(static_cast<char>(0xC0))));
+    breaks = _mm256_or_si256(
+        breaks, _mm256_and_si256(_mm256_cmpeq_epi8(previous, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                 _mm256_cmpgt_epi8(_mm256_set1_epi8(-96), v)));  // 0x80..0x9F
+    breaks = _mm256_or_si256(
+        breaks, _mm256_and_si256(_mm256_cmpeq_epi8(previous, _mm256_set1_epi8(static_cast<char>(0xED))),
+                                 _mm256_cmpgt_epi8(v, _mm256_set1_epi8(-97))));  // 0xA0 and above
+    const uint32_t fine = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(breaks, zero)));
+    bad |= static_cast<uint64_t>(~fine) << (32 * k);
+    starts |= static_cast<uint64_t>(~static_cast<uint32_t>(_mm256_movemask_epi8(cont))) << (32 * k);
+  }
+  return WholeStartsBelow(p, starts, bad == 0 ? kUtf8Block : LowestBit(bad), end);
+}
+
+// DecodeUtf8BlockShuffled with the check and the widening 32 bytes at a
+// time.
+[[gnu::target("avx2")]] inline int32_t DecodeUtf8BlockAvx2(const unsigned char* p, char16_t* out, int32_t& units) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
+    for (int k = 0; k < 4; ++k)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
+                          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsAvx2(p, end);
+  units = DecodeStartsShuffled(p, leads, end, out);
   return end;
 }
 
 // Whether this processor runs DecodeUtf8BlockShuffled.
 inline bool Utf8ShuffleAvailable() {
   static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+// Whether it runs DecodeUtf8BlockAvx2.
+inline bool Utf8Avx2Available() {
+  static const bool available = __builtin_cpu_supports("avx2");
   return available;
 }
 #endif

@@ -146,12 +146,16 @@ TEST(Utf8FastTest, DecodingLongTextsAgreesWithTheCodecAtEveryCapacity) {
 }
 
 #ifdef TVR_UTF8_BLOCK_SSSE3
-// The shuffling block decoder takes the bytes the plain one takes and
-// writes the same units, in blocks of characters of every length (each run
-// of four lengths is one of its shuffles), the forms the blocks stop at, and
-// single bytes that break them.
+// The shuffling block decoders (SSSE3, AVX2) take the bytes the plain one
+// takes and write the same units, in blocks of characters of every length
+// (each run of four lengths is one of the shuffles), the forms the blocks
+// stop at, and single bytes that break them, wherever in either half of a
+// 32-byte vector they fall.
 TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
   ASSERT_TRUE(tvr::platform::Utf8ShuffleAvailable()) << "the processor has no SSSE3";
+  ASSERT_TRUE(tvr::platform::Utf8Avx2Available()) << "the processor has no AVX2";
+  using Decoder = int32_t (*)(const unsigned char*, char16_t*, int32_t&);
+  static const Decoder kDecoders[] = {tvr::platform::DecodeUtf8BlockShuffled, tvr::platform::DecodeUtf8BlockAvx2};
   using tvr::platform::kUtf8BlockReach;
   static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE2\x80\x8D", "\xED\x9F\xBF",
                                             "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC2\x80", "\xDF\xBF",
@@ -170,17 +174,25 @@ TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
       else
         text += kCharacters[rng() % kinds];
     }
+    if (round % 16 == 5) {  // ASCII, but perhaps for one byte anywhere in the reach
+      text.assign(kUtf8BlockReach, 'a');
+      if (breaks != 0) text[rng() % kUtf8BlockReach] = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    char16_t plain[tvr::platform::kUtf8Block + 8] = {}, shuffled[tvr::platform::kUtf8Block + 8] = {};
-    int32_t plainUnits = -1, shuffledUnits = -1;
+    char16_t plain[tvr::platform::kUtf8Block + 8] = {};
+    int32_t plainUnits = -1;
     const int32_t plainTaken = tvr::platform::DecodeUtf8Block(p, plain, plainUnits);
-    const int32_t shuffledTaken = tvr::platform::DecodeUtf8BlockShuffled(p, shuffled, shuffledUnits);
-    if ((plainTaken != shuffledTaken || plainUnits != shuffledUnits ||
-         std::u16string(plain, static_cast<size_t>(plainUnits)) !=
-             std::u16string(shuffled, static_cast<size_t>(shuffledUnits))) &&
-        ++failures <= 10)
-      ADD_FAILURE() << Hex(text) << ": " << shuffledTaken << " bytes, " << shuffledUnits << " units but "
-                    << plainTaken << ", " << plainUnits;
+    for (size_t d = 0; d < sizeof kDecoders / sizeof kDecoders[0]; ++d) {
+      char16_t shuffled[tvr::platform::kUtf8Block + 8] = {};
+      int32_t shuffledUnits = -1;
+      const int32_t shuffledTaken = kDecoders[d](p, shuffled, shuffledUnits);
+      if ((plainTaken != shuffledTaken || plainUnits != shuffledUnits ||
+           std::u16string(plain, static_cast<size_t>(plainUnits)) !=
+               std::u16string(shuffled, static_cast<size_t>(shuffledUnits))) &&
+          ++failures <= 10)
+        ADD_FAILURE() << "decoder " << d << ", " << Hex(text) << ": " << shuffledTaken << " bytes, " << shuffledUnits
+                      << " units but " << plainTaken << ", " << plainUnits;
+    }
   }
   EXPECT_EQ(failures, 0);
 }
