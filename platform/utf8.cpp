@@ -81,18 +81,22 @@ template <class Block>
                    __attribute__((target("ssse3"))) { return DecodeUtf8BlockShuffled(p, o, units); };
   return DecodeWith(block, s, n, out, capacity);
 }
+#ifdef TVR_UTF8_BLOCK_AVX2
 [[gnu::target("avx2")]] int32_t DecodeAvx2(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
                    __attribute__((target("avx2"))) { return DecodeUtf8BlockAvx2(p, o, units); };
   return DecodeWith(block, s, n, out, capacity);
 }
 #endif
+#endif
 
 }  // namespace
 
 int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
 #ifdef TVR_UTF8_BLOCK_SSSE3
+#ifdef TVR_UTF8_BLOCK_AVX2
   if (Utf8Avx2Available()) return DecodeAvx2(s, n, out, capacity);
+#endif
   if (Utf8ShuffleAvailable()) return DecodeShuffled(s, n, out, capacity);
 #endif
   return DecodeWith([](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); },

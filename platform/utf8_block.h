@@ -25,9 +25,14 @@
 // (Utf8ShuffleAvailable), and with AVX2 its check and widening 32 bytes at
 // a time (Utf8Avx2Available).  The 32-bit and the web builds keep the rest.
 #if defined(TVR_UTF8_BLOCK_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
 #include <tmmintrin.h>
 #define TVR_UTF8_BLOCK_SSSE3 1
+#endif
+// MinGW's GCC does not align the stack for the 32-byte vectors it may
+// spill, so the Windows builds keep to 16 bytes.
+#if defined(TVR_UTF8_BLOCK_SSSE3) && !defined(_WIN32)
+#include <immintrin.h>
+#define TVR_UTF8_BLOCK_AVX2 1
 #endif
 
 namespace tvr {
@@ -326,6 +331,7 @@ inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int st
   return end;
 }
 
+#ifdef TVR_UTF8_BLOCK_AVX2
 // WellFormedStartsShuffled 32 bytes at a time: the byte before each half
 // of a vector is the one before it in the text, the first's zero, and the
 // bytes that break the pattern are the same.
@@ -375,17 +381,20 @@ inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int st
   units = DecodeStartsShuffled(p, leads, end, out);
   return end;
 }
+#endif
 
 // Whether this processor runs DecodeUtf8BlockShuffled.
 inline bool Utf8ShuffleAvailable() {
   static const bool available = __builtin_cpu_supports("ssse3");
   return available;
 }
+#ifdef TVR_UTF8_BLOCK_AVX2
 // Whether it runs DecodeUtf8BlockAvx2.
 inline bool Utf8Avx2Available() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
 }
+#endif
 #endif
 
 }  // namespace platform

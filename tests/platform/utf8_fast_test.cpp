@@ -153,9 +153,13 @@ TEST(Utf8FastTest, DecodingLongTextsAgreesWithTheCodecAtEveryCapacity) {
 // 32-byte vector they fall.
 TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
   ASSERT_TRUE(tvr::platform::Utf8ShuffleAvailable()) << "the processor has no SSSE3";
-  ASSERT_TRUE(tvr::platform::Utf8Avx2Available()) << "the processor has no AVX2";
   using Decoder = int32_t (*)(const unsigned char*, char16_t*, int32_t&);
+#ifdef TVR_UTF8_BLOCK_AVX2
+  ASSERT_TRUE(tvr::platform::Utf8Avx2Available()) << "the processor has no AVX2";
   static const Decoder kDecoders[] = {tvr::platform::DecodeUtf8BlockShuffled, tvr::platform::DecodeUtf8BlockAvx2};
+#else
+  static const Decoder kDecoders[] = {tvr::platform::DecodeUtf8BlockShuffled};
+#endif
   using tvr::platform::kUtf8BlockReach;
   static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE2\x80\x8D", "\xED\x9F\xBF",
                                             "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC2\x80", "\xDF\xBF",
