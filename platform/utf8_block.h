@@ -381,6 +381,72 @@ inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int st
   units = DecodeStartsShuffled(p, leads, end, out);
   return end;
 }
+
+// By eight bits of starts, the shuffle that gathers the 16-bit lanes at
+// them to the lowest, in order.
+struct Utf8Gathers {
+  uint8_t shuffles[256][16];
+};
+constexpr Utf8Gathers MakeUtf8Gathers() {
+  Utf8Gathers t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    int w = 0;
+    for (int lane = 0; lane < 8; ++lane)
+      if ((m >> lane) & 1u) {
+        t.shuffles[m][w++] = static_cast<uint8_t>(2 * lane);
+        t.shuffles[m][w++] = static_cast<uint8_t>(2 * lane + 1);
+      }
+    while (w < 16) t.shuffles[m][w++] = 0x80;
+  }
+  return t;
+}
+inline constexpr Utf8Gathers kUtf8Gathers = MakeUtf8Gathers();
+
+// DecodeUtf8BlockAvx2 without the chain of shuffles: the unit every byte
+// would give if a character started there, 16 bytes at a time, then those
+// at the starts gathered eight bytes at a time.  The same bytes taken and
+// units written, but each eight are stored as eight units, so it may write
+// up to eight units after them (never past the kUtf8Block-th): the caller
+// writes over them.
+[[gnu::target("avx2,popcnt")]] inline int32_t DecodeUtf8BlockGathered(const unsigned char* p, char16_t* out,
+                                                                       int32_t& units) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
+    for (int k = 0; k < 4; ++k)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
+                          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsAvx2(p, end);
+  const __m256i six = _mm256_set1_epi16(0x3F);
+  int32_t w = 0;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned char* q = p + 16 * k;
+    const __m256i b0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+    const __m256i c1 =
+        _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1))), six);
+    const __m256i c2 =
+        _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2))), six);
+    // A three-byte lead's high bits fall out of the 16-bit lane.
+    const __m256i three = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(c1, 6)), c2);
+    const __m256i two = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), _mm256_set1_epi16(0x7C0)), c1);
+    __m256i u = _mm256_blendv_epi8(two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
+    u = _mm256_blendv_epi8(u, b0, _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), b0));
+    const unsigned m = static_cast<unsigned>(leads >> (16 * k));
+    const __m128i halves[2] = {_mm256_castsi256_si128(u), _mm256_extracti128_si256(u, 1)};
+    for (int h = 0; h < 2; ++h) {
+      const unsigned bits = (m >> (8 * h)) & 0xFFu;
+      const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kUtf8Gathers.shuffles[bits]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(halves[h], order));
+      w += __builtin_popcount(bits);
+    }
+  }
+  units = w;
+  return end;
+}
 #endif
 
 // Whether this processor runs DecodeUtf8BlockShuffled.
@@ -389,9 +455,9 @@ inline bool Utf8ShuffleAvailable() {
   return available;
 }
 #ifdef TVR_UTF8_BLOCK_AVX2
-// Whether it runs DecodeUtf8BlockAvx2.
+// Whether it runs DecodeUtf8BlockAvx2 and DecodeUtf8BlockGathered.
 inline bool Utf8Avx2Available() {
-  static const bool available = __builtin_cpu_supports("avx2");
+  static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   return available;
 }
 #endif
