@@ -364,15 +364,21 @@ inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int st
   return WholeStartsBelow(p, starts, bad == 0 ? kUtf8Block : LowestBit(bad), end);
 }
 
+// Whether the block at `p` is all ASCII, and if so widened to `out`.
+[[gnu::target("avx2")]] inline bool WidenedAsciiAvx2(const unsigned char* p, char16_t* out) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) return false;
+  for (int k = 0; k < 4; ++k)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
+                        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+  return true;
+}
+
 // DecodeUtf8BlockShuffled with the check and the widening 32 bytes at a
 // time.
 [[gnu::target("avx2")]] inline int32_t DecodeUtf8BlockAvx2(const unsigned char* p, char16_t* out, int32_t& units) {
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
-    for (int k = 0; k < 4; ++k)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
-                          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+  if (WidenedAsciiAvx2(p, out)) {
     units = kUtf8Block;
     return kUtf8Block;
   }
@@ -410,12 +416,7 @@ inline constexpr Utf8Gathers kUtf8Gathers = MakeUtf8Gathers();
 // writes over them.
 [[gnu::target("avx2,popcnt")]] inline int32_t DecodeUtf8BlockGathered(const unsigned char* p, char16_t* out,
                                                                        int32_t& units) {
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
-    for (int k = 0; k < 4; ++k)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
-                          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+  if (WidenedAsciiAvx2(p, out)) {
     units = kUtf8Block;
     return kUtf8Block;
   }
