@@ -22,8 +22,10 @@
 #endif
 // The shuffling decoder wants SSSE3, which the x86-64 baseline lacks: it is
 // compiled for it alone and taken where the processor says it has it
-// (Utf8ShuffleAvailable), and with AVX2 its check and widening 32 bytes at
-// a time (Utf8Avx2Available).  The 32-bit and the web builds keep the rest.
+// (Utf8ShuffleAvailable); with AVX2 (Utf8Avx2Available) the check and the
+// widening go 32 bytes at a time, and where the text goes on the units are
+// gathered instead of shuffled (DecodeUtf8BlockGathered).  The 32-bit and
+// the web builds keep the rest.
 #if defined(TVR_UTF8_BLOCK_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <tmmintrin.h>
 #define TVR_UTF8_BLOCK_SSSE3 1
