@@ -14,10 +14,22 @@ namespace portable {
 
 namespace {
 
-// The decoding loop around a block decoder, `block` (DecodeUtf8Block or
-// DecodeUtf8BlockShuffled, which give the same units).
-template <class Block>
-[[gnu::always_inline]] inline int32_t DecodeWith(Block block, const char* s, int32_t n, char16_t* out,
+// Where a block that writes up to eight units after its own
+// (DecodeUtf8BlockGathered) may go: where they are written over.  Its
+// writes stay below the 64th unit, and the loop stops for want of room
+// only with less than two units' room left, so with room for 65 it goes
+// past them; with 24 bytes after the block's 64 it writes at least eight
+// units more (every sequence of up to three bytes gives at least one, of
+// four two).
+constexpr int32_t kLooseBytes = kUtf8Block + 24;
+constexpr int32_t kLooseRoom = kUtf8Block + 1;
+
+// The decoding loop around a block decoder, `block` (DecodeUtf8Block,
+// DecodeUtf8BlockShuffled or DecodeUtf8BlockAvx2, which give the same
+// units), and `loose`, one that gives them too but may write up to eight
+// units after them, taken where the text goes on long enough.
+template <class Block, class Loose>
+[[gnu::always_inline]] inline int32_t DecodeWith(Block block, Loose loose, const char* s, int32_t n, char16_t* out,
                                                  int32_t capacity) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   int32_t i = 0, w = 0;
@@ -27,7 +39,8 @@ template <class Block>
     // nothing, the sequences one at a time for a while.
     if (i >= blockFrom && n - i >= kUtf8BlockReach && capacity - w >= kUtf8Block) {
       int32_t units;
-      const int32_t taken = block(p + i, out + w, units);
+      const int32_t taken = n - i >= kLooseBytes && capacity - w >= kLooseRoom ? loose(p + i, out + w, units)
+                                                                             : block(p + i, out + w, units);
       i += taken;
       w += units;
       if (taken > 0) continue;
@@ -79,18 +92,30 @@ template <class Block>
 [[gnu::target("ssse3")]] int32_t DecodeShuffled(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
                    __attribute__((target("ssse3"))) { return DecodeUtf8BlockShuffled(p, o, units); };
-  return DecodeWith(block, s, n, out, capacity);
+  return DecodeWith(block, block, s, n, out, capacity);
 }
+#ifdef TVR_UTF8_BLOCK_AVX2
+[[gnu::target("avx2,popcnt")]] int32_t DecodeAvx2(const char* s, int32_t n, char16_t* out, int32_t capacity) {
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
+                   __attribute__((target("avx2,popcnt"))) { return DecodeUtf8BlockAvx2(p, o, units); };
+  auto loose = [](const unsigned char* p, char16_t* o, int32_t& units)
+                   __attribute__((target("avx2,popcnt"))) { return DecodeUtf8BlockGathered(p, o, units); };
+  return DecodeWith(block, loose, s, n, out, capacity);
+}
+#endif
 #endif
 
 }  // namespace
 
 int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
 #ifdef TVR_UTF8_BLOCK_SSSE3
+#ifdef TVR_UTF8_BLOCK_AVX2
+  if (Utf8Avx2Available()) return DecodeAvx2(s, n, out, capacity);
+#endif
   if (Utf8ShuffleAvailable()) return DecodeShuffled(s, n, out, capacity);
 #endif
-  return DecodeWith([](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); },
-                    s, n, out, capacity);
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); };
+  return DecodeWith(block, block, s, n, out, capacity);
 }
 
 int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {

@@ -22,10 +22,19 @@
 #endif
 // The shuffling decoder wants SSSE3, which the x86-64 baseline lacks: it is
 // compiled for it alone and taken where the processor says it has it
-// (Utf8ShuffleAvailable).  The 32-bit and the web builds keep the rest.
+// (Utf8ShuffleAvailable); with AVX2 (Utf8Avx2Available) the check and the
+// widening go 32 bytes at a time, and where the text goes on the units are
+// gathered instead of shuffled (DecodeUtf8BlockGathered).  The 32-bit and
+// the web builds keep the rest.
 #if defined(TVR_UTF8_BLOCK_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <tmmintrin.h>
 #define TVR_UTF8_BLOCK_SSSE3 1
+#endif
+// MinGW's GCC does not align the stack for the 32-byte vectors it may
+// spill, so the Windows builds keep to 16 bytes.
+#if defined(TVR_UTF8_BLOCK_SSSE3) && !defined(_WIN32)
+#include <immintrin.h>
+#define TVR_UTF8_BLOCK_AVX2 1
 #endif
 
 namespace tvr {
@@ -228,6 +237,18 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 }
 inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
+// The last whole character below `stop` of the starts `starts`, as
+// WellFormedStarts ends them.
+inline uint64_t WholeStartsBelow(const unsigned char* p, uint64_t starts, int stop, int& end) {
+  const uint64_t leads = starts & BitsBelow(stop);
+  end = 0;
+  if (leads == 0) return 0;
+  const int last = HighestBit(leads);
+  const int length = p[last] < 0x80 ? 1 : p[last] < 0xE0 ? 2 : 3;
+  end = last + length <= stop ? last + length : last;
+  return leads & BitsBelow(end);
+}
+
 // DecodeUtf8Block by shuffles: the same bytes taken and units written.
 // WellFormedStarts of the block at `p`, found 16 bytes at a time with the
 // one or two bytes before each byte beside it (from the vector before, the
@@ -264,26 +285,14 @@ inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
     bad |= static_cast<uint64_t>(~fine & 0xFFFFu) << (16 * k);
     starts |= static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(cont)) & 0xFFFFu) << (16 * k);
   }
-  const int stop = bad == 0 ? kUtf8Block : LowestBit(bad);
-  const uint64_t leads = starts & BitsBelow(stop);
-  end = 0;
-  if (leads == 0) return 0;
-  const int last = HighestBit(leads);
-  const int length = p[last] < 0x80 ? 1 : p[last] < 0xE0 ? 2 : 3;
-  end = last + length <= stop ? last + length : last;
-  return leads & BitsBelow(end);
+  return WholeStartsBelow(p, starts, bad == 0 ? kUtf8Block : LowestBit(bad), end);
 }
 
-[[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
-  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  for (int k = 1; k < 4; ++k) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
-  if (_mm_movemask_epi8(any) == 0) {
-    WidenAscii(p, out);
-    units = kUtf8Block;
-    return kUtf8Block;
-  }
-  int end;
-  const uint64_t leads = WellFormedStartsShuffled(p, end);
+// The characters at the bits of `leads`, whole and well formed and ending
+// at `end`, four at a time by shuffles and the last few one by one;
+// returns the units written.
+[[gnu::target("ssse3")]] inline int32_t DecodeStartsShuffled(const unsigned char* p, uint64_t leads, int end,
+                                                             char16_t* out) {
   // The payload bits of each lane's bytes: the last byte is ASCII or a
   // continuation byte (0x7F keeps either), the one before a continuation
   // byte or a two-byte lead byte (0x3F: its bit 5 is 0), the first a
@@ -307,15 +316,154 @@ inline constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
     w += 4;
     at += e.taken;
   }
-  units = w + DecodeStarts(p, leads & ~BitsBelow(at), out + w);
+  return w + DecodeStarts(p, leads & ~BitsBelow(at), out + w);
+}
+
+[[gnu::target("ssse3")]] inline int32_t DecodeUtf8BlockShuffled(const unsigned char* p, char16_t* out, int32_t& units) {
+  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  for (int k = 1; k < 4; ++k) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+  if (_mm_movemask_epi8(any) == 0) {
+    WidenAscii(p, out);
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsShuffled(p, end);
+  units = DecodeStartsShuffled(p, leads, end, out);
   return end;
 }
+
+#ifdef TVR_UTF8_BLOCK_AVX2
+// WellFormedStartsShuffled 32 bytes at a time: the byte before each half
+// of a vector is the one before it in the text, the first's zero, and the
+// bytes that break the pattern are the same.
+[[gnu::target("avx2")]] inline uint64_t WellFormedStartsAvx2(const unsigned char* p, int& end) {
+  const __m256i zero = _mm256_setzero_si256();
+  uint64_t bad = 0, starts = 0;
+  __m256i before = zero;
+  for (int k = 0; k < 2; ++k) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+    const __m256i carry = _mm256_permute2x128_si256(before, v, 0x21);  // before's high half, v's low half
+    const __m256i previous = _mm256_alignr_epi8(v, carry, 15), second = _mm256_alignr_epi8(v, carry, 14);
+    before = v;
+    const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);  // 0x80..0xBF
+    const __m256i called = _mm256_or_si256(_mm256_subs_epu8(previous, _mm256_set1_epi8(static_cast<char>(0xBF))),
+                                           _mm256_subs_epu8(second, _mm256_set1_epi8(static_cast<char>(0xDF))));
+    __m256i breaks = _mm256_cmpeq_epi8(cont, _mm256_cmpeq_epi8(called, zero));
+    breaks = _mm256_or_si256(breaks, _mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(0xEF))));
+    breaks = _mm256_or_si256(breaks, _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                                       _mm256_set1_epi8(static_cast<char>(0xC0))));
+    breaks = _mm256_or_si256(
+        breaks, _mm256_and_si256(_mm256_cmpeq_epi8(previous, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                 _mm256_cmpgt_epi8(_mm256_set1_epi8(-96), v)));  // 0x80..0x9F
+    breaks = _mm256_or_si256(
+        breaks, _mm256_and_si256(_mm256_cmpeq_epi8(previous, _mm256_set1_epi8(static_cast<char>(0xED))),
+                                 _mm256_cmpgt_epi8(v, _mm256_set1_epi8(-97))));  // 0xA0 and above
+    const uint32_t fine = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(breaks, zero)));
+    bad |= static_cast<uint64_t>(~fine) << (32 * k);
+    starts |= static_cast<uint64_t>(~static_cast<uint32_t>(_mm256_movemask_epi8(cont))) << (32 * k);
+  }
+  return WholeStartsBelow(p, starts, bad == 0 ? kUtf8Block : LowestBit(bad), end);
+}
+
+// Whether the block at `p` is all ASCII, and if so widened to `out`.
+[[gnu::target("avx2")]] inline bool WidenedAsciiAvx2(const unsigned char* p, char16_t* out) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) return false;
+  for (int k = 0; k < 4; ++k)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
+                        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k))));
+  return true;
+}
+
+// DecodeUtf8BlockShuffled with the check and the widening 32 bytes at a
+// time.
+[[gnu::target("avx2")]] inline int32_t DecodeUtf8BlockAvx2(const unsigned char* p, char16_t* out, int32_t& units) {
+  if (WidenedAsciiAvx2(p, out)) {
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsAvx2(p, end);
+  units = DecodeStartsShuffled(p, leads, end, out);
+  return end;
+}
+
+// By eight bits of starts, the shuffle that gathers the 16-bit lanes at
+// them to the lowest, in order.
+struct Utf8Gathers {
+  uint8_t shuffles[256][16];
+};
+constexpr Utf8Gathers MakeUtf8Gathers() {
+  Utf8Gathers t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    int w = 0;
+    for (int lane = 0; lane < 8; ++lane)
+      if ((m >> lane) & 1u) {
+        t.shuffles[m][w++] = static_cast<uint8_t>(2 * lane);
+        t.shuffles[m][w++] = static_cast<uint8_t>(2 * lane + 1);
+      }
+    while (w < 16) t.shuffles[m][w++] = 0x80;
+  }
+  return t;
+}
+inline constexpr Utf8Gathers kUtf8Gathers = MakeUtf8Gathers();
+
+// DecodeUtf8BlockAvx2 without the chain of shuffles: the unit every byte
+// would give if a character started there, 16 bytes at a time, then those
+// at the starts gathered eight bytes at a time.  The same bytes taken and
+// units written, but each eight are stored as eight units, so it may write
+// up to eight units after them (never past the kUtf8Block-th): the caller
+// writes over them.
+[[gnu::target("avx2,popcnt")]] inline int32_t DecodeUtf8BlockGathered(const unsigned char* p, char16_t* out,
+                                                                       int32_t& units) {
+  if (WidenedAsciiAvx2(p, out)) {
+    units = kUtf8Block;
+    return kUtf8Block;
+  }
+  int end;
+  const uint64_t leads = WellFormedStartsAvx2(p, end);
+  const __m256i six = _mm256_set1_epi16(0x3F);
+  int32_t w = 0;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned char* q = p + 16 * k;
+    const __m256i b0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+    const __m256i c1 =
+        _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1))), six);
+    const __m256i c2 =
+        _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2))), six);
+    // A three-byte lead's high bits fall out of the 16-bit lane.
+    const __m256i three = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(c1, 6)), c2);
+    const __m256i two = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), _mm256_set1_epi16(0x7C0)), c1);
+    __m256i u = _mm256_blendv_epi8(two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
+    u = _mm256_blendv_epi8(u, b0, _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), b0));
+    const unsigned m = static_cast<unsigned>(leads >> (16 * k));
+    const __m128i halves[2] = {_mm256_castsi256_si128(u), _mm256_extracti128_si256(u, 1)};
+    for (int h = 0; h < 2; ++h) {
+      const unsigned bits = (m >> (8 * h)) & 0xFFu;
+      const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kUtf8Gathers.shuffles[bits]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(halves[h], order));
+      w += __builtin_popcount(bits);
+    }
+  }
+  units = w;
+  return end;
+}
+#endif
 
 // Whether this processor runs DecodeUtf8BlockShuffled.
 inline bool Utf8ShuffleAvailable() {
   static const bool available = __builtin_cpu_supports("ssse3");
   return available;
 }
+#ifdef TVR_UTF8_BLOCK_AVX2
+// Whether it runs DecodeUtf8BlockAvx2 and DecodeUtf8BlockGathered.
+inline bool Utf8Avx2Available() {
+  static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return available;
+}
+#endif
 #endif
 
 }  // namespace platform

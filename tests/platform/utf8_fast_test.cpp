@@ -8,6 +8,7 @@
 // stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -145,13 +146,52 @@ TEST(Utf8FastTest, DecodingLongTextsAgreesWithTheCodecAtEveryCapacity) {
   EXPECT_EQ(failures, 0);
 }
 
+// A block decoder may write a few units after its own where the text goes
+// on (DecodeUtf8BlockGathered); the units after it must write over them,
+// whatever is left of the text and the room: texts of the characters that
+// give the fewest units per byte (three-byte ones, ill-formed bytes) and the
+// most (ASCII), ending at every length past a block, at every capacity.
+TEST(Utf8FastTest, DecodingLeavesNothingAfterTheUnits) {
+  static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE0\xB4\xBF", " ",
+                                            "\xF0\x9F\x98\x80", "\xE0\xB4", "\xC4\x81"};
+  std::mt19937 rng(20261227);
+  int failures = 0;
+  std::vector<char16_t> got, want;
+  for (int32_t length = 60; length < 220 && failures == 0; ++length) {
+    for (int round = 0; round < 3; ++round) {
+      const unsigned kinds = round == 0 ? 1 : round == 1 ? 4 : 7;
+      std::string text;
+      while (text.size() < static_cast<size_t>(length)) text += kCharacters[rng() % kinds];
+      const int32_t n = static_cast<int32_t>(text.size());
+      for (int32_t capacity = 0; capacity <= n + 1; ++capacity) {
+        got.assign(static_cast<size_t>(n) + 8, 0x5A5A);
+        want.assign(static_cast<size_t>(n) + 8, 0x5A5A);
+        const int32_t g = tvr::platform::portable::Utf8ToUtf16(text.data(), n, got.data(), capacity);
+        const int32_t w = ReferenceDecode(reinterpret_cast<const unsigned char*>(text.data()), n, want.data(), capacity);
+        if ((g != w || got != want) && ++failures <= 5)
+          ADD_FAILURE() << Hex(text) << " capacity " << capacity << ": " << g << " units but " << w;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 #ifdef TVR_UTF8_BLOCK_SSSE3
-// The shuffling block decoder takes the bytes the plain one takes and
-// writes the same units, in blocks of characters of every length (each run
-// of four lengths is one of its shuffles), the forms the blocks stop at, and
-// single bytes that break them.
+// The shuffling block decoders (SSSE3, AVX2) take the bytes the plain one
+// takes and write the same units, in blocks of characters of every length
+// (each run of four lengths is one of the shuffles), the forms the blocks
+// stop at, and single bytes that break them, wherever in either half of a
+// 32-byte vector they fall.
 TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
   ASSERT_TRUE(tvr::platform::Utf8ShuffleAvailable()) << "the processor has no SSSE3";
+  using Decoder = int32_t (*)(const unsigned char*, char16_t*, int32_t&);
+#ifdef TVR_UTF8_BLOCK_AVX2
+  ASSERT_TRUE(tvr::platform::Utf8Avx2Available()) << "the processor has no AVX2";
+  static const Decoder kDecoders[] = {tvr::platform::DecodeUtf8BlockShuffled, tvr::platform::DecodeUtf8BlockAvx2,
+                                      tvr::platform::DecodeUtf8BlockGathered};
+#else
+  static const Decoder kDecoders[] = {tvr::platform::DecodeUtf8BlockShuffled};
+#endif
   using tvr::platform::kUtf8BlockReach;
   static const char* const kCharacters[] = {"\xE0\xB4\x95", "\xE0\xB5\x8D", "\xE2\x80\x8D", "\xED\x9F\xBF",
                                             "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xC2\x80", "\xDF\xBF",
@@ -170,17 +210,27 @@ TEST(Utf8FastTest, ShuffledBlocksAreThePlainBlocks) {
       else
         text += kCharacters[rng() % kinds];
     }
+    if (round % 16 == 5) {  // ASCII, but perhaps for one byte anywhere in the reach
+      text.assign(kUtf8BlockReach, 'a');
+      if (breaks != 0) text[rng() % kUtf8BlockReach] = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    char16_t plain[tvr::platform::kUtf8Block + 8] = {}, shuffled[tvr::platform::kUtf8Block + 8] = {};
-    int32_t plainUnits = -1, shuffledUnits = -1;
+    char16_t plain[tvr::platform::kUtf8Block + 8] = {};
+    int32_t plainUnits = -1;
     const int32_t plainTaken = tvr::platform::DecodeUtf8Block(p, plain, plainUnits);
-    const int32_t shuffledTaken = tvr::platform::DecodeUtf8BlockShuffled(p, shuffled, shuffledUnits);
-    if ((plainTaken != shuffledTaken || plainUnits != shuffledUnits ||
-         std::u16string(plain, static_cast<size_t>(plainUnits)) !=
-             std::u16string(shuffled, static_cast<size_t>(shuffledUnits))) &&
-        ++failures <= 10)
-      ADD_FAILURE() << Hex(text) << ": " << shuffledTaken << " bytes, " << shuffledUnits << " units but "
-                    << plainTaken << ", " << plainUnits;
+    for (size_t d = 0; d < sizeof kDecoders / sizeof kDecoders[0]; ++d) {
+      char16_t shuffled[tvr::platform::kUtf8Block + 8];
+      std::fill(shuffled, shuffled + tvr::platform::kUtf8Block + 8, u'\x5A5A');
+      int32_t shuffledUnits = -1;
+      const int32_t shuffledTaken = kDecoders[d](p, shuffled, shuffledUnits);
+      const bool within = std::u16string(shuffled + tvr::platform::kUtf8Block, 8) == std::u16string(8, u'\x5A5A');
+      if ((plainTaken != shuffledTaken || plainUnits != shuffledUnits || !within ||
+           std::u16string(plain, static_cast<size_t>(plainUnits)) !=
+               std::u16string(shuffled, static_cast<size_t>(shuffledUnits))) &&
+          ++failures <= 10)
+        ADD_FAILURE() << "decoder " << d << ", " << Hex(text) << ": " << shuffledTaken << " bytes, " << shuffledUnits
+                      << " units but " << plainTaken << ", " << plainUnits;
+    }
   }
   EXPECT_EQ(failures, 0);
 }
