@@ -120,14 +120,18 @@ void CTvrCode_ANSI::BuildReadPaths() const {
   glyphs.Sort();
   bool endsWithVirama = false;
   auto virama = [&endsWithVirama] { return static_cast<uint8_t>(endsWithVirama); };
-  auto read = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
+  // The general step in a state, noting whether it ends with a visible
+  // virama; `cluster` leaves out the steps a pre-base sign starts.
+  auto probe = [this, &endsWithVirama](const char* at, Piece<char>& piece, bool afterVirama, bool cluster) -> int32_t {
     const unsigned char b = Byte(at, 0);
-    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
+    if (cluster && (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph)) return 0;
     ReadState state;
+    state.afterVirama = afterVirama;
     const int32_t n = ConvertUnitToTvrCode(at, piece, state);
     endsWithVirama = state.afterVirama;
     return n;
   };
+  auto read = [&probe](const char* at, Piece<char>& piece) { return probe(at, piece, false, true); };
   bool base[256] = {};  // the glyphs a cluster's base starts with
   for (const SConversionByte2Byte& r : consonants.ReverseRecords())
     if (r.keyLength > 0) base[Byte(r.key, 0)] = true;
@@ -137,15 +141,7 @@ void CTvrCode_ANSI::BuildReadPaths() const {
   readCodes_.Build(read, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); }, virama);
   // The steps of one byte after a visible virama: a letter takes the
   // separator in front, anything else reads as it would otherwise.
-  auto afterVirama = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
-    const unsigned char b = Byte(at, 0);
-    if (b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph) return 0;
-    ReadState state;
-    state.afterVirama = true;
-    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
-    endsWithVirama = state.afterVirama;
-    return n;
-  };
+  auto afterVirama = [&probe](const char* at, Piece<char>& piece) { return probe(at, piece, true, true); };
   readCodesAfterVirama_.Build(afterVirama, [&glyphs](char b0, char b1) { return glyphs.Decided({b0, b1}); }, virama);
 
   // A pre-base sign (the e, ē or ra sign) and the base after it: the base
@@ -155,12 +151,7 @@ void CTvrCode_ANSI::BuildReadPaths() const {
   KeyIndex<char> bases;
   bases.Add(consonants, true);
   bases.Sort();
-  auto preBase = [this, &endsWithVirama](const char* at, Piece<char>& piece) -> int32_t {
-    ReadState state;
-    const int32_t n = ConvertUnitToTvrCode(at, piece, state);
-    endsWithVirama = state.afterVirama;
-    return n;
-  };
+  auto preBase = [&probe](const char* at, Piece<char>& piece) { return probe(at, piece, false, false); };
   readPreBase_.Build([](unsigned char b) { return b == kRaSignGlyph || b == ansi::kESignGlyph || b == ansi::kEeSignGlyph; },
                      [&base](unsigned char b) { return base[b]; }, preBase,
                      [&, glyphsByThree = DecidedByThree(glyphs)](char b0, char b1, char b2) mutable {
