@@ -271,6 +271,21 @@ struct HasAlone<Rule, decltype(void(std::declval<const Rule&>().Alone(
 // (escapes of Latin letters make several units a unit).
 constexpr std::size_t kAloneGrowth16 = 3 * 16;
 
+// A rule with `int32_t Direct(const In* at, Out*& out, Loss& loss) const`
+// takes the step at `at` as Step does, where its reach is buffered and
+// room for a piece is free at `out`, writing its piece there (a fast
+// path's padded piece: the units after it are written again by the next)
+// and moving `out` past it; returns the units consumed.  A rule without
+// state says it where its steps have a fast path: the stage's runs of
+// kBatch steps take it, without a Piece between the step and the window.
+template <class Rule, class = void>
+struct HasDirect : std::false_type {};
+template <class Rule>
+struct HasDirect<Rule, decltype(void(std::declval<const Rule&>().Direct(std::declval<const typename Rule::In*>(),
+                                                                        std::declval<typename Rule::Out*&>(),
+                                                                        std::declval<Loss&>())))>
+    : std::true_type {};
+
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
 struct IsLossless : std::false_type {};
@@ -433,6 +448,31 @@ class StepStage final : public Stage {
         const std::size_t n = static_cast<std::size_t>(consumed);
         p = n > end - p ? end : p + n;
       };
+      // One step of a batch (its reach buffered, its room free): the rule's
+      // Direct where it has one, else `step`.
+      auto batchStep = [&](std::size_t& p, std::size_t& o, State& state, Loss& log, uint64_t& last) TVR_ALWAYS_INLINE {
+        if constexpr (HasDirect<Rule>::value) {
+          if constexpr (!IsLossless<Rule>::value) log.At(p);
+          Out* const at = outBase + o;
+          Out* out = at;
+          const std::size_t n = static_cast<std::size_t>(rule.Direct(data + p, out, log));
+          assert(n >= 1 && n <= reach && out >= at && static_cast<std::size_t>(out - at) <= pieceUnits);
+          const std::size_t made = static_cast<std::size_t>(out - at);
+          if constexpr (kOutOrigins) {
+            const uint64_t from = kInOrigins ? origin[p] : base + p;
+            last = from;
+            if (made <= kOriginBlock) {
+              for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[o + i] = from;
+            } else {
+              for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
+            }
+          }
+          o += made;
+          p += n;
+        } else {
+          step(p, o, state, log, last);
+        }
+      };
       if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
         // Two chains: the first from `pos` to `cut` (a space) into room
         // for GrowthOf units a unit, the second from `cut` into the rest of
@@ -464,8 +504,8 @@ class StepStage final : public Stage {
           while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
             if (batch(pos, cut, w, firstLimit) && batch(p2, stop, w2, outLimit)) {
               for (std::size_t i = 0; i < kBatch; ++i) {
-                step(pos, w, state, loss, last);
-                step(p2, w2, state2, loss2, last2);
+                batchStep(pos, w, state, loss, last);
+                batchStep(p2, w2, state2, loss2, last2);
               }
               continue;
             }
@@ -527,7 +567,7 @@ class StepStage final : public Stage {
         }
         if constexpr (!HasCopies<Rule>::value && !HasMaps<Rule>::value) {
           if (batch(pos, stop, w, outLimit)) {
-            for (std::size_t i = 0; i < kBatch; ++i) step(pos, w, state, loss, last);
+            for (std::size_t i = 0; i < kBatch; ++i) batchStep(pos, w, state, loss, last);
             continue;
           }
         }

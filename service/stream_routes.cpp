@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "core/tvrcode.h"
+#include "core/whole_run.h"
 #include "platform/utf8_sequence.h"
 #include "service/app.h"
 #include "service/routes.h"
@@ -239,11 +240,20 @@ struct PlainReader {
   void Finish(State&, Piece<char>&) const {}
 };
 // The Unicode reader: the ASCII units read alone, whatever follows, go by
-// runs (UnicodeFastPaths::ReadUnitPiece).
+// runs (UnicodeFastPaths::ReadUnitPiece); in a batch, the fast path's
+// entry straight into the window, as the whole text's loop takes it.
 struct UnicodeReader : PlainReader<CMal_TvrCode_UNICODE, char16_t, true> {
   using PlainReader::PlainReader;
   static constexpr std::size_t kAlonePad = UnicodeFastPaths::kReadPad;
   int32_t Alone(char16_t u, const char*& units) const { return c->FastPaths().ReadUnitPiece(u, units); }
+  TVR_ALWAYS_INLINE int32_t Direct(const char16_t* at, char*& out, Loss&) const {
+    return DirectStep(
+        at, out,
+        [this](const char16_t* a, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::ReadEntry& {
+          return c->FastPaths().ReadCandidate(a, takes, consumed);
+        },
+        [this](const char16_t* a, Piece<char>& piece) { return c->GeneralReadStep(a, piece); });
+  }
 };
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
@@ -358,6 +368,25 @@ struct PlainWriter {
     int32_t n = 0;
     if constexpr (kTable) n = table->Take(at, piece);  // inline, as above
     if (n == 0) n = c->WriteStep(at, piece);
+    CheckWritten(at, piece.length, loss);
+    if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
+    return n;
+  }
+  // In a batch: the table's entry straight into the window (it has none
+  // for an escape, so no "?" to check), else Step there.
+  template <bool kHasTable = kTable, class = std::enable_if_t<kHasTable>>
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, OutUnit*& out, Loss& loss) const {
+    if (const StepEntry<OutUnit>* e = table->Hit(at)) {
+      const int32_t length = e->length;
+      std::memcpy(out, e->units, sizeof e->units);  // room for it
+      out += length;
+      CheckWritten(at, length, loss);
+      return 1;
+    }
+    Piece<OutUnit> piece;
+    piece.units = out;
+    const int32_t n = c->WriteStep(at, piece);
+    out += piece.length;
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
     return n;
