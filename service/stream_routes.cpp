@@ -113,6 +113,27 @@ struct WriteTableOf { using Type = NoTable; };
 template <class C>
 struct WriteTableOf<C, decltype(void(std::declval<const C&>().WriteTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().WriteTable())>; };
 
+// For a rule's Direct (core/stage.h): a table entry's padded piece at
+// `out`, where the table takes the step and writes something there (a step
+// that writes nothing may lose a character: Step says).
+template <class Unit>
+TVR_ALWAYS_INLINE inline bool PutEntry(const StepEntry<Unit>* e, Unit*& out) {
+  if (e == nullptr || e->length == 0) return false;
+  std::memcpy(out, e->units, sizeof e->units);  // room for it
+  out += e->length;
+  return true;
+}
+// The rule's Step at `out`, its reach buffered: the rest of a Direct.
+template <class Rule>
+TVR_ALWAYS_INLINE inline int32_t StepAt(const Rule& rule, const typename Rule::In* at, typename Rule::Out*& out, Loss& loss) {
+  Piece<typename Rule::Out> piece;
+  piece.units = out;
+  typename Rule::State none;
+  const int32_t n = rule.Step(at, ReachOf<Rule>::value, piece, none, loss);
+  out += piece.length;
+  return n;
+}
+
 // ---- readers: input units to TvrCode ----
 
 struct MalTransReader {
@@ -132,6 +153,10 @@ struct MalTransReader {
     if (n == 0) n = c->GeneralReadStep(at, piece);
     if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;
+  }
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
+    if (at[0] != '#' && PutEntry(table->Hit(at), out)) return 1;
+    return StepAt(*this, at, out, loss);
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -191,6 +216,10 @@ struct Iso15919AnsiReader {
     if (n == 0) n = c->ReadStep(at, piece);
     if (piece.length == 0) CheckDroppedReverse(at, piece, loss, c->RomanizationTable());
     return n;
+  }
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
+    if (PutEntry(table->Hit(at), out)) return 1;
+    return StepAt(*this, at, out, loss);
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -376,20 +405,8 @@ struct PlainWriter {
   // for an escape, so no "?" to check), else Step there.
   template <bool kHasTable = kTable, class = std::enable_if_t<kHasTable>>
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, OutUnit*& out, Loss& loss) const {
-    if (const StepEntry<OutUnit>* e = table->Hit(at)) {
-      const int32_t length = e->length;
-      std::memcpy(out, e->units, sizeof e->units);  // room for it
-      out += length;
-      CheckWritten(at, length, loss);
-      return 1;
-    }
-    Piece<OutUnit> piece;
-    piece.units = out;
-    const int32_t n = c->WriteStep(at, piece);
-    out += piece.length;
-    CheckWritten(at, piece.length, loss);
-    if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
-    return n;
+    if (PutEntry(table->Hit(at), out)) return 1;
+    return StepAt(*this, at, out, loss);
   }
   void Finish(State&, Piece<OutUnit>&) const {}
 };
@@ -430,6 +447,19 @@ struct UnicodeWriter {
     }
     CheckWritten(at, piece.length, loss);
     return n;
+  }
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char16_t*& out, Loss& loss) const {
+    if (chillu == ChilluForm::Sequence) {
+      bool takes;
+      int32_t consumed;
+      const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
+      if (takes && e.length > 0) {
+        std::memcpy(out, e.units, sizeof e.units);  // room for it
+        out += e.length;
+        return consumed;
+      }
+    }
+    return StepAt(*this, at, out, loss);
   }
   void Finish(State&, Piece<char16_t>&) const {}
 };
@@ -525,6 +555,31 @@ struct Utf8Writer {
       }
     }
     return Utf16Step(at, available, piece, state, loss);
+  }
+  // In a batch: the Unicode writer's UTF-8 entry, or the ISO 15919
+  // writer's table entry in UTF-8, straight into the window.
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
+    if constexpr (kFastPath) {
+      if (utf16.chillu == ChilluForm::Sequence) {
+        bool takes;
+        int32_t consumed;
+        const UnicodeFastPaths::Utf8Entry& e = utf16.c->FastPaths().WriteUtf8Candidate(at, takes, consumed);
+        if (takes && e.plain && e.units > 0) {
+          std::memcpy(out, e.bytes, sizeof e.bytes);  // room for it
+          out += e.length;
+          return consumed;
+        }
+      }
+    } else if constexpr (std::is_same<Writer16, Iso15919Writer>::value) {
+      const unsigned char b0 = U8(at[0]);
+      const CTvrCode_iso15919::Utf8Entry& e = utf16.c->WriteUtf8Entry(b0);
+      if (e.plain && e.units > 0 && utf16.table->Takes(b0, U8(at[1]))) {
+        std::memcpy(out, e.bytes, sizeof e.bytes);  // room for it
+        out += e.length;
+        return 1;
+      }
+    }
+    return StepAt(*this, at, out, loss);
   }
   // The UTF-16 writer's step, its piece encoded.
   int32_t Utf16Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
