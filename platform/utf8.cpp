@@ -88,6 +88,44 @@ template <class Block, class Loose>
   return w;
 }
 
+// DecodeWith's blocks alone: while a block takes something and both the
+// bytes and the room hold one.  Returns the bytes taken, `units` the units.
+template <class Block, class Loose>
+[[gnu::always_inline]] inline int32_t BlocksWith(Block block, Loose loose, const char* s, int32_t n, char16_t* out,
+                                                 int32_t capacity, int32_t& units) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  int32_t i = 0, w = 0;
+  while (n - i >= kUtf8BlockReach && capacity - w >= kUtf8Block) {
+    int32_t made;
+    const int32_t taken = n - i >= kLooseBytes && capacity - w >= kLooseRoom ? loose(p + i, out + w, made)
+                                                                           : block(p + i, out + w, made);
+    if (taken == 0) break;
+    i += taken;
+    w += made;
+  }
+  units = w;
+  return i;
+}
+
+#ifdef TVR_UTF8_BLOCK_SSSE3
+[[gnu::target("ssse3")]] int32_t BlocksShuffled(const char* s, int32_t n, char16_t* out, int32_t capacity,
+                                                int32_t& units) {
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& made)
+                   __attribute__((target("ssse3"))) { return DecodeUtf8BlockShuffled(p, o, made); };
+  return BlocksWith(block, block, s, n, out, capacity, units);
+}
+#ifdef TVR_UTF8_BLOCK_AVX2
+[[gnu::target("avx2,popcnt")]] int32_t BlocksAvx2(const char* s, int32_t n, char16_t* out, int32_t capacity,
+                                                  int32_t& units) {
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& made)
+                   __attribute__((target("avx2,popcnt"))) { return DecodeUtf8BlockAvx2(p, o, made); };
+  auto loose = [](const unsigned char* p, char16_t* o, int32_t& made)
+                   __attribute__((target("avx2,popcnt"))) { return DecodeUtf8BlockGathered(p, o, made); };
+  return BlocksWith(block, loose, s, n, out, capacity, units);
+}
+#endif
+#endif
+
 #ifdef TVR_UTF8_BLOCK_SSSE3
 [[gnu::target("ssse3")]] int32_t DecodeShuffled(const char* s, int32_t n, char16_t* out, int32_t capacity) {
   auto block = [](const unsigned char* p, char16_t* o, int32_t& units)
@@ -116,6 +154,17 @@ int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity) {
 #endif
   auto block = [](const unsigned char* p, char16_t* o, int32_t& units) { return DecodeUtf8Block(p, o, units); };
   return DecodeWith(block, block, s, n, out, capacity);
+}
+
+int32_t Utf8BlocksToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity, int32_t& units) {
+#ifdef TVR_UTF8_BLOCK_SSSE3
+#ifdef TVR_UTF8_BLOCK_AVX2
+  if (Utf8Avx2Available()) return BlocksAvx2(s, n, out, capacity, units);
+#endif
+  if (Utf8ShuffleAvailable()) return BlocksShuffled(s, n, out, capacity, units);
+#endif
+  auto block = [](const unsigned char* p, char16_t* o, int32_t& made) { return DecodeUtf8Block(p, o, made); };
+  return BlocksWith(block, block, s, n, out, capacity, units);
 }
 
 int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {

@@ -12,6 +12,14 @@ namespace portable {
 int32_t Utf8ToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity);
 int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity);
 int32_t Utf16PrefixFitting(const char16_t* s, int32_t n, int32_t bytes);
+// Utf8ToUtf16's runs of well-formed text, 64 bytes at a time, alone: from
+// `s`, while at least kUtf8BlockReach of the `n` bytes and kUtf8Block
+// units of room are left, and stopping before a block's first character
+// it does not take (ill-formed, or of four bytes).  Each block takes the
+// characters that start in its 64 bytes (platform/utf8_block.h).  Returns
+// the bytes taken, `units` the units written; the units after them, up
+// to `capacity`, may have been written too.
+int32_t Utf8BlocksToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity, int32_t& units);
 
 }  // namespace portable
 }  // namespace platform

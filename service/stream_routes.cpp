@@ -26,6 +26,7 @@
 
 #include "core/tvrcode.h"
 #include "core/whole_run.h"
+#include "platform/utf8_portable.h"
 #include "platform/utf8_sequence.h"
 #include "service/app.h"
 #include "service/routes.h"
@@ -369,6 +370,26 @@ struct Utf8Decode {
                                                    piece.length, replaced);
     if (replaced) loss.Add(0xFFFD);
     return n;
+  }
+  // Runs of well-formed text, 64 bytes at a time, as platform::Utf8ToUtf16
+  // decodes them; each unit from its character's first byte.
+  std::size_t Bulk(const char* at, std::size_t n, char16_t* out, std::size_t room, std::size_t& made,
+                   uint64_t* origins, uint64_t from) const {
+    int32_t units = 0;
+    const int32_t taken = platform::portable::Utf8BlocksToUtf16(
+        at, static_cast<int32_t>(std::min<std::size_t>(n, kWindowUnits)), out,
+        static_cast<int32_t>(std::min<std::size_t>(room, kWindowUnits)), units);
+    made = static_cast<std::size_t>(units);
+    if (origins != nullptr) {
+      // No surrogates here: a unit's bytes are 1, 2 or 3 by its value.
+      uint64_t offset = from;
+      for (std::size_t i = 0; i < made; ++i) {
+        const unsigned u = out[i];
+        origins[i] = offset;
+        offset += 1u + (u >= 0x80) + (u >= 0x800);
+      }
+    }
+    return static_cast<std::size_t>(taken);
   }
   void Finish(State&, Piece<char16_t>&) const {}
 };

@@ -429,6 +429,7 @@ TEST(Stream, FirstLossOffsetAnywhereInARound) {
       {"UTF-8", "MALTRANS", u8"കേരളം ", "\xC3"},
       {"UTF-8", "ISO15919_ANSI", u8"കേരളം ", u8"€"},
       {"UTF-8", "MALTRANS", "Latin text, ", "@"},  // ASCII read by runs
+      {"UTF-8", "ISO15919_ANSI", u8"café കേരളം ", u8"€"},  // decoded by blocks: one, two and three bytes
   };
   for (const Case& c : cases) {
     for (int eighth = 0; eighth < 8; ++eighth) {
