@@ -289,13 +289,16 @@ struct HasDirect<Rule, decltype(void(std::declval<const Rule&>().Direct(std::dec
 // A rule with `std::size_t Bulk(const In* at, std::size_t n, Out* out,
 // std::size_t room, std::size_t& made, uint64_t* origins, uint64_t from)
 // const` takes many steps' units at once where it can (the UTF-8 decoder:
-// runs of well-formed text a block at a time): from `at`, `n` units
-// buffered there, at most `room` units written at `out` (`made` of them
-// kept; those after may have been written over), each unit's input offset
-// at `origins` where that is not null (`from` the offset of `at`); returns
-// the units taken, 0 where it takes none there.  It loses nothing, carries
-// no state, and takes only units whose steps see no further than they do.
-// Only for a stage whose input window keeps its offsets in a row.
+// runs of well-formed text a block at a time; table readers and writers:
+// runs of their table's steps): from `at`, `n` units buffered there, at
+// most `room` units written at `out` (`made` of them kept; those after may
+// have been written over), each unit's input offset at `origins` where
+// that is not null (`from` the offset of `at`); returns the units taken, 0
+// where it takes none there.  It loses nothing, carries no state, and
+// takes only units whose steps see no further than they do.  After a call
+// that took nothing, the rule's `kBulkRetry` units go by steps first.  A
+// stage takes it where its input window keeps its offsets in a row or its
+// output keeps none, in one chain.
 template <class Rule, class = void>
 struct HasBulk : std::false_type {};
 template <class Rule>
@@ -303,10 +306,8 @@ struct HasBulk<Rule, decltype(void(std::declval<const Rule&>().Bulk(
                          std::declval<const typename Rule::In*>(), std::size_t{}, std::declval<typename Rule::Out*>(),
                          std::size_t{}, std::declval<std::size_t&>(), std::declval<uint64_t*>(), uint64_t{})))>
     : std::true_type {};
-// Units a Bulk call wants buffered, and after one that took nothing, the
-// units the steps take before the next.
+// Units a Bulk call wants buffered.
 constexpr std::size_t kBulkUnits = 128;
-constexpr std::size_t kBulkRetry = 16;
 
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
@@ -495,7 +496,7 @@ class StepStage final : public Stage {
           step(p, o, state, log, last);
         }
       };
-      if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value) {
+      if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value && !HasBulk<Rule>::value) {
         // Two chains: the first from `pos` to `cut` (a space) into room
         // for GrowthOf units a unit, the second from `cut` into the rest of
         // the room.  The second's steps are the one pass's steps if the
@@ -567,18 +568,20 @@ class StepStage final : public Stage {
       };
       std::size_t bulkFrom = pos;  // where Bulk is tried next
       while (pos < stop && w < outLimit) {
-        if constexpr (HasBulk<Rule>::value && !kInOrigins) {
+        if constexpr (HasBulk<Rule>::value && !(kInOrigins && kOutOrigins)) {
           if (pos >= bulkFrom && end - pos >= kBulkUnits) {
             std::size_t made = 0;
             const std::size_t k = rule.Bulk(data + pos, end - pos, outBase + w, out_->Capacity() - w, made,
                                             kOutOrigins ? outOrigin + w : nullptr, base + pos);
             if (k > 0) {
-              if constexpr (kOutOrigins) last = outOrigin[w + made - 1];
+              if constexpr (kOutOrigins) {
+                if (made > 0) last = outOrigin[w + made - 1];
+              }
               pos += k;
               w += made;
               continue;
             }
-            bulkFrom = pos + kBulkRetry;
+            bulkFrom = pos + Rule::kBulkRetry;
           }
         }
         if constexpr (HasAlone<Rule>::value) {

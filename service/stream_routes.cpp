@@ -31,6 +31,7 @@
 #include "service/app.h"
 #include "service/routes.h"
 #include "service/western_digits.h"
+#include "translit/byte_step_runs.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -135,6 +136,21 @@ TVR_ALWAYS_INLINE inline int32_t StepAt(const Rule& rule, const typename Rule::I
   return n;
 }
 
+// For a rule's Bulk (core/stage.h): runs of a table's one-code steps
+// (translit/byte_step_runs.h) that write something, `n` units buffered and
+// `room` free, kUnits units stored a step.
+template <class Out>
+std::size_t TableRuns(const translit::ByteStepRuns<Out>& runs, const char* at, std::size_t n, Out* out,
+                      std::size_t room, std::size_t& made, uint64_t* origins, uint64_t from) {
+  constexpr std::size_t kUnits = translit::ByteStepRuns<Out>::kUnits;
+  const int32_t limit = static_cast<int32_t>(std::min(n - 1, room / kUnits - 1));
+  Out* o = out;
+  const int32_t k = origins != nullptr ? runs.template TakeWritingSteps<true>(at, limit, o, origins, from)
+                                       : runs.template TakeWritingSteps<false>(at, limit, o, nullptr, 0);
+  made = static_cast<std::size_t>(o - out);
+  return static_cast<std::size_t>(k);
+}
+
 // ---- readers: input units to TvrCode ----
 
 struct MalTransReader {
@@ -158,6 +174,13 @@ struct MalTransReader {
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
     if (at[0] != '#' && PutEntry(table->Hit(at), out)) return 1;
     return StepAt(*this, at, out, loss);
+  }
+  // Runs of the table's steps, as the whole text's loop takes them (none
+  // at the accent mark).
+  static constexpr std::size_t kBulkRetry = 1;
+  std::size_t Bulk(const char* at, std::size_t n, char* out, std::size_t room, std::size_t& made, uint64_t* origins,
+                   uint64_t from) const {
+    return TableRuns(c->ReadRuns(), at, n, out, room, made, origins, from);
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -221,6 +244,11 @@ struct Iso15919AnsiReader {
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
     if (PutEntry(table->Hit(at), out)) return 1;
     return StepAt(*this, at, out, loss);
+  }
+  static constexpr std::size_t kBulkRetry = 1;
+  std::size_t Bulk(const char* at, std::size_t n, char* out, std::size_t room, std::size_t& made, uint64_t* origins,
+                   uint64_t from) const {
+    return TableRuns(c->ReadRuns(), at, n, out, room, made, origins, from);
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -372,7 +400,9 @@ struct Utf8Decode {
     return n;
   }
   // Runs of well-formed text, 64 bytes at a time, as platform::Utf8ToUtf16
-  // decodes them; each unit from its character's first byte.
+  // decodes them; each unit from its character's first byte.  Where a
+  // block takes nothing, the next try is 16 bytes on.
+  static constexpr std::size_t kBulkRetry = 16;
   std::size_t Bulk(const char* at, std::size_t n, char16_t* out, std::size_t room, std::size_t& made,
                    uint64_t* origins, uint64_t from) const {
     int32_t units = 0;

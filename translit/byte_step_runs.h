@@ -22,6 +22,7 @@ template <class Out>
 class ByteStepRuns {
  public:
   static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));  // stored a step
+  static constexpr int32_t kShortPiece = kUnits < 4 ? kUnits : 4;
 
   // From `table`, built; `leftOut(code)` says where its steps are not taken.
   template <class LeftOut>
@@ -83,6 +84,35 @@ class ByteStepRuns {
       if (((follow_[b0] >> classOf_[b1]) & 1u) == 0) break;
       const Entry& e = entries_[b0];
       std::memcpy(out, e.units, sizeof e.units);
+      out += e.length;
+      b0 = b1;
+    }
+    return k;
+  }
+
+  // TakeSteps for a stream's stage, which counts what it loses: it stops
+  // before a step that writes nothing (the stage's own step says whether
+  // that loses a character).  Where `kOrigins`, each unit written has its
+  // input offset at `origins` (at the unit's index from the first unit
+  // written), the units of the step at at[k] from `from + k`: four
+  // offsets stored a step (most pieces are shorter), or kUnits.
+  template <bool kOrigins>
+  int32_t TakeWritingSteps(const char* at, int32_t limit, Out*& out, uint64_t* origins, uint64_t from) const {
+    int32_t k = 0;
+    Out* const first = out;
+    unsigned b0 = static_cast<unsigned char>(at[0]);
+    for (; k < limit; ++k) {
+      const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
+      const Entry& e = entries_[b0];
+      if (((follow_[b0] >> classOf_[b1]) & 1u) == 0 || e.length == 0) break;
+      std::memcpy(out, e.units, sizeof e.units);
+      if constexpr (kOrigins) {
+        uint64_t* const o = origins + (out - first);
+        const uint64_t offset = from + static_cast<uint64_t>(k);
+        for (int32_t i = 0; i < kShortPiece; ++i) o[i] = offset;
+        if (e.length > kShortPiece)
+          for (int32_t i = kShortPiece; i < kUnits; ++i) o[i] = offset;
+      }
       out += e.length;
       b0 = b1;
     }
