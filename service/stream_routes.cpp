@@ -110,6 +110,12 @@ template <class C, class = void>
 struct ReadTableOf { using Type = NoTable; };
 template <class C>
 struct ReadTableOf<C, decltype(void(std::declval<const C&>().ReadTable()))> { using Type = std::remove_reference_t<decltype(std::declval<const C&>().ReadTable())>; };
+// A converter with WriteRuns (translit/byte_step_runs.h): its writer stage
+// takes runs of them.
+template <class C, class = void>
+struct HasWriteRuns : std::false_type {};
+template <class C>
+struct HasWriteRuns<C, decltype(void(std::declval<const C&>().WriteRuns()))> : std::true_type {};
 template <class C, class = void>
 struct WriteTableOf { using Type = NoTable; };
 template <class C>
@@ -458,6 +464,13 @@ struct PlainWriter {
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, OutUnit*& out, Loss& loss) const {
     if (PutEntry(table->Hit(at), out)) return 1;
     return StepAt(*this, at, out, loss);
+  }
+  // Where the converter has them, runs of its table's steps.
+  static constexpr std::size_t kBulkRetry = 1;
+  template <bool kRuns = HasWriteRuns<Converter>::value, class = std::enable_if_t<kRuns>>
+  std::size_t Bulk(const char* at, std::size_t n, OutUnit* out, std::size_t room, std::size_t& made,
+                   uint64_t* origins, uint64_t from) const {
+    return TableRuns(c->WriteRuns(), at, n, out, room, made, origins, from);
   }
   void Finish(State&, Piece<OutUnit>&) const {}
 };

@@ -78,8 +78,9 @@ int32_t CTvrCode_MalTrans::ToTvrCode(const char* input, int32_t length, char* ou
 
 int32_t CTvrCode_MalTrans::FromTvrCode(const char* input, int32_t length, char* output, int32_t capacity) const {
   const bool tables = WritePaths();
-  return RunSteps(input, length, output, capacity,
-                  [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); });
+  auto step = [this, tables](const char* at, Piece<char>& piece) { return WriteStepWith(tables, at, piece); };
+  if (!tables) return RunSteps(input, length, output, capacity, step);
+  return translit::RunStepsByRuns(writeRuns_, input, length, output, capacity, step);
 }
 
 int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
@@ -171,6 +172,7 @@ void CTvrCode_MalTrans::BuildWritePaths() const {
   write.Sort();
   writeTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralWriteStep(at, piece); },
                     [&write](char b0, char b1) { return write.Decided(b0, b1); });
+  writeRuns_.Build(writeTable_, [](unsigned char) { return false; });
 }
 
 }  // namespace tvr

@@ -83,6 +83,8 @@ class CTvrCode_MalTrans {
   // The read table's steps by runs for whole texts, but at '#' (an escape
   // may follow it).
   const translit::ByteStepRuns<char>& ReadRuns() const { return ReadPaths(), readRuns_; }
+  // The write table's steps by runs.
+  const translit::ByteStepRuns<char>& WriteRuns() const { return WritePaths(), writeRuns_; }
 
  private:
 
@@ -102,6 +104,7 @@ class CTvrCode_MalTrans {
   mutable CodeStepTable<char> readTable_;
   mutable translit::ByteStepRuns<char> readRuns_;
   mutable CodeStepTable<char> writeTable_;
+  mutable translit::ByteStepRuns<char> writeRuns_;
 };
 
 }  // namespace tvr
