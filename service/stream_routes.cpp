@@ -645,6 +645,28 @@ struct Utf8Writer {
     }
     return StepAt(*this, at, out, loss);
   }
+  // Where the UTF-16 writer is ISO 15919's: runs of its table's steps, each
+  // piece in UTF-8 (kUtf8Pad bytes stored a step).  The last stage: no
+  // offsets go on.
+  static constexpr std::size_t kBulkRetry = 1;
+  template <bool kIso = std::is_same<Writer16, Iso15919Writer>::value, class = std::enable_if_t<kIso>>
+  std::size_t Bulk(const char* at, std::size_t n, char* out, std::size_t room, std::size_t& made, uint64_t*,
+                   uint64_t) const {
+    constexpr std::size_t kPad = CTvrCode_iso15919::kUtf8Pad;
+    const std::size_t limit = std::min(n - 1, room / kPad - 1);
+    const translit::ByteStepRuns<char16_t>& runs = utf16.c->WriteRuns();
+    char* o = out;
+    std::size_t k = 0;
+    for (; k < limit; ++k) {
+      const unsigned char b0 = U8(at[k]);
+      const CTvrCode_iso15919::Utf8Entry& e = utf16.c->WriteUtf8Entry(b0);
+      if (!e.plain || e.units == 0 || !runs.Takes(b0, U8(at[k + 1]))) break;
+      std::memcpy(o, e.bytes, kPad);  // room for it
+      o += e.length;
+    }
+    made = static_cast<std::size_t>(o - out);
+    return k;
+  }
   // The UTF-16 writer's step, its piece encoded.
   int32_t Utf16Step(const char* at, std::size_t available, Piece<char>& piece, State& state, Loss& loss) const {
     Piece<char16_t> units;
