@@ -60,22 +60,26 @@ constexpr std::size_t kWindowUnits = 8192;
 constexpr std::size_t kOriginBlock = 4;
 
 // What a stream has lost: characters that were dropped, replaced by "?" or
-// by U+FFFD.  The first one's input offset and code point are kept.
+// by U+FFFD.  The first one's input offset and code point are kept: the
+// one at the lowest offset, since the stages run a round each in turn, so
+// that a stage may meet a loss before a later stage meets one earlier in
+// the text (one found where another was is the earlier stage's: it took
+// the text first).
 struct LossLog {
   uint64_t count = 0;
   uint64_t firstAt = 0;
   uint32_t firstChar = 0;
 
   void Add(uint64_t at, uint32_t character) {
-    if (count++ == 0) {
+    if (count++ == 0 || at < firstAt) {
       firstAt = at;
       firstChar = character;
     }
   }
-  // The losses of `later`, a log of text after this one's.
+  // The losses of `later`, another log.
   void Append(const LossLog& later) {
     if (later.count == 0) return;
-    if (count == 0) firstAt = later.firstAt, firstChar = later.firstChar;
+    if (count == 0 || later.firstAt < firstAt) firstAt = later.firstAt, firstChar = later.firstChar;
     count += later.count;
   }
 };

@@ -547,7 +547,7 @@ struct LossCase {
 // Losses are counted with the first one's input offset and character;
 // what the output keeps is not counted.
 TEST(Stream, LossesAreCountedWhereTheyHappen) {
-  const std::vector<LossCase> cases = {
+  std::vector<LossCase> cases = {
       {"UTF-8", "UNICODE", u8"കേരളം abc", 0, 0, 0},                 // Unicode keeps everything
       {"UTF-8", "MALTRANS", u8"കേരളം abc", 0, 0, 0},                // Latin letters travel as escapes
       // Offsets count input units: bytes of UTF-8.
@@ -559,13 +559,19 @@ TEST(Stream, LossesAreCountedWhereTheyHappen) {
       {"MALTRANS", "UNICODE", "k~ha", 0, 0, 0},                      // "~" reads as nothing by design
       {"UTF-8", "ANSI", u8"ക്‍", 0, 0, 0},                          // the joiner is no character of its own
   };
+  // The first loss is the one earliest in the text, whichever stage meets
+  // it: here the writer's "?" for the euro sign, before the decoder's
+  // U+FFFD further on (which the writer loses too).
+  std::string early = u8"€";
+  while (early.size() < 5000) early += u8"കേരളം ";
+  cases.push_back({"UTF-8", "ANSI", early + "\xC3", 3, 0, 0x20AC});
   for (const LossCase& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to + ": " + c.input);
     koriva_stream* s = koriva_open(c.from, c.to);
     ASSERT_NE(nullptr, s);
-    std::vector<unsigned char> out(4096);
+    std::vector<unsigned char> out(32768);
     std::size_t used = 0, made = 0;
-    ASSERT_EQ(KORIVA_OK, koriva_convert(s, c.input.data(), c.input.size(), 1, out.data(), 2048, &used, &made));
+    ASSERT_EQ(KORIVA_OK, koriva_convert(s, c.input.data(), c.input.size(), 1, out.data(), 16384, &used, &made));
     uint64_t at = 99;
     uint32_t ch = 99;
     EXPECT_EQ(c.lost, koriva_lost(s, &at, &ch));
