@@ -564,20 +564,6 @@ struct TvrCodeFilter {
   void Finish(State&, Piece<char>&) const {}
 };
 
-// TVRCODE out: the TvrCode itself.
-struct CopyTvrCode {
-  using In = char;
-  using Out = char;
-  using State = NoState;
-  static constexpr bool kLossless = true;
-  bool Copies(char) const { return true; }
-  TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
-    const int32_t n = available < static_cast<std::size_t>(kMaxPiece) ? static_cast<int32_t>(available) : kMaxPiece;
-    piece.Append(at, n);
-    return n;
-  }
-  void Finish(State&, Piece<char>&) const {}
-};
 
 // UTF-8 out in one stage: a UTF-16 writer's pieces encoded as
 // platform::Utf16ToUtf8 encodes the whole UTF-16 text (a lone surrogate is
@@ -755,9 +741,8 @@ namespace stream {
 Window<char>* MalTransOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(MalTransWriter{&TheApp().malTrans}, &p.output8);
 }
-Window<char>* TvrCodeOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
-  return b.Add(CopyTvrCode{}, &p.output8);
-}
+// TVRCODE out: the stage before writes the stream's output window itself.
+Window<char>* TvrCodeOut(StageBuilder&, const ConversionOptions&, StreamPipeline& p) { return &p.output8; }
 Window<char>* AnsiOut(StageBuilder& b, const ConversionOptions&, StreamPipeline& p) {
   return b.Add(AnsiWriter{&TheApp().ansi}, &p.output8);
 }

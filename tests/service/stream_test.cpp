@@ -466,7 +466,9 @@ TEST(Stream, WritesNothingPastTheRoom) {
                                 {{"UNICODE", 2}, {"UNICODE", 2}},
                                 {{"UTF-8", 1}, {"BRAILLE", 1}},
                                 {{"MALTRANS", 1}, {"COLLCODE", 2}},
-                                {{"COLLCODE", 2}, {"ISO15919_UTF_8", 1}}};
+                                {{"COLLCODE", 2}, {"ISO15919_UTF_8", 1}},
+                                {{"UNICODE", 2}, {"TVRCODE", 1}},  // the reader writes the output itself
+                                {{"UTF-8", 1}, {"MALTRANS", 1}}};
   constexpr std::size_t kGuard = 64;
   for (const auto& pair : pairs) {
     const FormatRef from = pair[0], to = pair[1];
