@@ -641,11 +641,12 @@ struct Utf8Writer {
     constexpr std::size_t kPad = CTvrCode_iso15919::kUtf8Pad;
     const std::size_t limit = std::min(n - 1, room / kPad - 1);
     const translit::ByteStepRuns<char16_t>& runs = utf16.c->WriteRuns();
+    const CTvrCode_iso15919::Utf8Entry* const entries = utf16.c->WriteUtf8Entries();
     char* o = out;
     std::size_t k = 0;
     for (; k < limit; ++k) {
       const unsigned char b0 = U8(at[k]);
-      const CTvrCode_iso15919::Utf8Entry& e = utf16.c->WriteUtf8Entry(b0);
+      const CTvrCode_iso15919::Utf8Entry& e = entries[b0];
       if (!e.plain || e.units == 0 || !runs.Takes(b0, U8(at[k + 1]))) break;
       std::memcpy(o, e.bytes, kPad);  // room for it
       o += e.length;

@@ -85,6 +85,8 @@ class CTvrCode_iso15919 {
     bool plain;
   };
   const Utf8Entry& WriteUtf8Entry(unsigned char code) const { return WritePaths(), utf8_[code]; }
+  // All 256, by code, for a loop that asks once.
+  const Utf8Entry* WriteUtf8Entries() const { return WritePaths(), utf8_; }
   int32_t ReadStep(const char16_t* at, Piece<char>& piece) const;
   // The same step without its fast path (translit/iso15919_fast.h).
   int32_t GeneralReadStep(const char16_t* at, Piece<char>& piece) const;
