@@ -94,8 +94,9 @@ KORIVA_API int KORIVA_CALL koriva_convert(koriva_stream* stream, const void* in,
  * Characters lost so far: ill-formed UTF-8 replaced by U+FFFD, or a
  * character that the output format cannot carry (dropped, or written as
  * "?").  When the count is nonzero, *first_at (if not NULL) receives the
- * first one's offset in input units since open or reset and *first_char
- * (if not NULL) its code point (U+FFFD for ill-formed UTF-8).
+ * offset of the one earliest in the text, in input units since open or
+ * reset, and *first_char (if not NULL) its code point (U+FFFD for
+ * ill-formed UTF-8).
  */
 KORIVA_API size_t KORIVA_CALL koriva_lost(const koriva_stream* stream, uint64_t* first_at, uint32_t* first_char);
 
