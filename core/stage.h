@@ -586,6 +586,11 @@ class StepStage final : public Stage {
               continue;
             }
             bulkFrom = pos + Rule::kBulkRetry;
+            // Where the next try is at the next unit, one step gets there.
+            if constexpr (Rule::kBulkRetry == 1) {
+              step(pos, w, state, loss, last);
+              continue;
+            }
           }
         }
         if constexpr (HasAlone<Rule>::value) {
