@@ -28,6 +28,7 @@ class ByteStepRuns {
   template <class LeftOut>
   void Build(const CodeStepTable<Out>& table, LeftOut&& leftOut) {
     std::memset(follow_, 0, sizeof follow_);
+    std::memset(writing_, 0, sizeof writing_);
     std::memset(classOf_, 0, sizeof classOf_);
     std::memset(entries_, 0, sizeof entries_);
     // A column of bits (one per code at the step) for each code after it;
@@ -67,6 +68,7 @@ class ByteStepRuns {
       for (unsigned b0 = 0; b0 < 256; ++b0)
         if ((column[b0 >> 6] >> (b0 & 63)) & 1u) follow_[b0] |= uint64_t{1} << (c + 1);
     }
+    for (unsigned b0 = 0; b0 < 256; ++b0) writing_[b0] = entries_[b0].length > 0 ? follow_[b0] : 0;
   }
 
   // Whether a run takes the step at b0 before b1.
@@ -99,19 +101,18 @@ class ByteStepRuns {
   template <bool kOrigins>
   int32_t TakeWritingSteps(const char* at, int32_t limit, Out*& out, uint64_t* origins, uint64_t from) const {
     int32_t k = 0;
-    Out* const first = out;
     unsigned b0 = static_cast<unsigned char>(at[0]);
     for (; k < limit; ++k) {
       const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
+      if (((writing_[b0] >> classOf_[b1]) & 1u) == 0) break;
       const Entry& e = entries_[b0];
-      if (((follow_[b0] >> classOf_[b1]) & 1u) == 0 || e.length == 0) break;
       std::memcpy(out, e.units, sizeof e.units);
       if constexpr (kOrigins) {
-        uint64_t* const o = origins + (out - first);
-        const uint64_t offset = from + static_cast<uint64_t>(k);
-        for (int32_t i = 0; i < kShortPiece; ++i) o[i] = offset;
+        for (int32_t i = 0; i < kShortPiece; ++i) origins[i] = from;
         if (e.length > kShortPiece)
-          for (int32_t i = kShortPiece; i < kUnits; ++i) o[i] = offset;
+          for (int32_t i = kShortPiece; i < kUnits; ++i) origins[i] = from;
+        origins += e.length;
+        ++from;
       }
       out += e.length;
       b0 = b1;
@@ -125,6 +126,7 @@ class ByteStepRuns {
     uint8_t length;
   };
   uint64_t follow_[256] = {};
+  uint64_t writing_[256] = {};  // follow_ of the entries that write something
   uint8_t classOf_[256] = {};
   Entry entries_[256] = {};
 };
