@@ -310,8 +310,14 @@ struct HasBulk<Rule, decltype(void(std::declval<const Rule&>().Bulk(
                          std::declval<const typename Rule::In*>(), std::size_t{}, std::declval<typename Rule::Out*>(),
                          std::size_t{}, std::declval<std::size_t&>(), std::declval<uint64_t*>(), uint64_t{})))>
     : std::true_type {};
-// Units a Bulk call wants buffered.
+// Units a Bulk call wants buffered; the most units the steps take before
+// Bulk is tried again.
 constexpr std::size_t kBulkUnits = 128;
+constexpr std::size_t kBulkWaitMost = 256;
+template <class Rule, class = void>
+struct BulkRetryOf : std::integral_constant<std::size_t, 1> {};
+template <class Rule>
+struct BulkRetryOf<Rule, decltype(void(Rule::kBulkRetry))> : std::integral_constant<std::size_t, Rule::kBulkRetry> {};
 
 // A rule with `static constexpr bool kLossless = true` never reports a loss.
 template <class Rule, class = void>
@@ -570,7 +576,10 @@ class StepStage final : public Stage {
         pos += k;
         w += k;
       };
-      std::size_t bulkFrom = pos;  // where Bulk is tried next
+      // Where Bulk is tried next, and how far on after a try that takes
+      // nothing: the rule's kBulkRetry, twice as far after each such try in
+      // a row (text that Bulk never takes goes by steps).
+      std::size_t bulkFrom = pos, bulkWait = BulkRetryOf<Rule>::value;
       while (pos < stop && w < outLimit) {
         if constexpr (HasBulk<Rule>::value && !(kInOrigins && kOutOrigins)) {
           if (pos >= bulkFrom && end - pos >= kBulkUnits) {
@@ -583,11 +592,14 @@ class StepStage final : public Stage {
               }
               pos += k;
               w += made;
+              bulkWait = Rule::kBulkRetry;
               continue;
             }
-            bulkFrom = pos + Rule::kBulkRetry;
+            bulkFrom = pos + bulkWait;
+            const bool next = bulkWait == 1;
+            bulkWait = std::min(2 * bulkWait, kBulkWaitMost);
             // Where the next try is at the next unit, one step gets there.
-            if constexpr (Rule::kBulkRetry == 1) {
+            if (next) {
               step(pos, w, state, loss, last);
               continue;
             }

@@ -462,8 +462,21 @@ struct PlainWriter {
   // for an escape, so no "?" to check), else Step there.
   template <bool kHasTable = kTable, class = std::enable_if_t<kHasTable>>
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, OutUnit*& out, Loss& loss) const {
-    if (PutEntry(table->Hit(at), out)) return 1;
-    return StepAt(*this, at, out, loss);
+    if (const StepEntry<OutUnit>* e = table->Hit(at)) {  // no entry is an escape's: no "?" to check
+      const int32_t length = e->length;
+      std::memcpy(out, e->units, sizeof e->units);  // room for it
+      out += length;
+      CheckWritten(at, length, loss);
+      return 1;
+    }
+    // The converter's step, the table asked once.
+    Piece<OutUnit> piece;
+    piece.units = out;
+    const int32_t n = c->WriteStep(at, piece);
+    out += piece.length;
+    CheckWritten(at, piece.length, loss);
+    if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);
+    return n;
   }
   // Where the converter has them, runs of its table's steps.
   static constexpr std::size_t kBulkRetry = 1;
@@ -513,17 +526,22 @@ struct UnicodeWriter {
     return n;
   }
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, char16_t*& out, Loss& loss) const {
-    if (chillu == ChilluForm::Sequence) {
-      bool takes;
-      int32_t consumed;
-      const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
-      if (takes && e.length > 0) {
-        std::memcpy(out, e.units, sizeof e.units);  // room for it
-        out += e.length;
-        return consumed;
-      }
+    if (chillu != ChilluForm::Sequence) return StepAt(*this, at, out, loss);
+    bool takes;
+    int32_t consumed;
+    const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
+    if (takes) {
+      std::memcpy(out, e.units, sizeof e.units);  // room for it
+      out += e.length;
+      CheckWritten(at, e.length, loss);
+      return consumed;
     }
-    return StepAt(*this, at, out, loss);
+    Piece<char16_t> piece;
+    piece.units = out;
+    const int32_t n = c->GeneralWriteStep(at, piece);
+    out += piece.length;
+    CheckWritten(at, piece.length, loss);
+    return n;
   }
   void Finish(State&, Piece<char16_t>&) const {}
 };
