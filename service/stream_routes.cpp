@@ -32,6 +32,7 @@
 #include "service/routes.h"
 #include "service/western_digits.h"
 #include "translit/byte_step_runs.h"
+#include "translit/hash_escape.h"
 #include "translit/unicode_lower.h"
 
 namespace tvr {
@@ -178,7 +179,9 @@ struct MalTransReader {
     return n;
   }
   TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
-    if (at[0] != '#' && PutEntry(table->Hit(at), out)) return 1;
+    // The table, as the converter's step takes it: at '#' (the accent
+    // mark) only where no escape follows.
+    if ((at[0] != '#' || !translit::HashEscapeFollows(at)) && PutEntry(table->Hit(at), out)) return 1;
     return StepAt(*this, at, out, loss);
   }
   // Runs of the table's steps, as the whole text's loop takes them (none
