@@ -449,6 +449,22 @@ class StepStage final : public Stage {
       auto batch = [](std::size_t p, std::size_t pEnd, std::size_t o, std::size_t oEnd) TVR_ALWAYS_INLINE {
         return pEnd - p > (kBatch - 1) * reach && oEnd - o > (kBatch - 1) * pieceUnits;
       };
+      // The offsets of a step's `made` units at `o`, all from the step's
+      // first unit at `p` (and the last step's, for Finish), only where the
+      // output keeps them.
+      auto offsets = [&](std::size_t p, std::size_t o, std::size_t made, uint64_t& last) TVR_ALWAYS_INLINE {
+        if constexpr (kOutOrigins) {
+          const uint64_t from = kInOrigins ? origin[p] : base + p;
+          last = from;
+          if (made <= kOriginBlock) {
+            // A fixed block, whatever the piece's length (no branch on it):
+            // the units past the piece are written again by the next.
+            for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[o + i] = from;
+          } else {
+            for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
+          }
+        }
+      };
       // One step at `p` writing at `o`, its losses in `log`.
       // Losses are looked up from the step's position only where there is one.
       Loss loss(lost, origin, base);
@@ -461,20 +477,12 @@ class StepStage final : public Stage {
         // A step's piece, and the Braille level indicator that may precede it.
         assert(consumed >= 1 && piece.length >= 0 && static_cast<std::size_t>(piece.length) <= pieceUnits);
         const std::size_t made = static_cast<std::size_t>(piece.length);
-        // The output's offsets (and the last step's, for Finish) only where
-        // the output keeps them.
-        if constexpr (kOutOrigins) {
+        if constexpr (HasUnitOffsets<State>::value && kOutOrigins) {
           const uint64_t from = kInOrigins ? origin[p] : base + p;
           last = from;
-          if constexpr (HasUnitOffsets<State>::value) {
-            for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
-          } else if (made <= kOriginBlock) {
-            // A fixed block, whatever the piece's length (no branch on it):
-            // the units past the piece are written again by the next.
-            for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[o + i] = from;
-          } else {
-            for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
-          }
+          for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from + state.unitOffsets[i];
+        } else {
+          offsets(p, o, made, last);
         }
         o += made;
         // A final step may count the units of an escape cut short by the end.
@@ -491,15 +499,7 @@ class StepStage final : public Stage {
           const std::size_t n = static_cast<std::size_t>(rule.Direct(data + p, out, log));
           assert(n >= 1 && n <= reach && out >= at && static_cast<std::size_t>(out - at) <= pieceUnits);
           const std::size_t made = static_cast<std::size_t>(out - at);
-          if constexpr (kOutOrigins) {
-            const uint64_t from = kInOrigins ? origin[p] : base + p;
-            last = from;
-            if (made <= kOriginBlock) {
-              for (std::size_t i = 0; i < kOriginBlock; ++i) outOrigin[o + i] = from;
-            } else {
-              for (std::size_t i = 0; i < made; ++i) outOrigin[o + i] = from;
-            }
-          }
+          offsets(p, o, made, last);
           o += made;
           p += n;
         } else {

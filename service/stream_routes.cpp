@@ -284,25 +284,31 @@ struct PlainReader {
   }
   const Converter* c;
   const Table* table = nullptr;
-  TVR_ALWAYS_INLINE int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&, Loss&) const {
+  TVR_ALWAYS_INLINE int32_t Step(const InUnit* at, std::size_t available, Piece<char>& piece, State&,
+                                 [[maybe_unused]] Loss& loss) const {
     if constexpr (kFastPath) {
       if (available >= 2) {  // at[2] is buffered, or the window's terminator
-        bool takes;
-        int32_t consumed;
-        const auto& e = c->FastPaths().ReadCandidate(at, takes, consumed);
-        if (takes) {
-          const int32_t length = piece.length;  // read before the piece's units are stored
-          std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
-          piece.length = length + e.length;
-          return consumed;
-        }
-        return c->GeneralReadStep(at, piece);
+        char* out = piece.units + piece.length;
+        const int32_t n = Direct(at, out, loss);
+        piece.length = static_cast<int32_t>(out - piece.units);
+        return n;
       }
     }
     if constexpr (kTable) {
       if (const int32_t n = table->Take(at, piece)) return n;  // inline where the converter's step takes it
     }
     return c->ReadStep(at, piece);
+  }
+  // Where `kFastPath`: the fast path's entry straight at `out`, as the whole
+  // text's loop takes it (DirectStep), where at[2] is buffered.
+  template <bool kFast = kFastPath, class = std::enable_if_t<kFast>>
+  TVR_ALWAYS_INLINE int32_t Direct(const InUnit* at, char*& out, Loss&) const {
+    return DirectStep(
+        at, out,
+        [this](const InUnit* a, bool& takes, int32_t& consumed) -> const auto& {
+          return c->FastPaths().ReadCandidate(a, takes, consumed);
+        },
+        [this](const InUnit* a, Piece<char>& piece) { return c->GeneralReadStep(a, piece); });
   }
   void Finish(State&, Piece<char>&) const {}
 };
@@ -313,14 +319,6 @@ struct UnicodeReader : PlainReader<CMal_TvrCode_UNICODE, char16_t, true> {
   using PlainReader::PlainReader;
   static constexpr std::size_t kAlonePad = UnicodeFastPaths::kReadPad;
   int32_t Alone(char16_t u, const char*& units) const { return c->FastPaths().ReadUnitPiece(u, units); }
-  TVR_ALWAYS_INLINE int32_t Direct(const char16_t* at, char*& out, Loss&) const {
-    return DirectStep(
-        at, out,
-        [this](const char16_t* a, bool& takes, int32_t& consumed) -> const UnicodeFastPaths::ReadEntry& {
-          return c->FastPaths().ReadCandidate(a, takes, consumed);
-        },
-        [this](const char16_t* a, Piece<char>& piece) { return c->GeneralReadStep(a, piece); });
-  }
 };
 using Iso15919Reader = PlainReader<CTvrCode_iso15919, char16_t>;
 
@@ -507,41 +505,33 @@ struct UnicodeWriter {
   static constexpr bool kTwoChains = true;
   const CMal_TvrCode_UNICODE* c;
   ChilluForm chillu;
-  // The fast path's candidate entry inline, as PlainReader's.
+  // The fast path's candidate entry inline, as PlainReader's (Direct).
   TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t available, Piece<char16_t>& piece, State&, Loss& loss) const {
-    int32_t n;
-    if (chillu == ChilluForm::Sequence && available >= 2) {
+    if (chillu == ChilluForm::Sequence && available < 2) {  // the candidate reads at[2]
+      const int32_t n = c->WriteStep(at, piece, chillu);
+      CheckWritten(at, piece.length, loss);
+      return n;
+    }
+    char16_t* out = piece.units + piece.length;
+    const int32_t n = Direct(at, out, loss);
+    piece.length = static_cast<int32_t>(out - piece.units);
+    return n;
+  }
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char16_t*& out, Loss& loss) const {
+    if (chillu == ChilluForm::Sequence) {
       bool takes;
       int32_t consumed;
       const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
       if (takes) {
-        const int32_t length = piece.length;  // read before the piece's units are stored
-        std::memcpy(piece.units + length, e.units, sizeof e.units);  // room for it
-        piece.length = length + e.length;
-        n = consumed;
-      } else {
-        n = c->GeneralWriteStep(at, piece);
+        std::memcpy(out, e.units, sizeof e.units);  // room for it
+        out += e.length;
+        CheckWritten(at, e.length, loss);
+        return consumed;
       }
-    } else {
-      n = c->WriteStep(at, piece, chillu);
-    }
-    CheckWritten(at, piece.length, loss);
-    return n;
-  }
-  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char16_t*& out, Loss& loss) const {
-    if (chillu != ChilluForm::Sequence) return StepAt(*this, at, out, loss);
-    bool takes;
-    int32_t consumed;
-    const UnicodeFastPaths::WriteEntry& e = c->FastPaths().WriteCandidate(at, takes, consumed);
-    if (takes) {
-      std::memcpy(out, e.units, sizeof e.units);  // room for it
-      out += e.length;
-      CheckWritten(at, e.length, loss);
-      return consumed;
     }
     Piece<char16_t> piece;
     piece.units = out;
-    const int32_t n = c->GeneralWriteStep(at, piece);
+    const int32_t n = chillu == ChilluForm::Sequence ? c->GeneralWriteStep(at, piece) : c->WriteStep(at, piece, chillu);
     out += piece.length;
     CheckWritten(at, piece.length, loss);
     return n;

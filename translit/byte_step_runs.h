@@ -79,17 +79,7 @@ class ByteStepRuns {
   // codes taken, and `out` past what they wrote.  Reads at[0..limit], and no
   // further than a terminator.
   int32_t TakeSteps(const char* at, int32_t limit, Out*& out) const {
-    int32_t k = 0;
-    unsigned b0 = static_cast<unsigned char>(at[0]);
-    for (; k < limit; ++k) {
-      const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
-      if (((follow_[b0] >> classOf_[b1]) & 1u) == 0) break;
-      const Entry& e = entries_[b0];
-      std::memcpy(out, e.units, sizeof e.units);
-      out += e.length;
-      b0 = b1;
-    }
-    return k;
+    return Steps<false, false>(at, limit, out, nullptr, 0);
   }
 
   // TakeSteps for a stream's stage, which counts what it loses: it stops
@@ -100,11 +90,20 @@ class ByteStepRuns {
   // offsets stored a step (most pieces are shorter), or kUnits.
   template <bool kOrigins>
   int32_t TakeWritingSteps(const char* at, int32_t limit, Out*& out, uint64_t* origins, uint64_t from) const {
+    return Steps<true, kOrigins>(at, limit, out, origins, from);
+  }
+
+ private:
+  // The runs of both: `kWriting`, stopping before an entry that writes
+  // nothing; `kOrigins`, with the offsets.
+  template <bool kWriting, bool kOrigins>
+  int32_t Steps(const char* at, int32_t limit, Out*& out, uint64_t* origins, uint64_t from) const {
+    const uint64_t* const takes = kWriting ? writing_ : follow_;
     int32_t k = 0;
     unsigned b0 = static_cast<unsigned char>(at[0]);
     for (; k < limit; ++k) {
       const unsigned b1 = static_cast<unsigned char>(at[k + 1]);
-      if (((writing_[b0] >> classOf_[b1]) & 1u) == 0) break;
+      if (((takes[b0] >> classOf_[b1]) & 1u) == 0) break;
       const Entry& e = entries_[b0];
       std::memcpy(out, e.units, sizeof e.units);
       if constexpr (kOrigins) {
@@ -120,7 +119,6 @@ class ByteStepRuns {
     return k;
   }
 
- private:
   struct Entry {
     Out units[kUnits];
     uint8_t length;
