@@ -1,6 +1,7 @@
 // The normaliser's table and its one-pass loop.
 #include "core/normaliser.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "core/step_loop.h"
@@ -89,6 +90,20 @@ int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* ou
   }
   output[written] = 0;
   return pos;
+}
+
+void TvrCodeNormaliser::FoldSlow(Piece<char>& piece, int32_t from) const {
+  char text[kMaxPiece + kEscapeLength + 1] = {};  // terminated, an escape's reach after it
+  const int32_t n = piece.length - from;
+  std::memcpy(text, piece.units + from, static_cast<size_t>(n));
+  piece.length = from;
+  Piece<char> step;
+  for (int32_t at = 0; at < n;) {
+    step.length = 0;
+    at += Step(text + at, step);
+    assert(piece.length + step.length <= kMaxPiece);
+    piece.Append(step.units, step.length);
+  }
 }
 
 int32_t TvrCodeNormaliser::Step(const char* at, Piece<char>& piece) const {

@@ -25,6 +25,20 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   int32_t Normalise(const char* input, int32_t length, char* output, int32_t capacity) const;
   // One step, for the stream stages.
   int32_t Step(const char* at, Piece<char>& piece) const;
+  // Folds what a reader's step appended to `piece` from unit `from` on, as
+  // Normalise folds it in the whole text: a reader's piece holds whole
+  // codes and whole escapes, so its steps are Normalise's steps.  The
+  // folded piece is at most four times as long (a number sign as its
+  // digits), and fits: readers' pieces with such codes are short.
+  void Fold(Piece<char>& piece, int32_t from = 0) const {
+    if (!Keeps(piece.units + from, piece.length - from)) FoldSlow(piece, from);
+  }
+  // Whether Normalise copies the `n` bytes at `at` as they are.
+  bool Keeps(const char* at, int32_t n) const {
+    bool all = true;
+    for (int32_t i = 0; i < n; ++i) all &= copies_[static_cast<unsigned char>(at[i])];
+    return all;
+  }
 
   // Whether the step at `b` copies that one byte whatever follows: the
   // codes Malayalam writes, and the control bytes.  Runs of them are copied
@@ -32,6 +46,7 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   bool Copies(unsigned char b) const { return copies_[b]; }
 
  private:
+  void FoldSlow(Piece<char>& piece, int32_t from) const;
   bool copies_[256] = {};
 };
 

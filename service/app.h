@@ -11,6 +11,7 @@
 #include "core/normaliser.h"
 #include "core/options.h"
 #include "font/ansi.h"
+#include "service/folded_reads.h"
 #include "service/property_store.h"
 #include "service/workspace.h"
 #include "translit/inscript.h"
@@ -47,6 +48,7 @@ class CTvr_KorivaApp {
   CByte2ByteMap dateWords;          // in InitInstance
   CByte2ByteMap dateWordsAsWritten; // in InitInstance, derived from dateWords
   CTvrCode_iso15919Ansi iso15919Ansi;  // in InitInstance
+  FoldedIso15919AnsiReads iso15919AnsiFolded{iso15919Ansi, normaliser};  // on first use
   CTvrCode_iso15919 iso15919;       // in InitInstance
   CTvrCode_Braille braille;         // in InitInstance
   PropertyStore properties;         // starts empty

@@ -64,9 +64,8 @@ void AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in,
 }
 // The romanization readers yield codes that Malayalam does not write; the
 // normaliser folds them.
-void Iso15919AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
-  app.iso15919Ansi.ToTvrCode(Bytes(in), n, scratch, cap);
-  app.normaliser.Normalise(scratch, kWhole, out, cap);
+void Iso15919AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.iso15919AnsiFolded.Read(Bytes(in), n, out, cap);  // the folding in the reader's steps
 }
 void Iso15919In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
   app.iso15919.ToTvrCode(Units(in), n, scratch, cap);

@@ -262,8 +262,42 @@ struct Iso15919AnsiReader {
   void Finish(State&, Piece<char>&) const {}
 };
 
-
-
+// The romanization readers yield codes that Malayalam does not write:
+// these fold them in their own steps, as the normaliser would after them
+// (TvrCodeNormaliser::Fold), one stage where there would be two.
+template <class Reader>
+struct Folding : Reader {
+  Folding(Reader reader, const TvrCodeNormaliser* normaliser) : Reader(reader), fold(normaliser) {}
+  const TvrCodeNormaliser* fold;
+  TVR_ALWAYS_INLINE int32_t Step(const typename Reader::In* at, std::size_t available, Piece<char>& piece,
+                                 typename Reader::State& state, Loss& loss) const {
+    const int32_t from = piece.length;
+    const int32_t n = Reader::Step(at, available, piece, state, loss);
+    fold->Fold(piece, from);
+    return n;
+  }
+};
+// The 8-bit one also by the table and by runs: the reader's, folded after
+// it, and the runs of the codes the normaliser keeps (FoldedIso15919AnsiReads).
+struct FoldedIso15919AnsiReader : Folding<Iso15919AnsiReader> {
+  explicit FoldedIso15919AnsiReader(const FoldedIso15919AnsiReads& reads, const CTvrCode_iso15919Ansi* converter)
+      : Folding(Iso15919AnsiReader{converter}, &reads.Normaliser()), runs(&reads.Runs()) {}
+  const translit::ByteStepRuns<char>* runs;
+  TVR_ALWAYS_INLINE int32_t Direct(const char* at, char*& out, Loss& loss) const {
+    char* const start = out;
+    const int32_t n = Iso15919AnsiReader::Direct(at, out, loss);
+    Piece<char> piece;
+    piece.units = start;
+    piece.length = static_cast<int32_t>(out - start);
+    fold->Fold(piece);
+    out = start + piece.length;
+    return n;
+  }
+  std::size_t Bulk(const char* at, std::size_t n, char* out, std::size_t room, std::size_t& made, uint64_t* origins,
+                   uint64_t from) const {
+    return TableRuns(*runs, at, n, out, room, made, origins, from);
+  }
+};
 
 // A reader that writes something for every unit it takes (the Unicode,
 // collation and ISO 15919 readers): its converter's ReadStep, or where
@@ -782,7 +816,7 @@ Window<char>* BrailleOut(StageBuilder& b, const ConversionOptions& options, Stre
 
 // ---- readers: the stages from the input window to TvrCode ----
 // The romanization and INSCRIPT readers yield codes that Malayalam does not
-// write; the normaliser folds them.
+// write; the normaliser folds them (the romanizations' in their own steps).
 
 bool MalTransIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
   return (p.input8 = b.Add(MalTransReader{&TheApp().malTrans}, tvr)) != nullptr;
@@ -812,18 +846,18 @@ bool CollCodeIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, St
 }
 bool Iso15919AnsiIn(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
   const CTvr_KorivaApp& app = TheApp();
-  p.input8 = b.Add(Iso15919AnsiReader{&app.iso15919Ansi}, b.Add(Normalise{&app.normaliser}, tvr));
+  p.input8 = b.Add(FoldedIso15919AnsiReader{app.iso15919AnsiFolded, &app.iso15919Ansi}, tvr);
   return p.input8 != nullptr;
 }
 bool Iso15919In(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
   const CTvr_KorivaApp& app = TheApp();
-  p.input16 = b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(Normalise{&app.normaliser}, tvr)));
+  p.input16 = b.Add(LowerCase{}, b.Add(Folding<Iso15919Reader>{Iso15919Reader{&app.iso15919}, &app.normaliser}, tvr));
   return p.input16 != nullptr;
 }
 bool Iso15919Utf8In(StageBuilder& b, const ConversionOptions&, Window<char>* tvr, StreamPipeline& p) {
   const CTvr_KorivaApp& app = TheApp();
   p.input8 = b.Add(Utf8Decode{},
-                   b.Add(LowerCase{}, b.Add(Iso15919Reader{&app.iso15919}, b.Add(Normalise{&app.normaliser}, tvr))));
+                   b.Add(LowerCase{}, b.Add(Folding<Iso15919Reader>{Iso15919Reader{&app.iso15919}, &app.normaliser}, tvr)));
   return p.input8 != nullptr;
 }
 

@@ -4,6 +4,8 @@
 // hunspell-ml word list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "service/app.h"
 #include "service/formats.h"
 #include "service/library.h"
+#include "koriva.h"
 #include "test_util.h"
 #include "tvr_koriva.h"
 
@@ -248,3 +251,57 @@ TEST(Convert, WordListRoundTrips) {
 }
 
 }  // namespace
+
+// The ISO 15919 readers fold the codes Malayalam does not write in their
+// own steps (whole text and stream alike): the TvrCode is the reader's
+// followed by the normaliser's, on text with every letter that folds
+// (candrabindu, l̥, l̥̄, ê, ô, ṃ, om), beside plain letters, capitals,
+// escapes and control bytes, and on every byte.
+TEST(Convert, RomanizationsFoldAsTheNormaliserDoes) {
+  tvr::CTvr_KorivaApp& app = tvr::TheApp();
+  auto normalised = [&app](const std::string& read) {
+    std::vector<char> out(read.size() * 4 + 1);
+    app.normaliser.Normalise(read.c_str(), -1, out.data(), static_cast<int32_t>(out.size()));
+    return std::string(out.data());
+  };
+  auto throughStream = [](const void* text, std::size_t units, const char* from) {
+    koriva_stream* s = koriva_open(from, "TVRCODE");
+    std::string made;
+    char room[7];  // small: the pieces and runs cross many rounds
+    std::size_t fed = 0;
+    const std::size_t unit = std::strcmp(from, "ISO15919") == 0 ? 2 : 1;
+    for (;;) {
+      std::size_t used = 0, n = 0;
+      const std::size_t piece = std::min<std::size_t>(units - fed, 3);
+      const int status = koriva_convert(s, static_cast<const char*>(text) + fed * unit, piece, fed + piece == units,
+                                        room, sizeof room, &used, &n);
+      fed += used;
+      made.append(room, n);
+      if (status == KORIVA_OK && fed == units) break;
+      EXPECT_TRUE(status == KORIVA_OK || status == KORIVA_FULL) << status;
+      if (status != KORIVA_OK && status != KORIVA_FULL) break;
+    }
+    koriva_close(s);
+    return made;
+  };
+  std::string ansi = "\xB0 ka\xAB \xAC gh\xA4m \xB6la \xAE \xB5\xB0 mal\xB0 K\x01\x09 k\xA4\xB0\xABu ";
+  for (int b = 1; b < 256; ++b) ansi += static_cast<char>(b), ansi += "a";
+  {
+    std::vector<char> read(ansi.size() * 8 + 8);
+    app.iso15919Ansi.ToTvrCode(ansi.c_str(), -1, read.data(), static_cast<int32_t>(read.size()));
+    const std::string expected = normalised(read.data());
+    ASSERT_NE(expected, std::string(read.data()));  // something folds
+    std::vector<char> out(read.size());
+    TvrConvert(ansi.c_str(), "ISO15919_ANSI", out.data(), "TVRCODE", static_cast<int32_t>(out.size()));
+    EXPECT_EQ(Hex(out.data()), Hex(expected));
+    EXPECT_EQ(Hex(throughStream(ansi.data(), ansi.size(), "ISO15919_ANSI")), Hex(expected));
+  }
+  {
+    const std::u16string iso = u"m\u0310 kal\u0325 l\u0325\u0304 gh\u00EAm \u00F4la \u1E43 \u014Dm\u0310 K\u00CA\u0001 \u1E8Fa";
+    std::vector<char> read(iso.size() * 8 + 8);
+    app.iso15919.ToTvrCode(iso.c_str(), -1, read.data(), static_cast<int32_t>(read.size()));
+    const std::string expected = normalised(read.data());
+    ASSERT_NE(expected, std::string(read.data()));
+    EXPECT_EQ(Hex(throughStream(iso.data(), iso.size(), "ISO15919")), Hex(expected));
+  }
+}
