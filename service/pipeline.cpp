@@ -63,18 +63,16 @@ void AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in,
   app.ansi.ToTvrCode(Bytes(in), n, out, cap);
 }
 // The romanization readers yield codes that Malayalam does not write; the
-// normaliser folds them.
+// normaliser folds them, in the readers' own steps.
 void Iso15919AnsiIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.iso15919AnsiFolded.Read(Bytes(in), n, out, cap);  // the folding in the reader's steps
 }
-void Iso15919In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
-  app.iso15919.ToTvrCode(Units(in), n, scratch, cap);
-  app.normaliser.Normalise(scratch, kWhole, out, cap);
+void Iso15919In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
+  app.iso15919.ToFoldedTvrCode(Units(in), n, out, cap, app.normaliser);
 }
 void Iso15919Utf8In(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char* scratch, int32_t cap) {
-  const int32_t units = DecodeUtf8(Bytes(in), n, out, cap);  // `out` is free until the normaliser writes it
-  app.iso15919.ToTvrCode(Units(out), units, scratch, cap);
-  app.normaliser.Normalise(scratch, kWhole, out, cap);
+  const int32_t units = DecodeUtf8(Bytes(in), n, scratch, cap);
+  app.iso15919.ToFoldedTvrCode(Units(scratch), units, out, cap, app.normaliser);
 }
 void CollCodeIn(const CTvr_KorivaApp& app, const ConversionOptions&, const void* in, int32_t n, char* out, char*, int32_t cap) {
   app.collation.ToTvrCode(Units(in), n, out, cap);

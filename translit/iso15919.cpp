@@ -196,7 +196,9 @@ int32_t CTvrCode_iso15919::GeneralReadStep(const char16_t* at, Piece<char>& piec
   return CopyControlRun(at, piece);
 }
 
-int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output,
+template <class General>
+int32_t CTvrCode_iso15919::ReadAsItIs(const translit::Iso15919ReadTable& table, General& general,
+                                      const char16_t* input, int32_t at, int32_t length, char* output,
                                       int32_t capacity, int32_t& written) const {
   // The table takes steps only at units that are their own lower-case form
   // before such units, where the lower-cased text has the same two units.
@@ -206,7 +208,7 @@ int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t
   // lower-cased text.  Steps start before length - 1, so the table reads no
   // unit past the text, and it never takes a step before a terminator.
   const uint64_t* invariant = LowerInvariantUnits();
-  const int32_t reach = readTable_.Reach();
+  const int32_t reach = table.Reach();
   auto seesItself = [&](int32_t p) {
     const int32_t sees = input[p] < 0x20 ? kMaxControlRun + 1 : reach;
     if (length - p < sees) return false;
@@ -223,13 +225,13 @@ int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t
     const int32_t end = length - 1 - p < kChunk ? length - 1 : p + kChunk;
     if (end <= p || capacity - static_cast<int32_t>(o - output) <= kMaxPiece * (end - p + 1) + 1) break;
     while (p < end) {
-      p += readTable_.TakeSteps(input + p, end - p, o);
+      p += table.TakeSteps(input + p, end - p, o);
       if (p >= end) break;
       plain = seesItself(p);
       if (!plain) break;
       piece.units = o;
       piece.length = 0;
-      p += GeneralReadStep(input + p, piece);
+      p += general(input + p, piece);
       o += piece.length;
     }
   }
@@ -239,6 +241,26 @@ int32_t CTvrCode_iso15919::ReadAsItIs(const char16_t* input, int32_t at, int32_t
 }
 
 int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const {
+  return ReadWith(ReadPaths() ? &readTable_ : nullptr,
+                  [this](const char16_t* at, Piece<char>& piece) { return GeneralReadStep(at, piece); }, input, length,
+                  output, capacity);
+}
+
+int32_t CTvrCode_iso15919::ToFoldedTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity,
+                                           const TvrCodeNormaliser& normaliser) const {
+  auto general = [this, &normaliser](const char16_t* at, Piece<char>& piece) {
+    const int32_t from = piece.length;
+    const int32_t n = GeneralReadStep(at, piece);
+    normaliser.Fold(piece, from);
+    return n;
+  };
+  const bool tables = foldedFast_.Use([&] { foldedTable_.Build(romanizationTable.ReverseRecords(), general); });
+  return ReadWith(tables ? &foldedTable_ : nullptr, general, input, length, output, capacity);
+}
+
+template <class General>
+int32_t CTvrCode_iso15919::ReadWith(const translit::Iso15919ReadTable* table, General general,
+                                    const char16_t* input, int32_t length, char* output, int32_t capacity) const {
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
@@ -259,14 +281,14 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
   int32_t loweredStart[kMost + 1];  // where each character's lower-case form starts, and the end
   int32_t inputStart[kMost + 1];    // where the character starts in the input
 
-  const bool tables = ReadPaths();
+  const bool tables = table != nullptr;
   int32_t at = 0;    // the input unit the stretch starts at
   int32_t skip = 0;  // units of its lower-case form already taken (the rest of "i" + dot)
   int32_t written = 0;
   for (;;) {
     // Most romanized text is lower-case already: its steps read it as it is.
     if (skip == 0 && tables) {
-      at = ReadAsItIs(input, at, length, output, capacity, written);
+      at = ReadAsItIs(*table, general, input, at, length, output, capacity, written);
     }
     // Lower the stretch and what its last step may see after it.  Most
     // romanized text is lower-case already: where the whole of it is its
@@ -310,18 +332,22 @@ int32_t CTvrCode_iso15919::ToTvrCode(const char16_t* input, int32_t length, char
       char* o = output + written;
       Piece<char> piece;
       while (done < stepsEnd) {
-        done += readTable_.TakeSteps(lowered + done, stepsEnd - done, o);
+        done += table->TakeSteps(lowered + done, stepsEnd - done, o);
         if (done >= stepsEnd) break;
         piece.units = o;
         piece.length = 0;
-        done += GeneralReadStep(lowered + done, piece);
+        done += general(lowered + done, piece);
         o += piece.length;
       }
       *o = 0;
       written = static_cast<int32_t>(o - output);
     } else {
       done += RunSteps(lowered + skip, stepsEnd - skip, output + written, capacity - written,
-                       [this, tables](const char16_t* u, Piece<char>& piece) { return ReadStepWith(tables, u, piece); });
+                       [table, &general](const char16_t* u, Piece<char>& piece) {
+                         if (table != nullptr)
+                           if (const int32_t n = table->Take(u, piece)) return n;
+                         return general(u, piece);
+                       });
       written += TextLength(output + written);
     }
     // The characters whose lower-case forms are taken whole.

@@ -20,6 +20,7 @@
 
 #include "core/code_step_table.h"
 #include "core/conversion_map.h"
+#include "core/normaliser.h"
 #include "core/step_loop.h"
 #include "core/tvrcode.h"
 #include "translit/byte_step_runs.h"
@@ -59,6 +60,12 @@ class CTvrCode_iso15919 {
   // lower-cased: if the lower-cased copy cannot be allocated, the output is
   // left empty and the result is 0.
   int32_t ToTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity) const;
+  // ToTvrCode and then `normaliser`'s Normalise in one pass: each step's
+  // piece folded as it is written (TvrCodeNormaliser::Fold), the table's
+  // steps by a second reading table of folded pieces, built on the first
+  // call (`normaliser` is the same at every call).
+  int32_t ToFoldedTvrCode(const char16_t* input, int32_t length, char* output, int32_t capacity,
+                          const TvrCodeNormaliser& normaliser) const;
 
   // One step of each direction, for the stream stages; ReadStep reads
   // lower-cased text.
@@ -109,13 +116,20 @@ class CTvrCode_iso15919 {
   // ToTvrCode's steps from input[at] read straight from the input while it
   // is its own lower-case form, as far as they can go without a piece cut
   // and without a step that reads past the text: where they stop.
-  int32_t ReadAsItIs(const char16_t* input, int32_t at, int32_t length, char* output, int32_t capacity,
-                     int32_t& written) const;
-  BuiltOnFirstUse writeFast_, readFast_;
+  template <class General>
+  int32_t ReadAsItIs(const translit::Iso15919ReadTable& table, General& general, const char16_t* input, int32_t at,
+                     int32_t length, char* output, int32_t capacity, int32_t& written) const;
+  // ToTvrCode's loop with `table` (none: the general step alone) and the
+  // `general` step it agrees with.
+  template <class General>
+  int32_t ReadWith(const translit::Iso15919ReadTable* table, General general, const char16_t* input, int32_t length,
+                   char* output, int32_t capacity) const;
+  BuiltOnFirstUse writeFast_, readFast_, foldedFast_;
   mutable CodeStepTable<char16_t> writeTable_;
   mutable translit::ByteStepRuns<char16_t> writeRuns_;  // the write table by runs
   mutable Utf8Entry utf8_[256] = {};
   mutable translit::Iso15919ReadTable readTable_;
+  mutable translit::Iso15919ReadTable foldedTable_;  // for ToFoldedTvrCode
 };
 
 }  // namespace tvr

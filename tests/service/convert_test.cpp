@@ -302,6 +302,14 @@ TEST(Convert, RomanizationsFoldAsTheNormaliserDoes) {
     app.iso15919.ToTvrCode(iso.c_str(), -1, read.data(), static_cast<int32_t>(read.size()));
     const std::string expected = normalised(read.data());
     ASSERT_NE(expected, std::string(read.data()));
+    std::vector<char> out(read.size());
+    TvrConvert(iso.c_str(), "ISO15919", out.data(), "TVRCODE", static_cast<int32_t>(out.size()));
+    EXPECT_EQ(Hex(out.data()), Hex(expected));
+    std::vector<char> utf8(iso.size() * 3 + 1);
+    tvr::platform::Utf16ToUtf8(iso.data(), static_cast<int32_t>(iso.size()), utf8.data(),
+                               static_cast<int32_t>(utf8.size()));
+    TvrConvert(utf8.data(), "ISO15919_UTF_8", out.data(), "TVRCODE", static_cast<int32_t>(out.size()));
+    EXPECT_EQ(Hex(out.data()), Hex(expected));
     EXPECT_EQ(Hex(throughStream(iso.data(), iso.size(), "ISO15919")), Hex(expected));
   }
 }
