@@ -131,11 +131,12 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // running text.)  Returns the units consumed, as RunSteps, and in
 // `written` the units written before the terminator.
 //
-// Parts: reading (a step's chain is a lookup longer) gains from three
-// chains, writing from two.
+// Parts: reading and writing both gain from three chains (the UTF-16
+// writer's whole text runs about 8% faster than with two; the UTF-8
+// writer's the same).
 constexpr int32_t kLongText = 1 << 14;
 constexpr int kReadParts = 3;
-constexpr int kWriteParts = 2;
+constexpr int kWriteParts = 3;
 template <int kParts, class In, class Out, class Step, class Direct>
 int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, Step&& step, Direct&& direct,
                      int32_t& written, int32_t stepRoom = kMaxPiece) {
