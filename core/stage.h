@@ -314,6 +314,9 @@ struct HasBulk<Rule, decltype(void(std::declval<const Rule&>().Bulk(
 // Bulk is tried again.
 constexpr std::size_t kBulkUnits = 128;
 constexpr std::size_t kBulkWaitMost = 256;
+// A Bulk call that takes fewer units than this counts as one that took
+// nothing for when it is tried next.
+constexpr std::size_t kBulkShort = 3;
 template <class Rule, class = void>
 struct BulkRetryOf : std::integral_constant<std::size_t, 1> {};
 template <class Rule>
@@ -577,8 +580,9 @@ class StepStage final : public Stage {
         w += k;
       };
       // Where Bulk is tried next, and how far on after a try that takes
-      // nothing: the rule's kBulkRetry, twice as far after each such try in
-      // a row (text that Bulk never takes goes by steps).
+      // nothing or little: the rule's kBulkRetry, twice as far after each
+      // such try in a row (text that Bulk never takes, or takes a unit or
+      // two at a time, goes by steps).
       std::size_t bulkFrom = pos, bulkWait = BulkRetryOf<Rule>::value;
       while (pos < stop && w < outLimit) {
         if constexpr (HasBulk<Rule>::value && !(kInOrigins && kOutOrigins)) {
@@ -592,7 +596,12 @@ class StepStage final : public Stage {
               }
               pos += k;
               w += made;
-              bulkWait = Rule::kBulkRetry;
+              if (k >= kBulkShort) {
+                bulkWait = Rule::kBulkRetry;
+              } else {
+                bulkFrom = pos + bulkWait;
+                bulkWait = std::min(2 * bulkWait, kBulkWaitMost);
+              }
               continue;
             }
             bulkFrom = pos + bulkWait;

@@ -112,10 +112,11 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // A long text with room to spare is converted in `kParts` parts at once:
 // the steps of each part make a chain of their own, and the processor runs
 // the chains side by side.  Each part after the first starts at a space
-// (the first at or after its share of the text), where steps usually
-// start; the first part's steps are those of one pass over the text, so if
-// the last of them ends right at the next part's start, one pass starts a
-// step there too and that part's steps are its steps, and so on.
+// (the first at or after its share of the text, kPartCutSearch units on at
+// most), where steps usually start; the first part's steps are those of
+// one pass over the text, so if the last of them ends right at the next
+// part's start, one pass starts a step there too and that part's steps
+// are its steps, and so on.
 // Otherwise, or should a part run out of its region, this gives -1 and the
 // caller converts in one pass.  Each part's pieces, written to a region of
 // its own, then follow the pieces of the part before.
@@ -135,6 +136,7 @@ int32_t RunFastSteps(const In* input, int32_t length, Out* output, int32_t capac
 // writer's whole text runs about 8% faster than with two; the UTF-8
 // writer's the same).
 constexpr int32_t kLongText = 1 << 14;
+constexpr int32_t kPartCutSearch = 4096;
 constexpr int kReadParts = 3;
 constexpr int kWriteParts = 3;
 template <int kParts, class In, class Out, class Step, class Direct>
@@ -148,8 +150,11 @@ int32_t RunInParts(const In* input, int32_t n, Out* output, int32_t capacity, St
   for (int k = 1; k < kParts; ++k) {
     int32_t cut = static_cast<int32_t>(int64_t{n} * k / kParts);
     if (cut <= cuts[k - 1]) cut = cuts[k - 1] + 1;
-    while (cut < n - 3 && input[cut] != ' ') ++cut;
-    if (cut >= n - 3) return -1;
+    // A space is looked for a little way only: a text without spaces goes
+    // in one pass rather than being scanned for them.
+    const int32_t searchEnd = n - 3 - cut > kPartCutSearch ? cut + kPartCutSearch : n - 3;
+    while (cut < searchEnd && input[cut] != ' ') ++cut;
+    if (cut >= searchEnd) return -1;
     cuts[k] = cut;
   }
   // Each part's region: 8 units for each of its units, more than the steps

@@ -117,6 +117,13 @@ template <class C, class = void>
 struct HasWriteRuns : std::false_type {};
 template <class C>
 struct HasWriteRuns<C, decltype(void(std::declval<const C&>().WriteRuns()))> : std::true_type {};
+// A converter with WriteStepPastTable: its step where the table does not
+// take it, for a rule that asked the table first.
+template <class C, class = void>
+struct HasStepPastTable : std::false_type {};
+template <class C>
+struct HasStepPastTable<C, decltype(void(std::declval<const C&>().WriteStepPastTable(nullptr, std::declval<Piece<char16_t>&>())))>
+    : std::true_type {};
 template <class C, class = void>
 struct WriteTableOf { using Type = NoTable; };
 template <class C>
@@ -507,7 +514,11 @@ struct PlainWriter {
     // The converter's step, the table asked once.
     Piece<OutUnit> piece;
     piece.units = out;
-    const int32_t n = c->WriteStep(at, piece);
+    int32_t n;
+    if constexpr (HasStepPastTable<Converter>::value)
+      n = c->WriteStepPastTable(at, piece);
+    else
+      n = c->WriteStep(at, piece);
     out += piece.length;
     CheckWritten(at, piece.length, loss);
     if constexpr (kQuestionMark) CheckQuestionMark(at, piece, loss);

@@ -153,6 +153,10 @@ int32_t CTvrCode_iso15919::WriteStep(const char* at, Piece<char16_t>& piece) con
   return WriteStepWith(WritePaths(), at, piece);
 }
 
+int32_t CTvrCode_iso15919::WriteStepPastTable(const char* at, Piece<char16_t>& piece) const {
+  return WriteStepWith(false, at, piece);
+}
+
 int32_t CTvrCode_iso15919::WriteStepWith(bool tables, const char* at, Piece<char16_t>& piece) const {
   if (tables)
     if (const int32_t n = writeTable_.Take(at, piece)) return n;

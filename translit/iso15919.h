@@ -70,6 +70,9 @@ class CTvrCode_iso15919 {
   // One step of each direction, for the stream stages; ReadStep reads
   // lower-cased text.
   int32_t WriteStep(const char* at, Piece<char16_t>& piece) const;
+  // WriteStep where the write table does not take the step (a stage that
+  // asked the table first): an escape's unit, or the general step.
+  int32_t WriteStepPastTable(const char* at, Piece<char16_t>& piece) const;
   // The same step without its fast path (core/code_step_table.h).
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const CodeStepTable<char16_t>& WriteTable() const { return WritePaths(), writeTable_; }
