@@ -172,15 +172,18 @@ struct MalTransReader {
   using Out = char;
   using State = NoState;
   static constexpr bool kTwoChains = true;
-  MalTransReader(const CTvrCode_MalTrans* converter) : c(converter), table(&converter->ReadTable()) {}
+  MalTransReader(const CTvrCode_MalTrans* converter)
+      : c(converter), table(&converter->ReadTable()), pairs(&converter->ReadPairTable()) {}
   const CTvrCode_MalTrans* c;
   const CodeStepTable<char>* table;
+  const CodePairStepTable<char>* pairs;
   TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss& loss) const {
-    // The reading table inline where the converter's step takes it (not at
-    // the accent mark), else the general step, as the converter's step goes
-    // on where the table does not take it; at the accent mark that step.
+    // The reading tables inline where the converter's step takes them (not
+    // at the accent mark), else the general step, as the converter's step
+    // goes on where the tables do not take it; at the accent mark that step.
     if (at[0] == '#') return c->ReadStep(at, piece);
     int32_t n = table->Take(at, piece);
+    if (n == 0) n = pairs->Take(at, piece);
     if (n == 0) n = c->GeneralReadStep(at, piece);
     if (piece.length == 0) CheckDropped(at, piece, loss, c->Special(), c->Vowels(), c->Consonants(), c->Symbols());
     return n;

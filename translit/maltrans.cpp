@@ -90,8 +90,10 @@ int32_t CTvrCode_MalTrans::ReadStep(const char* at, Piece<char>& piece) const {
 int32_t CTvrCode_MalTrans::ReadStepWith(bool tables, const char* at, Piece<char>& piece) const {
   // The table holds a '#' as the accent mark: where an escape follows it,
   // the general step reads that.
-  if (tables && (at[0] != '#' || !translit::HashEscapeFollows(at)))
+  if (tables && (at[0] != '#' || !translit::HashEscapeFollows(at))) {
     if (const int32_t n = readTable_.Take(at, piece)) return n;
+    if (const int32_t n = readPairs_.Take(at, piece)) return n;  // never at '#'
+  }
   return GeneralReadStep(at, piece);
 }
 
@@ -161,9 +163,20 @@ void CTvrCode_MalTrans::BuildReadPaths() const {
   KeyIndex<char> read;
   for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols}) read.Add(*m, false);
   read.Sort();
-  readTable_.Build([this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); },
-                   [&read](char b0, char b1) { return read.Decided(b0, b1); });
+  auto general = [this](const char* at, Piece<char>& piece) { return GeneralReadStep(at, piece); };
+  readTable_.Build(general, [&read](char b0, char b1) { return read.Decided(b0, b1); });
   readRuns_.Build(readTable_, [](unsigned char b) { return b == '#'; });
+  // The pairs: rows for the first codes of the keys two codes long or
+  // longer (not '#', where an escape may follow), columns for their second.
+  bool rows[256] = {}, columns[256] = {};
+  for (const CByte2ByteMap* m : {&special, &vowels, &consonants, &symbols})
+    for (const SConversionByte2Byte& r : m->ForwardRecords()) {
+      if (r.keyLength < 2 || U(r.key[0]) < 0x20 || r.key[0] == '#') continue;
+      rows[U(r.key[0])] = true;
+      columns[U(r.key[1])] = true;
+    }
+  readPairs_.Build([&rows](unsigned char b) { return rows[b]; }, [&columns](unsigned char b) { return columns[b]; },
+                   general, DecidedByThree(read));
 }
 
 void CTvrCode_MalTrans::BuildWritePaths() const {

@@ -79,6 +79,9 @@ class CTvrCode_MalTrans {
   int32_t GeneralReadStep(const char* at, Piece<char>& piece) const;
   int32_t GeneralWriteStep(const char* at, Piece<char>& piece) const;
   const CodeStepTable<char>& ReadTable() const { return ReadPaths(), readTable_; }
+  // The reading steps that take two codes ("~g", "rx", "Sh", "dh", "^^"),
+  // where the three codes decide them.
+  const CodePairStepTable<char>& ReadPairTable() const { return ReadPaths(), readPairs_; }
   const CodeStepTable<char>& WriteTable() const { return WritePaths(), writeTable_; }
   // The read table's steps by runs for whole texts, but at '#' (an escape
   // may follow it).
@@ -102,6 +105,7 @@ class CTvrCode_MalTrans {
   inline int32_t ReadStepWith(bool tables, const char* at, Piece<char>& piece) const;
   BuiltOnFirstUse readFast_, writeFast_;
   mutable CodeStepTable<char> readTable_;
+  mutable CodePairStepTable<char> readPairs_;
   mutable translit::ByteStepRuns<char> readRuns_;
   mutable CodeStepTable<char> writeTable_;
   mutable translit::ByteStepRuns<char> writeRuns_;

@@ -270,6 +270,8 @@ TEST(CodeStepTable, MalTrans) {
   const CTvrCode_MalTrans m;
   ExpectTableAgrees(m, m.ReadTable(), &CTvrCode_MalTrans::ReadStep, &CTvrCode_MalTrans::GeneralReadStep,
                     "MALTRANS reader");
+  ExpectPairTableAgrees(m, m.ReadPairTable(), &CTvrCode_MalTrans::ReadStep, &CTvrCode_MalTrans::GeneralReadStep,
+                        "MALTRANS reader, two codes", 1000);
   ExpectTableAgrees(m, m.WriteTable(), &CTvrCode_MalTrans::WriteStep, &CTvrCode_MalTrans::GeneralWriteStep,
                     "MALTRANS writer");
   // Escapes, written by the fast path as "#hhhh;".
