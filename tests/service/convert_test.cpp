@@ -312,4 +312,17 @@ TEST(Convert, RomanizationsFoldAsTheNormaliserDoes) {
     EXPECT_EQ(Hex(out.data()), Hex(expected));
     EXPECT_EQ(Hex(throughStream(iso.data(), iso.size(), "ISO15919")), Hex(expected));
   }
+  // A reader's piece is folded in place: every TvrCode the romanizations
+  // read, folded, still fits in one.
+  int32_t longest = 0;
+  auto fold = [&](const char* codes, int32_t n) {
+    tvr::Piece<char> piece;
+    piece.Append(codes, n);
+    app.normaliser.Fold(piece);
+    longest = std::max(longest, piece.length);
+  };
+  for (const tvr::SConversionByte2Word& r : app.iso15919.RomanizationTable().ReverseRecords()) fold(r.bytes, r.bytesLength);
+  for (const tvr::SConversionByte2Byte& r : app.iso15919Ansi.RomanizationTable().ReverseRecords()) fold(r.value, r.valueLength);
+  EXPECT_GT(longest, 1);
+  EXPECT_LE(longest, tvr::kMaxPiece);
 }
