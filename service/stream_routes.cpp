@@ -703,12 +703,16 @@ struct Utf8Writer {
     const CTvrCode_iso15919::Utf8Entry* const entries = utf16.c->WriteUtf8Entries();
     char* o = out;
     std::size_t k = 0;
+    // Each code read once, the next step's code kept (the stores may alias
+    // the input).
+    unsigned b0 = U8(at[0]);
     for (; k < limit; ++k) {
-      const unsigned char b0 = U8(at[k]);
+      const unsigned b1 = U8(at[k + 1]);
       const CTvrCode_iso15919::Utf8Entry& e = entries[b0];
-      if (!e.plain || e.units == 0 || !runs.Takes(b0, U8(at[k + 1]))) break;
+      if (((e.runs >> runs.ClassOf(static_cast<unsigned char>(b1))) & 1u) == 0) break;
       std::memcpy(o, e.bytes, kPad);  // room for it
       o += e.length;
+      b0 = b1;
     }
     made = static_cast<std::size_t>(o - out);
     return k;

@@ -73,6 +73,11 @@ class ByteStepRuns {
 
   // Whether a run takes the step at b0 before b1.
   bool Takes(unsigned char b0, unsigned char b1) const { return ((follow_[b0] >> classOf_[b1]) & 1u) != 0; }
+  // The same in two parts, for a caller that keeps b0's word with an entry
+  // of its own: the classes of codes after b0 that a run takes it before,
+  // and the class of b1, whose bit in that word says.
+  uint64_t Follow(unsigned char b0) const { return follow_[b0]; }
+  unsigned ClassOf(unsigned char b1) const { return classOf_[b1]; }
 
   // The steps from `at` while they are taken, `limit` at most, their pieces
   // written at `out` (kUnits stored a step: room for limit * kUnits): the

@@ -92,6 +92,7 @@ void CTvrCode_iso15919::BuildWritePaths() const {
         e.length += 3;
       }
     }
+    if (e.plain && e.units > 0) e.runs = writeRuns_.Follow(static_cast<unsigned char>(b0));
   }
 }
 
@@ -118,7 +119,7 @@ int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, in
   int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
   Utf8Sink sink(output, capacity);
   Piece<char16_t> piece;
-  constexpr int32_t kRun = 8;
+  constexpr int32_t kRun = 64;
   constexpr int32_t kMostUnits = kUtf8Pad;  // a table piece's units, and more
   while (at < end) {
     // Runs of the table's steps, the text and the room checked once a run
@@ -126,16 +127,24 @@ int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, in
     // it does not take goes below.
     if (tables && end - at > kRun + 1 && unitCapacity - units > kRun * kMostUnits + 1 &&
         sink.Room() > kRun * kUtf8Pad && !sink.Pending()) {
+      // Each code read once, the next step's code kept, and the bytes
+      // written through a local pointer (8-bit stores may alias the input
+      // and the sink's count).
       int32_t i = 0;
+      unsigned b0 = static_cast<unsigned char>(at[0]);
+      unsigned char* const start = sink.At();
+      unsigned char* o = start;
       for (; i < kRun; ++i) {
-        const unsigned char b0 = static_cast<unsigned char>(at[0]);
+        const unsigned b1 = static_cast<unsigned char>(at[1]);
         const Utf8Entry& e = utf8_[b0];
-        if (!e.plain || !writeRuns_.Takes(b0, static_cast<unsigned char>(at[1]))) break;
-        std::memcpy(sink.At(), e.bytes, kUtf8Pad);  // room for it
-        sink.Advance(e.length);
+        if (((e.runs >> writeRuns_.ClassOf(static_cast<unsigned char>(b1))) & 1u) == 0) break;
+        std::memcpy(o, e.bytes, kUtf8Pad);  // room for it
+        o += e.length;
         units += e.units;
         ++at;
+        b0 = b1;
       }
+      sink.Advance(static_cast<int32_t>(o - start));
       if (i == kRun) continue;
     }
     piece.Clear();

@@ -93,6 +93,10 @@ class CTvrCode_iso15919 {
     uint8_t length;
     uint8_t units;
     bool plain;
+    // Where plain and writing something, the classes of codes after it
+    // before which the write table's runs take it (ByteStepRuns::Follow);
+    // else none.
+    uint64_t runs;
   };
   const Utf8Entry& WriteUtf8Entry(unsigned char code) const { return WritePaths(), utf8_[code]; }
   // All 256, by code, for a loop that asks once.
