@@ -138,14 +138,15 @@ class ByteStepRuns {
 // steps `runs` takes as they do: where no piece can be cut, runs of them go
 // straight into the output, the text and the room checked once a run, and
 // the first step of a run they do not take goes by `step`.  The rest, near
-// the end of the text or of the room, goes on as RunSteps would.
+// the end of the text or of the room, goes on as RunSteps would.  Runs of
+// 64 steps: with 8 the checks between runs cost 3 to 8% of the whole text.
 template <class Out, class Step>
 int32_t RunStepsByRuns(const ByteStepRuns<Out>& runs, const char* input, int32_t length, Out* output, int32_t capacity,
                        Step&& step) {
   if (output == nullptr || capacity <= 0 || input == nullptr) return RunSteps(input, length, output, capacity, step);
   const int32_t actual = TextLength(input);
   if (length < 0 || length > actual) length = actual;
-  constexpr int32_t kRun = 8;
+  constexpr int32_t kRun = 64;
   int32_t pos = 0, written = 0;
   Piece<Out> piece;
   while (length - pos > kRun && capacity - written > kRun * ByteStepRuns<Out>::kUnits + kMaxPiece + 1) {

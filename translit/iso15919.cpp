@@ -119,7 +119,7 @@ int32_t CTvrCode_iso15919::FromTvrCodeToUtf8(const char* input, char* output, in
   int32_t units = 0;  // in the UTF-16 text, whose terminator is to fit
   Utf8Sink sink(output, capacity);
   Piece<char16_t> piece;
-  constexpr int32_t kRun = 64;
+  constexpr int32_t kRun = 64;  // as RunStepsByRuns
   constexpr int32_t kMostUnits = kUtf8Pad;  // a table piece's units, and more
   while (at < end) {
     // Runs of the table's steps, the text and the room checked once a run
