@@ -149,16 +149,21 @@ int32_t RunStepsByRuns(const ByteStepRuns<Out>& runs, const char* input, int32_t
   constexpr int32_t kRun = 64;
   int32_t pos = 0, written = 0;
   Piece<Out> piece;
-  while (length - pos > kRun && capacity - written > kRun * ByteStepRuns<Out>::kUnits + kMaxPiece + 1) {
+  auto room = [&] { return length - pos > kRun && capacity - written > kRun * ByteStepRuns<Out>::kUnits + kMaxPiece + 1; };
+  while (room()) {
     Out* o = output + written;
     const int32_t k = runs.TakeSteps(input + pos, kRun, o);
     pos += k;
     written = static_cast<int32_t>(o - output);
     if (k == kRun) continue;
-    piece.units = o;
-    piece.length = 0;
-    pos += step(input + pos, piece);
-    written += piece.length;
+    // The steps the runs do not take, one after another while the next is
+    // one too (escapes in a row, viramas among them).
+    do {
+      piece.units = output + written;
+      piece.length = 0;
+      pos += step(input + pos, piece);
+      written += piece.length;
+    } while (room() && !runs.Takes(static_cast<unsigned char>(input[pos]), static_cast<unsigned char>(input[pos + 1])));
   }
   output[written] = 0;
   if (pos >= length) return pos;
