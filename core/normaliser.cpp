@@ -45,21 +45,26 @@ TvrCodeNormaliser::TvrCodeNormaliser() {
     code[0] = static_cast<char>(b);
     copies_[b] = b != kTvrEscape && FindForward(code) == nullptr;
   }
+  // Two codes at once, in either order (so whatever the byte order of the
+  // 16-bit load that indexes it).
+  for (unsigned pair = 0; pair < 65536; ++pair) copiesTwo_[pair] = copies_[pair & 0xFF] && copies_[pair >> 8];
 }
 
 int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* output, int32_t capacity) const {
   // RunSteps over Step, with the runs of codes it copies copied whole (as
   // far as they fit with the terminator), eight at a time where all eight
-  // are copied; a step's piece is written only where it fits whole.
+  // are copied (asked two codes a load); a step's piece is written only
+  // where it fits whole.
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
   const int32_t actual = TextLength(input);
   if (length < 0 || length > actual) length = actual;
   auto copied = [this](const char* at) {
-    bool all = true;
-    for (int k = 0; k < 8; ++k) all &= copies_[static_cast<unsigned char>(at[k])];
-    return all;
+    uint64_t eight;
+    std::memcpy(&eight, at, 8);
+    return (copiesTwo_[eight & 0xFFFF] & copiesTwo_[(eight >> 16) & 0xFFFF] & copiesTwo_[(eight >> 32) & 0xFFFF] &
+            copiesTwo_[eight >> 48]) != 0;
   };
   int32_t pos = 0, written = 0;
   Piece<char> piece;

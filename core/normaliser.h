@@ -48,6 +48,7 @@ class TvrCodeNormaliser : public CByte2ByteMap {
  private:
   void FoldSlow(Piece<char>& piece, int32_t from) const;
   bool copies_[256] = {};
+  uint8_t copiesTwo_[65536] = {};  // both bytes of a 16-bit unit copied, either byte first
 };
 
 }  // namespace tvr

@@ -52,6 +52,31 @@ TEST(Normaliser, FoldsCodesMalayalamDoesNotWrite) {
   }
 }
 
+// Runs of codes it copies go eight at a time: a code it changes is found
+// at every place in such a run, whatever byte it shares a pair with, and
+// the text is folded as one step after another folds it.
+TEST(Normaliser, FindsEveryCodeItChangesInsideARun) {
+  TvrCodeNormaliser n;
+  int failures = 0;
+  for (int code = 1; code < 256; ++code) {
+    if (n.Copies(static_cast<unsigned char>(code)) || code == kTvrEscape) continue;
+    for (size_t at = 0; at < 17; ++at) {
+      std::string text(24, '\x7A');  // ka
+      text[at] = static_cast<char>(code);
+      std::string want;
+      for (size_t i = 0; i < text.size(); ++i) {
+        Piece<char> piece;
+        n.Step(text.c_str() + i, piece);
+        want.append(piece.units, static_cast<size_t>(piece.length));
+      }
+      char out[128];
+      n.Normalise(text.c_str(), -1, out, sizeof out);
+      if (std::string(out) != want && ++failures <= 10) ADD_FAILURE() << Hex(text) << ": " << Hex(out);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Every key is one code, and no code has two pairs.
 TEST(Normaliser, TableHasOneBytePairsEachCodeOnce) {
   TvrCodeNormaliser n;
