@@ -597,7 +597,7 @@ class StepStage final : public Stage {
               pos += k;
               w += made;
               if (k >= kBulkShort) {
-                bulkWait = Rule::kBulkRetry;
+                bulkWait = BulkRetryOf<Rule>::value;
               } else {
                 bulkFrom = pos + bulkWait;
                 bulkWait = std::min(2 * bulkWait, kBulkWaitMost);

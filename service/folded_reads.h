@@ -46,18 +46,8 @@ class FoldedIso15919AnsiReads {
 
  private:
   void Build() const {
-    const CodeStepTable<char>& table = reader_.ReadTable();
-    runs_.Build(table, [&](unsigned char b0) {
-      // A code's one-code step writes the same piece whatever follows it.
-      for (unsigned b1 = 1; b1 < 256; ++b1) {
-        if (!table.Takes(b0, static_cast<unsigned char>(b1))) continue;
-        const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
-        Piece<char> piece;
-        table.Take(text, piece);
-        return !normaliser_.Keeps(piece.units, piece.length);
-      }
-      return false;
-    });
+    runs_.Build(reader_.ReadTable(), [](unsigned char) { return false; },
+                [this](const Piece<char>& piece) { return normaliser_.Keeps(piece.units, piece.length); });
   }
   const CTvrCode_iso15919Ansi& reader_;
   const TvrCodeNormaliser& normaliser_;

@@ -24,9 +24,15 @@ class ByteStepRuns {
   static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));  // stored a step
   static constexpr int32_t kShortPiece = kUnits < 4 ? kUnits : 4;
 
-  // From `table`, built; `leftOut(code)` says where its steps are not taken.
+  // From `table`, built; `leftOut(code)` says where its steps are not
+  // taken, and `keeps(piece)` which of the table's pieces runs may write
+  // (a step whose piece it refuses is left to the caller's step).
   template <class LeftOut>
   void Build(const CodeStepTable<Out>& table, LeftOut&& leftOut) {
+    Build(table, leftOut, [](const Piece<Out>&) { return true; });
+  }
+  template <class LeftOut, class Keeps>
+  void Build(const CodeStepTable<Out>& table, LeftOut&& leftOut, Keeps&& keeps) {
     std::memset(follow_, 0, sizeof follow_);
     std::memset(writing_, 0, sizeof writing_);
     std::memset(classOf_, 0, sizeof classOf_);
@@ -44,7 +50,7 @@ class ByteStepRuns {
           const char text[kMaxMapString + 1] = {static_cast<char>(b0), static_cast<char>(b1)};
           Piece<Out> piece;
           table.Take(text, piece);
-          if (piece.length > kUnits) break;
+          if (piece.length > kUnits || !keeps(piece)) break;
           std::memcpy(e.units, piece.units, static_cast<size_t>(piece.length) * sizeof(Out));
           e.length = static_cast<uint8_t>(piece.length);
           first = false;
