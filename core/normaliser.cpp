@@ -53,19 +53,12 @@ TvrCodeNormaliser::TvrCodeNormaliser() {
 int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* output, int32_t capacity) const {
   // RunSteps over Step, with the runs of codes it copies copied whole (as
   // far as they fit with the terminator), eight at a time where all eight
-  // are copied (asked two codes a load); a step's piece is written only
-  // where it fits whole.
+  // are copied; a step's piece is written only where it fits whole.
   if (output == nullptr || capacity <= 0) return 0;
   output[0] = 0;
   if (input == nullptr) return 0;
   const int32_t actual = TextLength(input);
   if (length < 0 || length > actual) length = actual;
-  auto copied = [this](const char* at) {
-    uint64_t eight;
-    std::memcpy(&eight, at, 8);
-    return (copiesTwo_[eight & 0xFFFF] & copiesTwo_[(eight >> 16) & 0xFFFF] & copiesTwo_[(eight >> 32) & 0xFFFF] &
-            copiesTwo_[eight >> 48]) != 0;
-  };
   int32_t pos = 0, written = 0;
   Piece<char> piece;
   while (pos < length) {
@@ -74,7 +67,7 @@ int32_t TvrCodeNormaliser::Normalise(const char* input, int32_t length, char* ou
       const int32_t limit = length - pos < room ? length - pos : room;
       if (limit <= 0) break;
       int32_t k = 0;
-      while (limit - k >= 8 && copied(input + pos + k)) {
+      while (limit - k >= 8 && CopiesEight(input + pos + k)) {
         std::memcpy(output + written + k, input + pos + k, 8);
         k += 8;
       }

@@ -6,6 +6,7 @@
 #define TVR_CORE_NORMALISER_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/conversion_map.h"
 #include "core/step_loop.h"
@@ -44,6 +45,22 @@ class TvrCodeNormaliser : public CByte2ByteMap {
   // codes Malayalam writes, and the control bytes.  Runs of them are copied
   // whole.
   bool Copies(unsigned char b) const { return copies_[b]; }
+  // The length of the run of bytes at `at` that Normalise copies, of the
+  // first `n`: eight at a time where all eight are copied, then one at a
+  // time.
+  int32_t CopiedRun(const char* at, int32_t n) const {
+    int32_t k = 0;
+    while (n - k >= 8 && CopiesEight(at + k)) k += 8;
+    while (k < n && Copies(static_cast<unsigned char>(at[k]))) ++k;
+    return k;
+  }
+  // Whether the eight bytes at `at` are all copied (two codes a load).
+  bool CopiesEight(const char* at) const {
+    uint64_t eight;
+    std::memcpy(&eight, at, 8);
+    return (copiesTwo_[eight & 0xFFFF] & copiesTwo_[(eight >> 16) & 0xFFFF] & copiesTwo_[(eight >> 32) & 0xFFFF] &
+            copiesTwo_[eight >> 48]) != 0;
+  }
 
  private:
   void FoldSlow(Piece<char>& piece, int32_t from) const;

@@ -248,6 +248,15 @@ template <class Rule>
 struct HasCopies<Rule, decltype(void(std::declval<const Rule&>().Copies(std::declval<typename Rule::In>())))>
     : std::true_type {};
 
+// A rule with Copies may also say, with `std::size_t CopiedRun(const In*
+// at, std::size_t n) const`, how many of the `n` units at `at` (at least
+// the first) are such units, found faster than a unit at a time.
+template <class Rule, class = void>
+struct HasCopiedRun : std::false_type {};
+template <class Rule>
+struct HasCopiedRun<Rule, decltype(void(std::declval<const Rule&>().CopiedRun(
+                              std::declval<const typename Rule::In*>(), std::size_t{})))> : std::true_type {};
+
 // A rule with `int32_t Maps(In unit) const` says where a unit is a step of
 // its own that writes one unit, Maps' result, whatever follows and whatever
 // the state (negative where it is not): runs of such units are written at
@@ -645,8 +654,14 @@ class StepStage final : public Stage {
           if (rule.Copies(data[pos])) {
             const std::size_t limit = std::min(stop - pos, outLimit - w);
             std::size_t k = 1;
-            while (k < limit && rule.Copies(data[pos + k])) ++k;
-            for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
+            if constexpr (HasCopiedRun<Rule>::value)
+              k = rule.CopiedRun(data + pos, limit);
+            else
+              while (k < limit && rule.Copies(data[pos + k])) ++k;
+            if constexpr (HasCopiedRun<Rule>::value && std::is_same<In, Out>::value)
+              std::memcpy(outBase + w, data + pos, k * sizeof(Out));  // long runs
+            else
+              for (std::size_t i = 0; i < k; ++i) outBase[w + i] = static_cast<Out>(data[pos + i]);
             ran(k);
             continue;
           }

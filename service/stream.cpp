@@ -2,6 +2,10 @@
 #include "koriva.h"
 
 #include <cstring>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -27,21 +31,35 @@ struct koriva_stream {
 
 namespace {
 
-// The units before the first zero unit of `in[0..m)` (m if none).  Bytes
-// through the C library's scan; UTF-16 units four at a time, a word with a
-// zero unit found by the borrow it leaves, then one at a time.
-std::size_t NonZeroUnits(const char* in, std::size_t m) {
+// Copies the units of `in[0..m)` before its first zero unit (all m if
+// none) to `out`; returns how many.  Bytes through the C library's scan
+// and copy; UTF-16 units eight at a time (SSE2: a load checked for a zero
+// unit, then stored), else four at a time (a word with a zero unit found
+// by the borrow it leaves), then one at a time.
+std::size_t CopyNonZero(const char* in, std::size_t m, char* out) {
   const void* zero = std::memchr(in, 0, m);
-  return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - in) : m;
+  const std::size_t n = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - in) : m;
+  std::memcpy(out, in, n);
+  return n;
 }
-std::size_t NonZeroUnits(const char16_t* in, std::size_t m) {
+std::size_t CopyNonZero(const char16_t* in, std::size_t m, char16_t* out) {
   std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zeros = _mm_setzero_si128();
+  for (; i + 8 <= m; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zeros)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+#else
   for (; i + 4 <= m; i += 4) {
     uint64_t v;
     std::memcpy(&v, in + i, sizeof v);
     if (((v - 0x0001000100010001u) & ~v & 0x8000800080008000u) != 0) break;
+    std::memcpy(out + i, &v, sizeof v);
   }
-  while (i < m && in[i] != 0) ++i;
+#endif
+  for (; i < m && in[i] != 0; ++i) out[i] = in[i];
   return i;
 }
 
@@ -52,9 +70,8 @@ template <class Unit>
 std::size_t Feed(Window<Unit>& w, const Unit* in, std::size_t n, uint64_t& offset, bool& zero) {
   const std::size_t room = w.Room();
   const std::size_t m = n < room ? n : room;
-  const std::size_t i = NonZeroUnits(in, m);
+  const std::size_t i = CopyNonZero(in, m, w.Data() + w.end);
   zero = i < m;
-  std::memcpy(w.Data() + w.end, in, i * sizeof(Unit));
   w.ContinueAt(offset);  // the input window keeps its offsets in a row
   w.Commit(i);
   offset += i;

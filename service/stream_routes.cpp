@@ -397,6 +397,10 @@ struct Normalise {
   const TvrCodeNormaliser* c;
   bool Copies(char b) const { return c->Copies(U8(b)); }
   TVR_ALWAYS_INLINE int32_t Step(const char* at, std::size_t, Piece<char>& piece, State&, Loss&) const { return c->Step(at, piece); }
+  // The runs it copies, eight codes at a time where it can.
+  std::size_t CopiedRun(const char* at, std::size_t n) const {
+    return static_cast<std::size_t>(c->CopiedRun(at, static_cast<int32_t>(n)));
+  }
   void Finish(State&, Piece<char>&) const {}
 };
 
