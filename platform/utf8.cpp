@@ -216,6 +216,38 @@ int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {
   return w;
 }
 
+void Utf8OffsetsOf(const char16_t* s, std::size_t n, uint64_t from, uint64_t* offsets) {
+  std::size_t i = 0;
+#ifdef TVR_UTF8_BLOCK_SSE2
+  // Eight units a load: their lengths, 3 less one for each bound below
+  // (0x80, 0x800) the unit is under; their sums from the first, by three
+  // shifted adds; each offset the sum before it, widened to 64 bits.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i length = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(u, 7), zero),
+                                                                           _mm_cmpeq_epi16(_mm_srli_epi16(u, 11), zero)));
+    __m128i sum = _mm_add_epi16(length, _mm_slli_si128(length, 2));
+    sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 4));
+    sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 8));
+    const __m128i before = _mm_sub_epi16(sum, length);
+    const __m128i base = _mm_set1_epi64x(static_cast<long long>(from));
+    const __m128i low = _mm_unpacklo_epi16(before, zero), high = _mm_unpackhi_epi16(before, zero);
+    __m128i* o = reinterpret_cast<__m128i*>(offsets + i);
+    _mm_storeu_si128(o + 0, _mm_add_epi64(base, _mm_unpacklo_epi32(low, zero)));
+    _mm_storeu_si128(o + 1, _mm_add_epi64(base, _mm_unpackhi_epi32(low, zero)));
+    _mm_storeu_si128(o + 2, _mm_add_epi64(base, _mm_unpacklo_epi32(high, zero)));
+    _mm_storeu_si128(o + 3, _mm_add_epi64(base, _mm_unpackhi_epi32(high, zero)));
+    from += static_cast<uint64_t>(_mm_extract_epi16(sum, 7));
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned u = s[i];
+    offsets[i] = from;
+    from += 1u + (u >= 0x80) + (u >= 0x800);
+  }
+}
+
 // Longest prefix of s, in units, whose UTF-8 form fits `bytes` bytes.
 int32_t Utf16PrefixFitting(const char16_t* s, int32_t n, int32_t bytes) {
   int32_t i = 0, w = 0;

@@ -3,6 +3,7 @@
 #ifndef TVR_PLATFORM_UTF8_PORTABLE_H
 #define TVR_PLATFORM_UTF8_PORTABLE_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tvr {
@@ -20,6 +21,10 @@ int32_t Utf16PrefixFitting(const char16_t* s, int32_t n, int32_t bytes);
 // the bytes taken, `units` the units written; the units after them, up
 // to `capacity`, may have been written too.
 int32_t Utf8BlocksToUtf16(const char* s, int32_t n, char16_t* out, int32_t capacity, int32_t& units);
+// Where the UTF-8 character of each of the `n` units at `s` began, the
+// first at `from`: units outside the surrogates (as Utf8BlocksToUtf16
+// writes them), so a unit's bytes are 1, 2 or 3 by its value.
+void Utf8OffsetsOf(const char16_t* s, std::size_t n, uint64_t from, uint64_t* offsets);
 
 }  // namespace portable
 }  // namespace platform

@@ -465,15 +465,7 @@ struct Utf8Decode {
         at, static_cast<int32_t>(std::min<std::size_t>(n, kWindowUnits)), out,
         static_cast<int32_t>(std::min<std::size_t>(room, kWindowUnits)), units);
     made = static_cast<std::size_t>(units);
-    if (origins != nullptr) {
-      // No surrogates here: a unit's bytes are 1, 2 or 3 by its value.
-      uint64_t offset = from;
-      for (std::size_t i = 0; i < made; ++i) {
-        const unsigned u = out[i];
-        origins[i] = offset;
-        offset += 1u + (u >= 0x80) + (u >= 0x800);
-      }
-    }
+    if (origins != nullptr) platform::portable::Utf8OffsetsOf(out, made, from, origins);
     return static_cast<std::size_t>(taken);
   }
   void Finish(State&, Piece<char16_t>&) const {}

@@ -260,3 +260,31 @@ TEST(Utf8FastTest, EncodingLongTextsAgreesWithTheCodecAndLeavesTheRestAlone) {
 }
 
 }  // namespace
+
+// The offsets of decoded units, eight at a time: each unit's character
+// begins where the UTF-8 of the units before it ends, at every count
+// around the eight-unit loads, from an offset past 32 bits, and nothing is
+// written after the last.
+TEST(Utf8FastTest, OffsetsOfUnitsFollowTheirUtf8Lengths) {
+  static const char16_t kUnits[] = {u'a', 0x7F, 0x80, 0x7FF, 0x800, 0x0D15, 0xD7FF, 0xE000, 0xFFFF};
+  std::mt19937 rng(20261224);
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (int round = 0; round < 50; ++round) {
+      std::vector<char16_t> units(n);
+      for (char16_t& u : units) u = kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])];
+      const uint64_t from = (uint64_t{1} << 33) + rng();
+      std::vector<uint64_t> offsets(n + 4, 0xA5A5A5A5u);
+      tvr::platform::portable::Utf8OffsetsOf(units.data(), n, from, offsets.data());
+      uint64_t at = from;
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(offsets[i], at) << "unit " << i << " of " << n;
+        unsigned char bytes[4];
+        int32_t length;
+        bool replaced;
+        EncodeUtf8Sequence(&units[i], 1, bytes, length, replaced);
+        at += static_cast<uint64_t>(length);
+      }
+      for (std::size_t i = n; i < n + 4; ++i) ASSERT_EQ(offsets[i], 0xA5A5A5A5u) << "written after " << n;
+    }
+  }
+}
