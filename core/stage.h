@@ -19,14 +19,15 @@
 //        consumed (at least 1)
 //   void Finish(State& state, Piece<Out>& piece) const;
 //        after the last step of a text: what the state still holds
-// and may say more of itself (the traits below): kTwoChains, kLossless,
-// Copies or Maps (runs written without a step each), kReach (a step that
-// reads further than kStepReach), kPieceUnits (pieces longer than
-// kMaxPiece + 1 units), kGrowth (output units per input unit).
+// and may say more of itself (the traits below): kTwoChains (and
+// kChains), kLossless, Copies or Maps (runs written without a step each),
+// kReach (a step that reads further than kStepReach), kPieceUnits (pieces
+// longer than kMaxPiece + 1 units), kGrowth (output units per input unit).
 #ifndef TVR_CORE_STAGE_H
 #define TVR_CORE_STAGE_H
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -345,6 +346,25 @@ struct TakesTwoChains : std::false_type {};
 template <class Rule>
 struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : std::true_type {};
 
+// `n` copies of a value without a default (a Loss).
+template <std::size_t n, class T, std::size_t... i>
+std::array<T, n> CopiesOf(const T& value, std::index_sequence<i...>) {
+  return {{((void)i, value)...}};
+}
+template <std::size_t n, class T>
+std::array<T, n> Copies(const T& value) {
+  return CopiesOf<n>(value, std::make_index_sequence<n>());
+}
+
+// A rule that takes two chains and says `static constexpr int kChains = 3`
+// runs three where its output keeps no offsets (the Unicode reader: each
+// step's table loads wait on the one before; with offsets to move as well,
+// or for the writers, three measured no faster than two).
+template <class Rule, class = void>
+struct ChainsOf : std::integral_constant<int, 2> {};
+template <class Rule>
+struct ChainsOf<Rule, decltype(void(Rule::kChains))> : std::integral_constant<int, Rule::kChains> {};
+
 // Units of input a chain takes at least, for two chains to be worth it.
 constexpr std::size_t kMinChain = 256;
 // Units after the middle of a round searched for the space the second
@@ -519,62 +539,110 @@ class StepStage final : public Stage {
         }
       };
       if constexpr (TakesTwoChains<Rule>::value && !HasMaps<Rule>::value && !HasBulk<Rule>::value) {
-        // Two chains: the first from `pos` to `cut` (a space) into room
-        // for GrowthOf units a unit, the second from `cut` into the rest of
-        // the room.  The second's steps are the one pass's steps if the
-        // first's last step ends right at `cut` (no state goes from step to
-        // step); otherwise its work is dropped.  Its losses wait in a log
-        // of their own until then.  The second runs until its input or its
-        // room ends: the cut follows the output a unit of the last round
-        // made (growth16_), so that the two chains take about as many
-        // steps, side by side, and few run alone.
+        // Chains side by side (ChainsOf: two, or the rule's kChains): each
+        // but the last from its start to the next one's, a space, into room
+        // for GrowthOf units a unit; the last from its start into the rest
+        // of the room.  A chain's steps are the one pass's steps if the
+        // chain before it is and ends right at its start (no state goes
+        // from step to step); otherwise its work is dropped.  Its losses
+        // wait in a log of their own until then.  The last runs until its
+        // input or its room ends: the cuts follow the output a unit of the
+        // last round made (growth16_), so that the chains take about as
+        // many steps, side by side, and few run alone.
         constexpr std::size_t growth = GrowthOf<Rule>::value;
         const std::size_t room = outLimit - w;
-        const std::size_t half = std::min((stop - pos) / 2, 16 * room / (growth16_ + 16 * growth));
-        // The space is looked for a little way only: a text without
-        // spaces runs as one chain rather than being scanned each round;
-        // so does a round that goes by Alone runs.
-        std::size_t cut = pos + half;
-        const bool runs = HasAlone<Rule>::value && growth16_ >= kAloneGrowth16;
-        const std::size_t searchEnd = runs ? cut : std::min(stop, cut + kCutSearch);
-        while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
-        if (half >= kMinChain && cut < searchEnd && growth * (cut - pos) + pieceUnits + kMinChain < room) {
-          const std::size_t mid = w + growth * (cut - pos) + pieceUnits;
-          const std::size_t firstLimit = mid - pieceUnits + 1;
-          std::size_t p2 = cut, w2 = mid;
-          State state2 = state;
-          LossLog later;
-          Loss loss2(later, origin, base);
-          uint64_t last2 = 0;
-          while (pos < cut && w < firstLimit && p2 < stop && w2 < outLimit) {
-            if (batch(pos, cut, w, firstLimit) && batch(p2, stop, w2, outLimit)) {
-              for (std::size_t i = 0; i < kBatch; ++i) {
-                batchStep(pos, w, state, loss, last);
-                batchStep(p2, w2, state2, loss2, last2);
-              }
-              continue;
+        // Runs a round as `chains` chains where it can; returns whether it did.
+        auto chained = [&](auto chains) TVR_ALWAYS_INLINE {
+          constexpr int kChains = decltype(chains)::value;
+          const std::size_t share =
+              std::min((stop - pos) / kChains, 16 * room / ((kChains - 1) * 16 * growth + growth16_));
+          // The spaces are looked for a little way only: a text without
+          // spaces runs as one chain rather than being scanned each round;
+          // so does a round that goes by Alone runs.
+          const bool runs = HasAlone<Rule>::value && growth16_ >= kAloneGrowth16;
+          std::size_t from[kChains + 1];  // where each chain starts; from[kChains] = stop
+          std::size_t at[kChains];        // where each chain writes from
+          from[0] = pos;
+          from[kChains] = stop;
+          at[0] = w;
+          bool cuts = share >= kMinChain;
+          #pragma GCC unroll 4
+          for (int k = 1; k < kChains; ++k) {
+            std::size_t cut = from[k - 1] + share;
+            const std::size_t searchEnd = runs ? cut : std::min(stop, cut + kCutSearch);
+            while (cut < searchEnd && data[cut] != static_cast<In>(' ')) ++cut;
+            cuts = cuts && cut < searchEnd;
+            from[k] = cut;
+            at[k] = at[k - 1] + growth * (cut - from[k - 1]) + pieceUnits;
+          }
+          if (cuts && at[kChains - 1] + kMinChain < outLimit) {
+            // Each chain's position, output and state; the first's are the
+            // round's own.
+            std::size_t p[kChains], o[kChains], limit[kChains];
+            State states[kChains];
+            LossLog later[kChains];
+            auto logs = Copies<kChains>(loss);
+            uint64_t lasts[kChains];
+            #pragma GCC unroll 4
+            for (int k = 0; k < kChains; ++k) {
+              p[k] = from[k];
+              o[k] = at[k];
+              limit[k] = k + 1 < kChains ? at[k + 1] - pieceUnits + 1 : outLimit;
+              states[k] = state;
+              if (k > 0) logs[k] = Loss(later[k], origin, base);
+              lasts[k] = k == 0 ? last : 0;
             }
-            step(pos, w, state, loss, last);
-            step(p2, w2, state2, loss2, last2);
+            auto going = [&](int k) TVR_ALWAYS_INLINE { return p[k] < from[k + 1] && o[k] < limit[k]; };
+            auto all = [&](auto test) TVR_ALWAYS_INLINE {
+              bool ok = true;
+              #pragma GCC unroll 4
+              for (int k = 0; k < kChains; ++k) ok = ok && test(k);
+              return ok;
+            };
+            while (all(going)) {
+              if (all([&](int k) TVR_ALWAYS_INLINE { return batch(p[k], from[k + 1], o[k], limit[k]); })) {
+                for (std::size_t i = 0; i < kBatch; ++i) {
+                  #pragma GCC unroll 4
+                  for (int k = 0; k < kChains; ++k) batchStep(p[k], o[k], states[k], logs[k], lasts[k]);
+                }
+                continue;
+              }
+              #pragma GCC unroll 4
+              for (int k = 0; k < kChains; ++k) step(p[k], o[k], states[k], logs[k], lasts[k]);
+            }
+            // Each chain then alone, while the one before it ended at its start.
+            while (going(0)) step(p[0], o[0], states[0], logs[0], lasts[0]);
+            pos = p[0];
+            w = o[0];
+            last = lasts[0];
+            for (int k = 1; k < kChains && pos == from[k]; ++k) {
+              while (going(k)) step(p[k], o[k], states[k], logs[k], lasts[k]);
+              std::memmove(outBase + w, outBase + at[k], (o[k] - at[k]) * sizeof(Out));
+              if constexpr (kOutOrigins) std::memmove(outOrigin + w, outOrigin + at[k], (o[k] - at[k]) * sizeof(uint64_t));
+              lost.Append(later[k]);
+              if (p[k] > from[k]) last = lasts[k];
+              pos = p[k];
+              w += o[k] - at[k];
+            }
+            Grew(pos - begin, w - outStart);
+            state_ = states[0];
+            lastOrigin_ = last;
+            out_->Commit(w - outStart);
+            in_.Consume(pos - begin);
+            moved = true;
+            return true;
           }
-          while (pos < cut && w < firstLimit) step(pos, w, state, loss, last);
-          if (pos == cut) {
-            while (p2 < stop && w2 < outLimit) step(p2, w2, state2, loss2, last2);
-            std::memmove(outBase + w, outBase + mid, (w2 - mid) * sizeof(Out));
-            if constexpr (kOutOrigins) std::memmove(outOrigin + w, outOrigin + mid, (w2 - mid) * sizeof(uint64_t));
-            lost.Append(later);
-            if (p2 > cut) last = last2;
-            pos = p2;
-            w += w2 - mid;
-          }
-          Grew(pos - begin, w - outStart);
-          state_ = state;
-          lastOrigin_ = last;
-          out_->Commit(w - outStart);
-          in_.Consume(pos - begin);
-          moved = true;
-          continue;
+          return false;
+        };
+        // Three chains where the rule runs them and its output keeps no
+        // offsets (ChainsOf); two otherwise.
+        bool ran;
+        if constexpr (ChainsOf<Rule>::value == 3 && !kOutOrigins) {
+          ran = chained(std::integral_constant<int, 3>());
+        } else {
+          ran = chained(std::integral_constant<int, 2>());
         }
+        if (ran) continue;
       }
       // After a run of `k` units that are their own pieces, each from itself.
       auto ran = [&](std::size_t k) TVR_ALWAYS_INLINE {

@@ -361,6 +361,7 @@ struct PlainReader {
 // entry straight into the window, as the whole text's loop takes it.
 struct UnicodeReader : PlainReader<CMal_TvrCode_UNICODE, char16_t, true> {
   using PlainReader::PlainReader;
+  static constexpr int kChains = 3;
   static constexpr std::size_t kAlonePad = UnicodeFastPaths::kReadPad;
   int32_t Alone(char16_t u, const char*& units) const { return c->FastPaths().ReadUnitPiece(u, units); }
 };
