@@ -22,7 +22,7 @@ template <class Out>
 class ByteStepRuns {
  public:
   static constexpr int32_t kUnits = static_cast<int32_t>(8 / sizeof(Out));  // stored a step
-  static constexpr int32_t kShortPiece = kUnits < 4 ? kUnits : 4;
+  static constexpr int32_t kShortPiece = kUnits < 2 ? kUnits : 2;
 
   // From `table`, built; `leftOut(code)` says where its steps are not
   // taken, and `keeps(piece)` which of the table's pieces runs may write
@@ -97,8 +97,9 @@ class ByteStepRuns {
   // before a step that writes nothing (the stage's own step says whether
   // that loses a character).  Where `kOrigins`, each unit written has its
   // input offset at `origins` (at the unit's index from the first unit
-  // written), the units of the step at at[k] from `from + k`: four
-  // offsets stored a step (most pieces are shorter), or kUnits.
+  // written), the units of the step at at[k] from `from + k`: two
+  // offsets stored a step (most pieces are one or two units; four a step
+  // measured 1 to 7% slower in streams), or kUnits.
   template <bool kOrigins>
   int32_t TakeWritingSteps(const char* at, int32_t limit, Out*& out, uint64_t* origins, uint64_t from) const {
     return Steps<true, kOrigins>(at, limit, out, origins, from);
