@@ -54,6 +54,9 @@ class TvrCodeNormaliser : public CByte2ByteMap {
     while (k < n && Copies(static_cast<unsigned char>(at[k]))) ++k;
     return k;
   }
+
+ private:
+  void FoldSlow(Piece<char>& piece, int32_t from) const;
   // Whether the eight bytes at `at` are all copied (two codes a load).
   bool CopiesEight(const char* at) const {
     uint64_t eight;
@@ -61,9 +64,6 @@ class TvrCodeNormaliser : public CByte2ByteMap {
     return (copiesTwo_[eight & 0xFFFF] & copiesTwo_[(eight >> 16) & 0xFFFF] & copiesTwo_[(eight >> 32) & 0xFFFF] &
             copiesTwo_[eight >> 48]) != 0;
   }
-
- private:
-  void FoldSlow(Piece<char>& piece, int32_t from) const;
   bool copies_[256] = {};
   uint8_t copiesTwo_[65536] = {};  // both bytes of a 16-bit unit copied, either byte first
 };

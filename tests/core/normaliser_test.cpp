@@ -72,6 +72,13 @@ TEST(Normaliser, FindsEveryCodeItChangesInsideARun) {
       char out[128];
       n.Normalise(text.c_str(), -1, out, sizeof out);
       if (std::string(out) != want && ++failures <= 10) ADD_FAILURE() << Hex(text) << ": " << Hex(out);
+      // The streams' run of copied codes ends at it too, whatever the count.
+      for (int32_t count = 0; count <= 24; ++count) {
+        const int32_t run = n.CopiedRun(text.c_str(), count);
+        const int32_t expected = count < static_cast<int32_t>(at) ? count : static_cast<int32_t>(at);
+        if (run != expected && ++failures <= 10)
+          ADD_FAILURE() << Hex(text) << ", " << count << " codes: a run of " << run << ", not " << expected;
+      }
     }
   }
   EXPECT_EQ(failures, 0);
