@@ -346,14 +346,15 @@ struct TakesTwoChains : std::false_type {};
 template <class Rule>
 struct TakesTwoChains<Rule, typename std::enable_if<Rule::kTwoChains>::type> : std::true_type {};
 
-// `n` copies of a value without a default (a Loss).
+// An array of `n` elements, each `value`, for a type without a default
+// (a Loss).
 template <std::size_t n, class T, std::size_t... i>
-std::array<T, n> CopiesOf(const T& value, std::index_sequence<i...>) {
+std::array<T, n> FilledArray(const T& value, std::index_sequence<i...>) {
   return {{((void)i, value)...}};
 }
 template <std::size_t n, class T>
-std::array<T, n> Copies(const T& value) {
-  return CopiesOf<n>(value, std::make_index_sequence<n>());
+std::array<T, n> FilledArray(const T& value) {
+  return FilledArray<n>(value, std::make_index_sequence<n>());
 }
 
 // A rule that takes two chains and says `static constexpr int kChains = 3`
@@ -581,7 +582,7 @@ class StepStage final : public Stage {
             std::size_t p[kChains], o[kChains], limit[kChains];
             State states[kChains];
             LossLog later[kChains];
-            auto logs = Copies<kChains>(loss);
+            auto logs = FilledArray<kChains>(loss);
             uint64_t lasts[kChains];
             #pragma GCC unroll 4
             for (int k = 0; k < kChains; ++k) {
@@ -636,13 +637,13 @@ class StepStage final : public Stage {
         };
         // Three chains where the rule runs them and its output keeps no
         // offsets (ChainsOf); two otherwise.
-        bool ran;
+        bool roundDone;
         if constexpr (ChainsOf<Rule>::value == 3 && !kOutOrigins) {
-          ran = chained(std::integral_constant<int, 3>());
+          roundDone = chained(std::integral_constant<int, 3>());
         } else {
-          ran = chained(std::integral_constant<int, 2>());
+          roundDone = chained(std::integral_constant<int, 2>());
         }
-        if (ran) continue;
+        if (roundDone) continue;
       }
       // After a run of `k` units that are their own pieces, each from itself.
       auto ran = [&](std::size_t k) TVR_ALWAYS_INLINE {
