@@ -142,6 +142,31 @@ void MakeEmpty(void* output, Format f) {
 
 }  // namespace
 
+namespace {
+
+// Between the Unicode formats (UNICODE and UTF-8, either way and each to
+// itself) the text is read into TvrCode and written back, which the
+// Unicode converter does as a copy where the text comes back as it is
+// (UnicodeRoundTrip); with the chillus written as sequences only.  Returns
+// the length written, or -1 where the general route is to run.
+int32_t RoundTrip(const CTvr_KorivaApp& app, const ConversionOptions& options, const void* input, Format in,
+                  int32_t n, ConversionWorkspace& ws, void* output, Format out, int32_t capacity) {
+  const FormatDescriptor& from = kFormatDescriptors[static_cast<int>(in)];
+  const FormatDescriptor& to = kFormatDescriptors[static_cast<int>(out)];
+  const bool reads = from.readWhole == whole::UnicodeIn || from.readWhole == whole::Utf8In;
+  const bool writes = to.writeWhole == whole::UnicodeOut || to.writeWhole == whole::Utf8Out;
+  if (!reads || !writes || options.chillu != ChilluForm::Sequence) return -1;
+  const char16_t* units = Units(input);
+  if (from.readWhole == whole::Utf8In) {
+    n = DecodeUtf8(Bytes(input), n, ws.b, ws.capacity);
+    units = Units(ws.b);
+  }
+  if (to.unitBytes == 2) return app.unicode.RoundTripToUtf16(units, n, static_cast<char16_t*>(output), capacity, ws.a);
+  return app.unicode.RoundTripToUtf8(units, n, static_cast<char*>(output), capacity, ws.a);
+}
+
+}  // namespace
+
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
   const FormatDescriptor& d = kFormatDescriptors[static_cast<int>(in)];
   if (d.readWhole == nullptr || !d.comparable) return false;
@@ -176,6 +201,9 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
   const WholeReader read = kFormatDescriptors[static_cast<int>(in)].readWhole;
   if (read == nullptr) return 0;
   const ConversionOptions& given = options != nullptr ? *options : app.options;
+  const int32_t copied = RoundTrip(app, given, input, in, n, ws, output, out, capacity);
+  if (copied >= 0) return copied;
+  MakeEmpty(output, out);
   read(app, given, input, n, ws.a, ws.b, ws.capacity);
   const WholeWriter write = kFormatDescriptors[static_cast<int>(out)].writeWhole;
   if (write == nullptr) return 0;

@@ -297,6 +297,22 @@ int32_t CMal_TvrCode_UNICODE::FromTvrCode(const char* input, int32_t length, cha
                   [](const char*, int64_t, char16_t*, const char16_t*, int32_t&) { return int32_t{0}; });
 }
 
+const UnicodeRoundTrip* CMal_TvrCode_UNICODE::RoundTrip() const {
+  return roundTripBuilt_.Use([this] { roundTrip_.Build(*this); }) ? &roundTrip_ : nullptr;
+}
+
+int32_t CMal_TvrCode_UNICODE::RoundTripToUtf16(const char16_t* in, int32_t n, char16_t* out, int32_t capacity,
+                                               char* codes) const {
+  const UnicodeRoundTrip* r = RoundTrip();
+  return r != nullptr ? r->ToUtf16(*this, in, n, out, capacity, codes) : -1;
+}
+
+int32_t CMal_TvrCode_UNICODE::RoundTripToUtf8(const char16_t* in, int32_t n, char* out, int32_t capacity,
+                                              char* codes) const {
+  const UnicodeRoundTrip* r = RoundTrip();
+  return r != nullptr ? r->ToUtf8(*this, in, n, out, capacity, codes) : -1;
+}
+
 CMal_TvrCode_UNICODE::CMal_TvrCode_UNICODE() {
   special.AddPairs(unicode::kSpecial);
   independentVowels.AddPairs(unicode::kIndependentVowels);

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 
+#include "core/code_step_table.h"
 #include "core/conversion_map.h"
 #include "core/options.h"
 #include "core/step_loop.h"
 #include "unicode/unicode_fast.h"
+#include "unicode/unicode_round_trip.h"
 
 namespace tvr {
 
@@ -83,6 +85,15 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   int32_t GeneralWriteStep(const char* at, Piece<char16_t>& piece) const;
   const UnicodeFastPaths& FastPaths() const { return fast_; }
 
+  // UTF-16 (`n` units, terminated) read into TvrCode and written back (the
+  // chillus as sequences), as UTF-16 (`capacity` units) or UTF-8
+  // (`capacity` bytes), through `codes` (room for the TvrCode of the whole
+  // text): UnicodeRoundTrip, built on first use.  -1 where the result does
+  // not fit whole: the caller then converts the general way.
+  int32_t RoundTripToUtf16(const char16_t* in, int32_t n, char16_t* out, int32_t capacity, char* codes) const;
+  int32_t RoundTripToUtf8(const char16_t* in, int32_t n, char* out, int32_t capacity, char* codes) const;
+  const UnicodeRoundTrip* RoundTrip() const;
+
  private:
   // FromTvrCodeToUtf8 of a long text in parts side by side (as the
   // conversions to UTF-16 run), or -1 where its parts cannot stand for one
@@ -90,6 +101,8 @@ class CMal_TvrCode_UNICODE final : public CTvrCode_UNICODE<CMal_TvrCode_UNICODE>
   int32_t FromTvrCodeToUtf8InParts(const char* input, char* output, int32_t capacity, int32_t unitCapacity) const;
 
   UnicodeFastPaths fast_;  // built last, from the tables and general steps
+  mutable UnicodeRoundTrip roundTrip_;  // on first use, from the steps
+  BuiltOnFirstUse roundTripBuilt_;
 };
 
 }  // namespace tvr
