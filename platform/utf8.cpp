@@ -216,6 +216,95 @@ int32_t Utf16ToUtf8(const char16_t* s, int32_t n, char* out, int32_t capacity) {
   return w;
 }
 
+namespace {
+
+// A unit outside the surrogates as UTF-8, three bytes stored, of which its
+// length (returned) are its own.
+inline int32_t EncodeUnit(unsigned u, unsigned char* o) {
+  const int32_t length = 1 + (u >= 0x80) + (u >= 0x800);
+  o[0] = static_cast<unsigned char>(length == 1 ? u : length == 2 ? 0xC0 | (u >> 6) : 0xE0 | (u >> 12));
+  o[1] = static_cast<unsigned char>(0x80 | ((length == 2 ? u : u >> 6) & 0x3F));
+  o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+  return length;
+}
+
+int32_t EncodeUnits(const char16_t* s, std::size_t n, unsigned char* o) {
+  unsigned char* const first = o;
+  for (std::size_t i = 0; i < n; ++i) o += EncodeUnit(s[i], o);
+  return static_cast<int32_t>(o - first);
+}
+
+#ifdef TVR_UTF8_BLOCK_SSSE3
+// For four units, each one to three bytes long (two bits each, the length
+// less one, the first unit lowest): the order that packs the bytes of
+// their 32-bit lanes, and the bytes.
+struct Utf8Packs {
+  uint8_t order[256][16];
+  uint8_t length[256];
+};
+constexpr Utf8Packs MakeUtf8Packs() {
+  Utf8Packs t{};
+  for (int pattern = 0; pattern < 256; ++pattern) {
+    int w = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int length = ((pattern >> (2 * i)) & 3) + 1;
+      for (int k = 0; k < length && k < 3; ++k) t.order[pattern][w++] = static_cast<uint8_t>(4 * i + k);
+    }
+    t.length[pattern] = static_cast<uint8_t>(w);
+    for (; w < 16; ++w) t.order[pattern][w] = 0x80;
+  }
+  return t;
+}
+constexpr Utf8Packs kUtf8Packs = MakeUtf8Packs();
+// Four bits spread to every second bit: bit i to bit 2 i.
+constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                 0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
+
+// Eight units a load: each unit's one, two and three-byte forms made in a
+// 32-bit lane, the one for its length kept, and the lanes of four units
+// packed by a shuffle (16 bytes stored, up to 12 kept).
+[[gnu::target("ssse3")]] int32_t EncodeUnitsShuffled(const char16_t* s, std::size_t n, unsigned char* o) {
+  unsigned char* const first = o;
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i one = _mm_cmpeq_epi16(_mm_srli_epi16(v, 7), zero);   // under 0x80
+    const __m128i upTo2 = _mm_cmpeq_epi16(_mm_srli_epi16(v, 11), zero);  // under 0x800
+    const unsigned longer = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(one, one))) & 0xFFu;
+    const unsigned three = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(upTo2, upTo2))) & 0xFFu;
+    for (int h = 0; h < 2; ++h) {
+      const __m128i u = h == 0 ? _mm_unpacklo_epi16(v, zero) : _mm_unpackhi_epi16(v, zero);
+      const __m128i isOne = h == 0 ? _mm_unpacklo_epi16(one, one) : _mm_unpackhi_epi16(one, one);
+      const __m128i isTwo = h == 0 ? _mm_unpacklo_epi16(upTo2, upTo2) : _mm_unpackhi_epi16(upTo2, upTo2);
+      const __m128i low = _mm_and_si128(u, _mm_set1_epi32(0x3F));
+      const __m128i middle = _mm_and_si128(_mm_srli_epi32(u, 6), _mm_set1_epi32(0x3F));
+      const __m128i bytes3 = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 12), _mm_slli_epi32(middle, 8)),
+                                          _mm_or_si128(_mm_slli_epi32(low, 16), _mm_set1_epi32(0x008080E0)));
+      const __m128i bytes2 =
+          _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 6), _mm_slli_epi32(low, 8)), _mm_set1_epi32(0x80C0));
+      __m128i lanes = _mm_or_si128(_mm_and_si128(isTwo, bytes2), _mm_andnot_si128(isTwo, bytes3));
+      lanes = _mm_or_si128(_mm_and_si128(isOne, u), _mm_andnot_si128(isOne, lanes));
+      const unsigned pattern = kSpread[(longer >> (4 * h)) & 0xFu] + kSpread[(three >> (4 * h)) & 0xFu];
+      const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kUtf8Packs.order[pattern]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(lanes, order));
+      o += kUtf8Packs.length[pattern];
+    }
+  }
+  return static_cast<int32_t>(o - first) + EncodeUnits(s + i, n - i, o);
+}
+#endif
+
+}  // namespace
+
+int32_t EncodeUtf8OutsideSurrogates(const char16_t* s, std::size_t n, char* out) {
+  unsigned char* o = reinterpret_cast<unsigned char*>(out);
+#ifdef TVR_UTF8_BLOCK_SSSE3
+  if (Utf8ShuffleAvailable()) return EncodeUnitsShuffled(s, n, o);
+#endif
+  return EncodeUnits(s, n, o);
+}
+
 void Utf8OffsetsOf(const char16_t* s, std::size_t n, uint64_t from, uint64_t* offsets) {
   std::size_t i = 0;
 #ifdef TVR_UTF8_BLOCK_SSE2

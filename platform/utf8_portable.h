@@ -25,6 +25,11 @@ int32_t Utf8BlocksToUtf16(const char* s, int32_t n, char16_t* out, int32_t capac
 // first at `from`: units outside the surrogates (as Utf8BlocksToUtf16
 // writes them), so a unit's bytes are 1, 2 or 3 by its value.
 void Utf8OffsetsOf(const char16_t* s, std::size_t n, uint64_t from, uint64_t* offsets);
+// Encodes the `n` units at `s`, none of them a surrogate, into `out`, which
+// holds 3 n + kUtf8EncodingSlack bytes: the stores reach that far past the
+// bytes written.  Returns the bytes written; no terminator.
+constexpr int32_t kUtf8EncodingSlack = 16;
+int32_t EncodeUtf8OutsideSurrogates(const char16_t* s, std::size_t n, char* out);
 
 }  // namespace portable
 }  // namespace platform

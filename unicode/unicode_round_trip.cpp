@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/step_loop.h"
+#include "platform/utf8_portable.h"
 #include "platform/utf8_sink.h"
 #include "unicode/unicode.h"
 
@@ -82,26 +83,19 @@ bool TakesSpaceWithMore(const CByte2WordMap& map) {
   return false;
 }
 
-// The UTF-16 side: units copied, pieces appended, all while they fit with
-// the terminator.
+// The UTF-16 side: runs of units copied and the pieces of the parts
+// converted the general way, all while they fit with the terminator.
 class Utf16Out {
  public:
   Utf16Out(char16_t* out, int32_t capacity) : out_(out), capacity_(capacity) {}
-  bool Fits8() const { return capacity_ - written_ > 8; }
-  void Put8(const char16_t* s) {
-    std::memcpy(out_ + written_, s, 8 * sizeof(char16_t));
-    written_ += 8;
-  }
-  bool Put(const char16_t* s, int32_t n) {
+  bool Copy(const char16_t* s, int32_t n) {
     if (capacity_ - written_ <= n) return false;
     std::memcpy(out_ + written_, s, static_cast<std::size_t>(n) * sizeof(char16_t));
     written_ += n;
     return true;
   }
-  // Takes back the last n units copied, which were `s`.
-  void Back(const char16_t*, int32_t n) { written_ -= n; }
   void Begin() {}
-  bool Piece(const char16_t* s, int32_t n) { return Put(s, n); }
+  bool Piece(const char16_t* s, int32_t n) { return Copy(s, n); }
   bool End() { return true; }
   int32_t Finish() {
     out_[written_] = 0;
@@ -114,36 +108,33 @@ class Utf16Out {
   int32_t written_ = 0;
 };
 
-// The UTF-8 side: copied units are outside the surrogates (those are
-// kChanged), so each is encoded by its value alone; the pieces of a part
-// converted the general way go through a Utf8Sink, which joins surrogate
-// pairs and writes a lone surrogate as U+FFFD, as platform::Utf16ToUtf8.
+// The UTF-8 side: the units of a copied run are outside the surrogates
+// (those are kChanged), so each is encoded by its value alone; the pieces
+// of a part converted the general way go through a Utf8Sink, which joins
+// surrogate pairs and writes a lone surrogate as U+FFFD, as
+// platform::Utf16ToUtf8 does.
 class Utf8Out {
  public:
-  Utf8Out(char* out, int32_t capacity) : out_(reinterpret_cast<unsigned char*>(out)), capacity_(capacity) {}
-  // Eight units take at most 24 bytes; each unit stores three, so the last
-  // may store two past its own.
-  bool Fits8() const { return capacity_ - written_ > 8 * 3 + 2; }
-  void Put8(const char16_t* s) {
-    unsigned char* o = out_ + written_;
-    for (int k = 0; k < 8; ++k) o += Encode(s[k], o);
-    written_ = static_cast<int32_t>(o - out_);
-  }
-  bool Put(const char16_t* s, int32_t n) {
+  Utf8Out(char* out, int32_t capacity) : out_(out), capacity_(capacity) {}
+  bool Copy(const char16_t* s, int32_t n) {
+    const int64_t room = capacity_ - written_;
+    if (room > 3 * int64_t{n} + platform::portable::kUtf8EncodingSlack) {
+      written_ += platform::portable::EncodeUtf8OutsideSurrogates(s, static_cast<std::size_t>(n), out_ + written_);
+      return true;
+    }
+    // Near the end of the room: the bytes counted first.
+    int64_t bytes = 0;
+    for (int32_t k = 0; k < n; ++k) bytes += 1 + (s[k] >= 0x80) + (s[k] >= 0x800);
+    if (room <= bytes) return false;
     for (int32_t k = 0; k < n; ++k) {
-      const int32_t length = LengthOf(s[k]);
-      if (capacity_ - written_ <= length) return false;
-      unsigned char bytes[3];
-      Encode(s[k], bytes);
-      std::memcpy(out_ + written_, bytes, static_cast<std::size_t>(length));
+      unsigned char units[3 + platform::portable::kUtf8EncodingSlack];
+      const int32_t length = platform::portable::EncodeUtf8OutsideSurrogates(s + k, 1, reinterpret_cast<char*>(units));
+      std::memcpy(out_ + written_, units, static_cast<std::size_t>(length));
       written_ += length;
     }
     return true;
   }
-  void Back(const char16_t* s, int32_t n) {
-    for (int32_t k = 0; k < n; ++k) written_ -= LengthOf(s[k]);
-  }
-  void Begin() { sink_ = Utf8Sink(reinterpret_cast<char*>(out_ + written_), capacity_ - written_); }
+  void Begin() { sink_ = Utf8Sink(out_ + written_, capacity_ - written_); }
   bool Piece(const char16_t* s, int32_t n) {
     for (int32_t k = 0; k < n; ++k)
       if (!sink_.Put(s[k])) return false;
@@ -160,17 +151,7 @@ class Utf8Out {
   }
 
  private:
-  static int32_t LengthOf(unsigned u) { return 1 + (u >= 0x80) + (u >= 0x800); }
-  // Stores three bytes, of which the unit's length are its UTF-8.
-  static int32_t Encode(unsigned u, unsigned char* o) {
-    const int32_t length = LengthOf(u);
-    o[0] = static_cast<unsigned char>(length == 1 ? u : length == 2 ? 0xC0 | (u >> 6) : 0xE0 | (u >> 12));
-    o[1] = static_cast<unsigned char>(0x80 | ((length == 2 ? u : u >> 6) & 0x3F));
-    o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    return length;
-  }
-
-  unsigned char* out_;
+  char* out_;
   int32_t capacity_;
   int32_t written_ = 0;
   Utf8Sink sink_{nullptr, 0};
@@ -257,8 +238,8 @@ int32_t UnicodeRoundTrip::Run(const CMal_TvrCode_UNICODE& c, const char16_t* in,
                               char* codes) const {
   if (!usable_) return -1;
   const uint16_t* const kinds = kinds_;
-  int32_t done = 0;   // the units read: their result is written
-  int32_t start = 0;  // where the last part converted the general way ended
+  int32_t start = 0;  // the units before it are written: copied, or converted the general way
+  int32_t done = 0;   // the units before it are copied or to be copied
   unsigned before = kCopied;  // the kind of the unit before `done`
   // Whether the unit `u` is to be converted the general way, after one of
   // kind `before`; then `before` is its kind.
@@ -268,42 +249,40 @@ int32_t UnicodeRoundTrip::Run(const CMal_TvrCode_UNICODE& c, const char16_t* in,
     before = k;
     return stop;
   };
-  while (done < n) {
-    // Eight units a check.
-    while (n - done >= 8 && out.Fits8()) {
+  for (;;) {
+    // Eight units a check, then up to eight one at a time, to the first
+    // that is not copied.
+    while (n - done >= 8) {
       unsigned b = before, stop = 0;
       for (int k = 0; k < 8; ++k) stop |= stops(in[done + k], b);
       if (stop != 0) break;
-      out.Put8(in + done);
       done += 8;
       before = b;
     }
-    // Then up to eight a unit at a time, to the first that is not copied.
     const int32_t limit = n - done > 8 ? done + 8 : n;
-    int32_t at = done;
     bool stopped = false;
-    while (at < limit) {
+    for (; done < limit; ++done) {
       unsigned b = before;
-      if (stops(in[at], b) != 0) {
+      if (stops(in[done], b) != 0) {
         stopped = true;
         break;
       }
       before = b;
-      ++at;
     }
-    if (!out.Put(in + done, at - done)) return -1;
-    done = at;
-    if (!stopped) continue;
+    if (!stopped) {
+      if (done == n) break;
+      continue;
+    }
 
     // The part converted the general way: from after the last space before
-    // the unit (or its pair's first), not before the last such part, to
-    // after the first space from it on (or the end).
+    // the unit (or its pair's first), not before `start`, to after the
+    // first space from it on (or the end).
     int32_t from = done;
     while (from > start && in[from - 1] != kSpace) --from;
-    out.Back(in + from, done - from);
     int32_t to = done;
     while (to < n && in[to] != kSpace) ++to;
     if (to < n) ++to;
+    if (!out.Copy(in + start, from - start)) return -1;
 
     Piece<char> read;
     char* k = codes;
@@ -327,6 +306,7 @@ int32_t UnicodeRoundTrip::Run(const CMal_TvrCode_UNICODE& c, const char16_t* in,
     done = start = to;
     before = kCopied;  // a space, or the end
   }
+  if (!out.Copy(in + start, n - start)) return -1;
   return out.Finish();
 }
 

@@ -288,3 +288,31 @@ TEST(Utf8FastTest, OffsetsOfUnitsFollowTheirUtf8Lengths) {
     }
   }
 }
+
+// Every unit outside the surrogates, at every place of a load of eight
+// among units of each length: the bytes EncodeUtf8Sequence writes, and
+// nothing past the room the function asks for.
+TEST(Utf8FastTest, EncodingOutsideTheSurrogatesWritesEachUnitsSequence) {
+  static const char16_t kNeighbours[] = {u'a', 0x7FF, 0x0D15};
+  for (uint32_t u = 1; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u < 0xE000) continue;
+    for (char16_t neighbour : kNeighbours)
+      for (std::size_t n : {std::size_t{1}, std::size_t{8}, std::size_t{19}}) {
+        std::vector<char16_t> units(n, neighbour);
+        units[u % n] = static_cast<char16_t>(u);
+        std::string want;
+        for (char16_t v : units) {
+          unsigned char bytes[4];
+          int32_t length;
+          bool replaced;
+          EncodeUtf8Sequence(&v, 1, bytes, length, replaced);
+          want.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+        }
+        const std::size_t room = 3 * n + tvr::platform::portable::kUtf8EncodingSlack;
+        std::string out(room + 8, '\x5A');
+        const int32_t written = tvr::platform::portable::EncodeUtf8OutsideSurrogates(units.data(), n, &out[0]);
+        ASSERT_EQ(out.substr(0, static_cast<std::size_t>(written)), want) << std::hex << u << " among " << neighbour;
+        ASSERT_EQ(out.substr(room), std::string(8, '\x5A')) << "written past the room";
+      }
+  }
+}
