@@ -144,18 +144,13 @@ void MakeEmpty(void* output, Format f) {
 
 namespace {
 
-// Between the Unicode formats (UNICODE and UTF-8, either way and each to
-// itself) the text is read into TvrCode and written back, which the
-// Unicode converter does as a copy where the text comes back as it is
-// (UnicodeRoundTrip); with the chillus written as sequences only.  Returns
-// the length written, or -1 where the general route is to run.
+// The round trip between the Unicode formats (RoundTripsThroughTvrCode).
+// Returns the length written, or -1 where the general route is to run.
 int32_t RoundTrip(const CTvr_KorivaApp& app, const ConversionOptions& options, const void* input, Format in,
                   int32_t n, ConversionWorkspace& ws, void* output, Format out, int32_t capacity) {
+  if (!RoundTripsThroughTvrCode(in, out, options)) return -1;
   const FormatDescriptor& from = kFormatDescriptors[static_cast<int>(in)];
   const FormatDescriptor& to = kFormatDescriptors[static_cast<int>(out)];
-  const bool reads = from.readWhole == whole::UnicodeIn || from.readWhole == whole::Utf8In;
-  const bool writes = to.writeWhole == whole::UnicodeOut || to.writeWhole == whole::Utf8Out;
-  if (!reads || !writes || options.chillu != ChilluForm::Sequence) return -1;
   const char16_t* units = Units(input);
   if (from.readWhole == whole::Utf8In) {
     n = DecodeUtf8(Bytes(input), n, ws.b, ws.capacity);
@@ -166,6 +161,15 @@ int32_t RoundTrip(const CTvr_KorivaApp& app, const ConversionOptions& options, c
 }
 
 }  // namespace
+
+bool RoundTripsThroughTvrCode(Format in, Format out, const ConversionOptions& options) {
+  if (in == Format::Unknown || out == Format::Unknown) return false;
+  const FormatDescriptor& from = kFormatDescriptors[static_cast<int>(in)];
+  const FormatDescriptor& to = kFormatDescriptors[static_cast<int>(out)];
+  const bool reads = from.readWhole == whole::UnicodeIn || from.readWhole == whole::Utf8In;
+  const bool writes = to.writeWhole == whole::UnicodeOut || to.writeWhole == whole::Utf8Out;
+  return reads && writes && options.chillu == ChilluForm::Sequence;
+}
 
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity) {
   const FormatDescriptor& d = kFormatDescriptors[static_cast<int>(in)];

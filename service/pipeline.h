@@ -25,6 +25,13 @@ int32_t ConvertText(const void* input, Format in, void* output, Format out, int3
 // Call under the workspace mutex.
 bool ReadTvrCode(Format in, const void* input, int32_t n, char* out, char* scratch, int32_t capacity);
 
+// Whether a conversion from `in` to `out` is between the Unicode formats
+// (UNICODE and UTF-8, either way and each to itself) with the chillus
+// written as sequences: the text read into TvrCode and written back, which
+// the Unicode converter takes as a copy where the text comes back as it is
+// (UnicodeRoundTrip).
+bool RoundTripsThroughTvrCode(Format in, Format out, const ConversionOptions& options);
+
 }  // namespace tvr
 
 #endif  // TVR_SERVICE_PIPELINE_H

@@ -1,6 +1,7 @@
 // The koriva_* interface (include/koriva.h).
 #include "koriva.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdint>
 #ifdef __SSE2__
@@ -9,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/utf8.h"
+#include "service/app.h"
 #include "service/compare.h"
 #include "service/formats.h"
 #include "service/library.h"
@@ -18,11 +21,30 @@
 
 using namespace tvr;
 
+// Between the Unicode formats (RoundTripsThroughTvrCode) whole words go
+// past the stages: the text up to the last space taken is converted as
+// TvrConvert converts it (a text cut after a space converts as its parts
+// do), and the units after that space wait for the rest of their word.
+// Words the round trip cannot take for a stream go through the stages, from
+// the start of the word to the end of the text: a word longer than
+// kCarryMost, a zero unit (the stages say where it is), a U+FFFD from the
+// decoding and, for UTF-8 out, a surrogate (losses, which the stages
+// count), and an output room too small for a word.
+struct RoundTripBypass {
+  bool on = false;      // the formats and options allow it
+  bool stages = false;  // this text goes through the stages from where it stopped
+  std::vector<char> carry8, text8;  // the units of a word begun; a word begun and a piece
+  std::vector<char16_t> carry16, text16;
+  std::vector<char16_t> units;  // a UTF-8 piece's units, terminated
+  std::vector<char> codes;      // the TvrCode of the parts converted step by step
+};
+
 struct koriva_stream {
   Format from;
   Format to;
   ConversionOptions options;
   StreamPipeline pipeline;
+  RoundTripBypass bypass;
   bool built = false;    // the pipeline has the current options
   bool inText = false;   // a text has begun and not ended
   uint64_t offset = 0;   // input units since open or reset
@@ -91,6 +113,154 @@ void ForgetText(koriva_stream* s) {
   for (auto& stage : s->pipeline.stages) stage->Reset();
   s->pipeline.output8.Clear();
   s->pipeline.output16.Clear();
+  s->bypass.stages = false;
+  s->bypass.carry8.clear();
+  s->bypass.carry16.clear();
+}
+
+// The pipeline and, with it, whether the bypass may run.
+bool Build(koriva_stream* s) {
+  if (!BuildStreamPipeline(s->from, s->to, s->options, s->pipeline)) return false;
+  s->bypass.on = RoundTripsThroughTvrCode(s->from, s->to, s->options);
+  s->built = true;
+  return true;
+}
+
+// Input units a round trip takes at most, and the longest word that waits
+// for its end past the stages.
+constexpr std::size_t kBypassPiece = 16384;
+constexpr std::size_t kCarryMost = 4096;
+
+std::vector<char>& Carry(RoundTripBypass& b, const char*) { return b.carry8; }
+std::vector<char16_t>& Carry(RoundTripBypass& b, const char16_t*) { return b.carry16; }
+std::vector<char>& Text(RoundTripBypass& b, const char*) { return b.text8; }
+std::vector<char16_t>& Text(RoundTripBypass& b, const char16_t*) { return b.text16; }
+
+// Whether any of the `n` units at `s` is at least `from` and below `from`
+// + `count`: one pass with no branch, which the compiler widens.
+bool AnyIn(const char16_t* s, std::size_t n, unsigned from, unsigned count) {
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned>(s[i] - from) < count;
+  return any;
+}
+
+// Whether the `n` units at `s` hold a zero unit.
+bool HasZero(const char* s, std::size_t n) { return n > 0 && std::memchr(s, 0, n) != nullptr; }
+bool HasZero(const char16_t* s, std::size_t n) { return AnyIn(s, n, 0, 1); }
+
+// The units of `text[0..n)`: UTF-8 decoded into b.units, terminated, or
+// null where the decoding replaced something (or the text holds U+FFFD
+// itself).
+const char16_t* UnitsOf(RoundTripBypass& b, const char* text, std::size_t n, int32_t& units) {
+  b.units.resize(n + 1);
+  units = platform::Utf8ToUtf16(text, static_cast<int32_t>(n), b.units.data(), static_cast<int32_t>(n));
+  b.units[static_cast<std::size_t>(units)] = 0;
+  return AnyIn(b.units.data(), static_cast<std::size_t>(units), 0xFFFD, 1) ? nullptr : b.units.data();
+}
+// UTF-16: the text itself, which goes on after them (to a terminator): a
+// step before a space sees the same past it whatever follows.
+const char16_t* UnitsOf(RoundTripBypass&, const char16_t* text, std::size_t n, int32_t& units) {
+  units = static_cast<int32_t>(n);
+  return text;
+}
+
+// Hands the word begun to the stages for the rest of the text.
+template <class InUnit>
+void ToStages(koriva_stream* s, Window<InUnit>& input) {
+  RoundTripBypass& b = s->bypass;
+  std::vector<InUnit>& carry = Carry(b, static_cast<const InUnit*>(nullptr));
+  if (!carry.empty()) {
+    bool zero = false;
+    Feed(input, carry.data(), carry.size(), s->offset, zero);  // fits: the window is empty, the word short
+    carry.clear();
+  }
+  b.stages = true;
+}
+
+// The bypass: KORIVA_OK or KORIVA_FULL as Convert returns them, or -1
+// where the stages are to go on from `taken` and `made`.
+template <class InUnit, class OutUnit>
+int Bypass(koriva_stream* s, Window<InUnit>& input, const InUnit* in, std::size_t inUnits, bool last, OutUnit* out,
+           std::size_t outUnits, std::size_t& taken, std::size_t& made) {
+  RoundTripBypass& b = s->bypass;
+  std::vector<InUnit>& carry = Carry(b, in);
+  std::vector<InUnit>& text = Text(b, in);
+  const CMal_TvrCode_UNICODE& unicode = TheApp().unicode;
+  constexpr bool kUtf8Out = sizeof(OutUnit) == 1;
+  // Output units a unit gives in running text, and at most (an atomic
+  // chillu): a piece is sized by the first, and where it does not fit
+  // after all, by the second.
+  constexpr std::size_t kUsual = kUtf8Out ? 3 : 1;
+  constexpr std::size_t kMost = kUtf8Out ? 9 : 3;
+  std::size_t growth = kUsual;
+  auto stages = [&]() -> int {
+    if (made > 0) return KORIVA_FULL;  // the caller makes room, and the next call goes on
+    ToStages(s, input);
+    return -1;
+  };
+  for (;;) {
+    // Carry and a piece of input, no more units (and so no more UTF-8
+    // bytes) than the room takes at `growth`.
+    const std::size_t room = outUnits - made;
+    const std::size_t fits = room > 0 ? (room - 1) / growth : 0;
+    if (fits <= carry.size()) return stages();
+    const std::size_t piece = std::min({inUnits - taken, kBypassPiece, fits - carry.size()});
+    if (HasZero(in + taken, piece)) {
+      ToStages(s, input);
+      return -1;
+    }
+    // UTF-8 is decoded from the caller's bytes where no word is begun;
+    // UTF-16 is copied, to be terminated.
+    const bool view = sizeof(InUnit) == 1 && carry.empty();
+    if (!view) {
+      text.assign(carry.begin(), carry.end());
+      text.insert(text.end(), in + taken, in + taken + piece);
+      text.push_back(0);
+    }
+    const InUnit* const at = view ? in + taken : text.data();
+    const std::size_t size = view ? piece : text.size() - 1;
+    const bool ends = last && taken + piece == inUnits;
+    std::size_t cut = size;  // after the last space, or the end of the text
+    if (!ends) {
+      while (cut > 0 && at[cut - 1] != InUnit{' '}) --cut;
+    }
+    if (cut == 0) {
+      if (ends) return KORIVA_OK;  // nothing left
+      if (piece < std::min(inUnits - taken, kBypassPiece)) return stages();  // the word does not fit the room
+      if (size > kCarryMost) {
+        ToStages(s, input);
+        return -1;
+      }
+      carry.assign(at, at + size);
+      taken += piece;
+      return KORIVA_OK;
+    }
+    int32_t units;
+    const char16_t* const read = UnitsOf(b, at, cut, units);
+    if (read == nullptr || (kUtf8Out && AnyIn(read, static_cast<std::size_t>(units), 0xD800, 0x800))) {
+      ToStages(s, input);
+      return -1;
+    }
+    b.codes.resize(std::max(b.codes.size(), 20 * static_cast<std::size_t>(units) + 4096));
+    const int32_t capacity = static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX));
+    const int32_t written =
+        kUtf8Out ? unicode.RoundTripToUtf8(read, units, reinterpret_cast<char*>(out + made), capacity, b.codes.data())
+                 : unicode.RoundTripToUtf16(read, units, reinterpret_cast<char16_t*>(out + made), capacity,
+                                            b.codes.data());
+    if (written < 0) {
+      if (growth == kMost) {  // cannot be: the room holds the most the units give
+        ToStages(s, input);
+        return -1;
+      }
+      growth = kMost;
+      continue;
+    }
+    made += static_cast<std::size_t>(written);
+    taken += cut - carry.size();  // a word begun has no space: the cut is past it
+    s->offset += cut;
+    carry.clear();
+    if (ends && cut == size) return KORIVA_OK;
+  }
 }
 
 // Output room from which the last stage writes straight into the caller's
@@ -100,6 +270,10 @@ constexpr std::size_t kLendFrom = 1024;
 template <class InUnit, class OutUnit>
 int Convert(koriva_stream* s, Window<InUnit>& input, Window<OutUnit>& output, const InUnit* in, std::size_t inUnits,
             bool last, OutUnit* out, std::size_t outUnits, std::size_t& taken, std::size_t& made) {
+  if (s->bypass.on && !s->bypass.stages) {
+    const int status = Bypass(s, input, in, inUnits, last, out, outUnits, taken, made);
+    if (status >= 0) return status;
+  }
   bool zero = false;
   for (;;) {
     bool moved = false;
@@ -146,11 +320,10 @@ KORIVA_API koriva_stream* KORIVA_CALL koriva_open(const char* from, const char* 
   if (s == nullptr) return nullptr;
   s->from = in;
   s->to = out;
-  if (!BuildStreamPipeline(in, out, s->options, s->pipeline)) {
+  if (!Build(s)) {
     delete s;
     return nullptr;
   }
-  s->built = true;
   return s;
 }
 
@@ -168,8 +341,7 @@ KORIVA_API int KORIVA_CALL koriva_convert(koriva_stream* s, const void* in, size
   if (!LibraryReady()) return KORIVA_ENOTREADY;
   if (!s->built && !s->inText) {
     // New options: a new pipeline, from the next text on.
-    if (!BuildStreamPipeline(s->from, s->to, s->options, s->pipeline)) return KORIVA_ENOMEMORY;
-    s->built = true;
+    if (!Build(s)) return KORIVA_ENOMEMORY;
   }
   std::size_t taken = 0, made = 0;
   StreamPipeline& p = s->pipeline;

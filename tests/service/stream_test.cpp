@@ -548,6 +548,56 @@ struct LossCase {
 
 // Losses are counted with the first one's input offset and character;
 // what the output keeps is not counted.
+// Between the Unicode formats whole words go past the stages, and the
+// rest through them: words begun in one call and ended in another, words
+// longer than the stream waits for, units the round trip hands to the
+// stages (ill-formed UTF-8, U+FFFD, surrogates, which UTF-8 loses), and
+// rooms from too small for a word to large.  The output equals
+// TvrConvert's and the losses those of a stream whose every word goes
+// through the stages (a room of three units).
+TEST(Stream, WordsBetweenTheUnicodeFormats) {
+  ResetProperties();
+  std::mt19937 rng(20261224);
+  const std::vector<std::string> lines = tvr_test::LoadCorpusLines(60);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i] + (i % 3 == 0 ? " " : "\n");
+    if (i == 20) text += u8"കൌ ൻമ 'x' കു‍ ";
+    if (i == 30) {
+      for (int k = 0; k < 2000; ++k) text += u8"കാ";  // a word of 4000 units, then one of 6000
+      text += " ";
+      for (int k = 0; k < 3000; ++k) text += u8"മൌ";
+      text += " ";
+    }
+    if (i == 40) text += "\xC3( \xED\xA0\x80 \xEF\xBF\xBD ";  // ill-formed, a surrogate's bytes, U+FFFD
+  }
+  const FormatRef utf8{"UTF-8", 1}, utf16{"UNICODE", 2};
+  const Units asUtf8 = FromUtf8(text);
+  Units asUtf16 = ConvertWhole(asUtf8, utf8, utf16);
+  // A lone surrogate and a pair in the UTF-16 text.
+  const unsigned char lone[] = {0x00, 0xD8, 0x20, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x20, 0x00};
+  asUtf16.insert(asUtf16.begin() + static_cast<std::ptrdiff_t>(asUtf16.size() / 2 & ~std::size_t{1}), lone,
+                 lone + sizeof lone);
+  for (FormatRef from : {utf8, utf16})
+    for (FormatRef to : {utf8, utf16}) {
+      SCOPED_TRACE(std::string(from.name) + " -> " + to.name);
+      const Units& in = from.unitBytes == 1 ? asUtf8 : asUtf16;
+      const Units whole = ConvertWhole(in, from, to);
+      koriva_stream* stages = koriva_open(from.name, to.name);
+      EXPECT_TRUE(whole == ConvertInPieces(stages, in, from, to, rng, 70000, 3));
+      const std::size_t lost = koriva_lost(stages, nullptr, nullptr);
+      koriva_close(stages);
+      for (std::size_t maxPiece : {std::size_t{9}, std::size_t{700}, std::size_t{70000}})
+        for (std::size_t maxRoom : {std::size_t{40}, std::size_t{5000}, std::size_t{70000}}) {
+          koriva_stream* s = koriva_open(from.name, to.name);
+          EXPECT_TRUE(whole == ConvertInPieces(s, in, from, to, rng, maxPiece, maxRoom))
+              << "pieces " << maxPiece << ", room " << maxRoom;
+          EXPECT_EQ(lost, koriva_lost(s, nullptr, nullptr));
+          koriva_close(s);
+        }
+    }
+}
+
 TEST(Stream, LossesAreCountedWhereTheyHappen) {
   std::vector<LossCase> cases = {
       {"UTF-8", "UNICODE", u8"കേരളം abc", 0, 0, 0},                 // Unicode keeps everything
