@@ -137,11 +137,23 @@ std::vector<char>& Text(RoundTripBypass& b, const char*) { return b.text8; }
 std::vector<char16_t>& Text(RoundTripBypass& b, const char16_t*) { return b.text16; }
 
 // Whether any of the `n` units at `s` is at least `from` and below `from`
-// + `count`: one pass with no branch, which the compiler widens.
+// + `count` (1 to 0x10000): eight units a check where SSE2 has them (their
+// distance from `from`, less count - 1 as far as it goes, is zero for
+// those).
 bool AnyIn(const char16_t* s, std::size_t n, unsigned from, unsigned count) {
-  bool any = false;
-  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned>(s[i] - from) < count;
-  return any;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i base = _mm_set1_epi16(static_cast<short>(from));
+  const __m128i most = _mm_set1_epi16(static_cast<short>(count - 1));
+  const __m128i zeros = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), base);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(d, most), zeros)) != 0) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (static_cast<uint16_t>(s[i] - from) < count) return true;
+  return false;
 }
 
 // Whether the `n` units at `s` hold a zero unit.
