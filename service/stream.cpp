@@ -25,14 +25,18 @@ using namespace tvr;
 // past the stages: the text up to the last space taken is converted as
 // TvrConvert converts it (a text cut after a space converts as its parts
 // do), and the units after that space wait for the rest of their word.
-// Words the round trip cannot take for a stream go through the stages, from
-// the start of the word to the end of the text: a word longer than
-// kCarryMost, a zero unit (the stages say where it is), a U+FFFD from the
-// decoding and, for UTF-8 out, a surrogate (losses, which the stages
-// count), and an output room too small for a word.
+// A word the round trip cannot take for a stream goes through the stages
+// to its space, where their text ends (the same cut), and the bypass goes
+// on after it: a word longer than kCarryMost (a stream holds back no more
+// than its stages would), one with a U+FFFD from the decoding or, for
+// UTF-8 out, a surrogate (losses, which the stages count), and one the
+// output room is too small for.  A zero unit sends the rest of the text
+// through the stages, which say where it is.
 struct RoundTripBypass {
   bool on = false;      // the formats and options allow it
-  bool stages = false;  // this text goes through the stages from where it stopped
+  bool stages = false;  // the text goes through the stages from where it stopped
+  bool word = false;    // ... to the first space from spaceFrom on, not to the end of the text
+  uint64_t spaceFrom = 0;
   std::vector<char> carry8, text8;  // the units of a word begun; a word begun and a piece
   std::vector<char16_t> carry16, text16;
   std::vector<char16_t> units;  // a UTF-8 piece's units, terminated
@@ -109,10 +113,14 @@ std::size_t Drain(Window<Unit>& w, Unit* out, std::size_t room) {
   return n;
 }
 
-void ForgetText(koriva_stream* s) {
+void ResetStages(koriva_stream* s) {
   for (auto& stage : s->pipeline.stages) stage->Reset();
   s->pipeline.output8.Clear();
   s->pipeline.output16.Clear();
+}
+
+void ForgetText(koriva_stream* s) {
+  ResetStages(s);
   s->bypass.stages = false;
   s->bypass.carry8.clear();
   s->bypass.carry16.clear();
@@ -127,9 +135,9 @@ bool Build(koriva_stream* s) {
 }
 
 // Input units a round trip takes at most, and the longest word that waits
-// for its end past the stages.
+// for its space past the stages: the steps' reach.
 constexpr std::size_t kBypassPiece = 16384;
-constexpr std::size_t kCarryMost = 4096;
+constexpr std::size_t kCarryMost = kStepReach;
 
 std::vector<char>& Carry(RoundTripBypass& b, const char*) { return b.carry8; }
 std::vector<char16_t>& Carry(RoundTripBypass& b, const char16_t*) { return b.carry16; }
@@ -176,9 +184,10 @@ const char16_t* UnitsOf(RoundTripBypass&, const char16_t* text, std::size_t n, i
   return text;
 }
 
-// Hands the word begun to the stages for the rest of the text.
+// Hands the word begun to the stages: where `word`, to the first space at
+// least `skip` units after it, else to the end of the text.
 template <class InUnit>
-void ToStages(koriva_stream* s, Window<InUnit>& input) {
+void ToStages(koriva_stream* s, Window<InUnit>& input, bool word = true, std::size_t skip = 0) {
   RoundTripBypass& b = s->bypass;
   std::vector<InUnit>& carry = Carry(b, static_cast<const InUnit*>(nullptr));
   if (!carry.empty()) {
@@ -187,6 +196,8 @@ void ToStages(koriva_stream* s, Window<InUnit>& input) {
     carry.clear();
   }
   b.stages = true;
+  b.word = word;
+  b.spaceFrom = s->offset + skip;
 }
 
 // The bypass: KORIVA_OK or KORIVA_FULL as Convert returns them, or -1
@@ -218,7 +229,7 @@ int Bypass(koriva_stream* s, Window<InUnit>& input, const InUnit* in, std::size_
     if (fits <= carry.size()) return stages();
     const std::size_t piece = std::min({inUnits - taken, kBypassPiece, fits - carry.size()});
     if (HasZero(in + taken, piece)) {
-      ToStages(s, input);
+      ToStages(s, input, false);
       return -1;
     }
     // UTF-8 is decoded from the caller's bytes where no word is begun;
@@ -250,7 +261,8 @@ int Bypass(koriva_stream* s, Window<InUnit>& input, const InUnit* in, std::size_
     int32_t units;
     const char16_t* const read = UnitsOf(b, at, cut, units);
     if (read == nullptr || (kUtf8Out && AnyIn(read, static_cast<std::size_t>(units), 0xD800, 0x800))) {
-      ToStages(s, input);
+      // The stages take the words to the cut.
+      ToStages(s, input, true, cut - carry.size() - 1);
       return -1;
     }
     b.codes.resize(std::max(b.codes.size(), 20 * static_cast<std::size_t>(units) + 4096));
@@ -282,42 +294,62 @@ constexpr std::size_t kLendFrom = 1024;
 template <class InUnit, class OutUnit>
 int Convert(koriva_stream* s, Window<InUnit>& input, Window<OutUnit>& output, const InUnit* in, std::size_t inUnits,
             bool last, OutUnit* out, std::size_t outUnits, std::size_t& taken, std::size_t& made) {
-  if (s->bypass.on && !s->bypass.stages) {
-    const int status = Bypass(s, input, in, inUnits, last, out, outUnits, taken, made);
-    if (status >= 0) return status;
-  }
-  bool zero = false;
   for (;;) {
-    bool moved = false;
-    if (const std::size_t n = Drain(output, out + made, outUnits - made)) {
-      made += n;
-      moved = true;
+    if (s->bypass.on && !s->bypass.stages) {
+      const int status = Bypass(s, input, in, inUnits, last, out, outUnits, taken, made);
+      if (status >= 0) return status;
     }
-    if (!zero && !input.final && taken < inUnits) {
-      const std::size_t n = Feed(input, in + taken, inUnits - taken, s->offset, zero);
-      taken += n;
-      moved = moved || n > 0;
+    // Through the stages: to the end of the text, or where the bypass
+    // handed them a word, to its space.
+    const bool word = s->bypass.stages && s->bypass.word;
+    bool zero = false;
+    for (;;) {
+      bool moved = false;
+      if (const std::size_t n = Drain(output, out + made, outUnits - made)) {
+        made += n;
+        moved = true;
+      }
+      if (!zero && !input.final && taken < inUnits) {
+        std::size_t want = inUnits - taken;
+        if (word) {
+          const uint64_t skip = s->bypass.spaceFrom > s->offset ? s->bypass.spaceFrom - s->offset : 0;
+          const InUnit* space = std::find(in + taken + std::min<uint64_t>(skip, want), in + inUnits, InUnit{' '});
+          if (space != in + inUnits) want = static_cast<std::size_t>(space - (in + taken)) + 1;
+        }
+        const std::size_t n = Feed(input, in + taken, want, s->offset, zero);
+        taken += n;
+        moved = moved || n > 0;
+        // The word's space: its text ends there.
+        if (word && !zero && n == want && in[taken - 1] == InUnit{' '}) input.final = true;
+      }
+      if (last && !zero && taken == inUnits && !input.final) {
+        input.final = true;
+        moved = true;
+      }
+      // With the output window empty and room enough, the last stage writes
+      // into the caller's output itself (the terminator it keeps after its
+      // units stays inside the room).
+      const bool lend = output.Unread() == 0 && outUnits - made > kLendFrom;
+      if (lend) output.Lend(out + made, outUnits - made - 1);
+      for (auto& stage : s->pipeline.stages) moved = stage->Run(s->lost) || moved;
+      if (lend) made += output.Reclaim();
+      if (!moved) break;
     }
-    if (last && !zero && taken == inUnits && !input.final) {
-      input.final = true;
-      moved = true;
+    if (zero) return KORIVA_EZERO;
+    if (word && input.final && !(last && taken == inUnits)) {
+      // The word is through: the stages start afresh and the bypass goes on.
+      if (output.Unread() > 0 || !s->pipeline.stages.back()->Done()) return KORIVA_FULL;
+      ResetStages(s);
+      s->bypass.stages = false;
+      continue;
     }
-    // With the output window empty and room enough, the last stage writes
-    // into the caller's output itself (the terminator it keeps after its
-    // units stays inside the room).
-    const bool lend = output.Unread() == 0 && outUnits - made > kLendFrom;
-    if (lend) output.Lend(out + made, outUnits - made - 1);
-    for (auto& stage : s->pipeline.stages) moved = stage->Run(s->lost) || moved;
-    if (lend) made += output.Reclaim();
-    if (!moved) break;
+    if (taken < inUnits || output.Unread() > 0) return KORIVA_FULL;
+    if (last) {
+      if (!s->pipeline.stages.back()->Done()) return KORIVA_FULL;
+      ForgetText(s);
+    }
+    return KORIVA_OK;
   }
-  if (zero) return KORIVA_EZERO;
-  if (taken < inUnits || output.Unread() > 0) return KORIVA_FULL;
-  if (last) {
-    if (!s->pipeline.stages.back()->Done()) return KORIVA_FULL;
-    ForgetText(s);
-  }
-  return KORIVA_OK;
 }
 
 }  // namespace

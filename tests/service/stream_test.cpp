@@ -24,6 +24,7 @@ struct FormatRef {
 
 // A text as raw units of its format, without terminator.
 using Units = std::vector<unsigned char>;
+using tvr::kStepReach;
 
 // TvrConvert of a whole text, terminator added here and removed again.
 Units ConvertWhole(const Units& text, FormatRef from, FormatRef to) {
@@ -596,6 +597,27 @@ TEST(Stream, WordsBetweenTheUnicodeFormats) {
           koriva_close(s);
         }
     }
+}
+
+// A stream between the Unicode formats holds back no more than its two
+// stages may, 40 units each, whether a word waits for its space or goes
+// through the stages.
+TEST(Stream, WordsWaitNoLongerThanTheStepsLookAhead) {
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) text += i % 50 == 7 ? std::u16string(100, u'\u0D15') + u" " : u"\u0D15\u0D47\u0D30\u0D33\u0D02 ";
+  koriva_stream* s = koriva_open("UNICODE", "UNICODE");
+  std::vector<char16_t> room(4096);
+  std::size_t taken = 0, made = 0;
+  for (std::size_t piece = 1; taken < text.size(); piece = piece % 97 + 13) {
+    const std::size_t n = std::min(piece, text.size() - taken);
+    std::size_t used = 0, out = 0;
+    ASSERT_EQ(KORIVA_OK, koriva_convert(s, text.data() + taken, n, 0, room.data(), room.size(), &used, &out));
+    taken += used;
+    made += out;
+    EXPECT_EQ(std::u16string(room.data(), out), text.substr(made - out, out));
+    ASSERT_LE(taken - made, 2 * kStepReach) << "after " << taken << " units";
+  }
+  koriva_close(s);
 }
 
 TEST(Stream, LossesAreCountedWhereTheyHappen) {
