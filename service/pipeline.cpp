@@ -140,23 +140,17 @@ void MakeEmpty(void* output, Format f) {
     static_cast<char*>(output)[0] = 0;
 }
 
-}  // namespace
-
-namespace {
-
 // The round trip between the Unicode formats (RoundTripsThroughTvrCode).
 // Returns the length written, or -1 where the general route is to run.
 int32_t RoundTrip(const CTvr_KorivaApp& app, const ConversionOptions& options, const void* input, Format in,
                   int32_t n, ConversionWorkspace& ws, void* output, Format out, int32_t capacity) {
   if (!RoundTripsThroughTvrCode(in, out, options)) return -1;
-  const FormatDescriptor& from = kFormatDescriptors[static_cast<int>(in)];
-  const FormatDescriptor& to = kFormatDescriptors[static_cast<int>(out)];
   const char16_t* units = Units(input);
-  if (from.readWhole == whole::Utf8In) {
+  if (!IsUtf16Format(in)) {  // UTF-8
     n = DecodeUtf8(Bytes(input), n, ws.b, ws.capacity);
     units = Units(ws.b);
   }
-  if (to.unitBytes == 2) return app.unicode.RoundTripToUtf16(units, n, static_cast<char16_t*>(output), capacity, ws.a);
+  if (IsUtf16Format(out)) return app.unicode.RoundTripToUtf16(units, n, static_cast<char16_t*>(output), capacity, ws.a);
   return app.unicode.RoundTripToUtf8(units, n, static_cast<char*>(output), capacity, ws.a);
 }
 
